@@ -1,0 +1,40 @@
+# Entry points for people and CI. `make run` and `make test` each install what
+# is missing, configure and build first, so each works alone on a fresh machine.
+.PHONY: setup configure build run test bench asan debug clean format
+
+JOBS ?= $(shell nproc)
+BUILD := build
+RUN_ARGS ?=
+
+setup:
+	@bash scripts/setup.sh
+
+$(BUILD)/build.ninja:
+	cmake --preset release
+
+configure: $(BUILD)/build.ninja
+
+build: setup configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/bin/cakeants $(RUN_ARGS)
+
+test: build
+	bash scripts/run-tests.sh $(BUILD)
+
+bench: build
+	bash scripts/run-bench.sh $(BUILD)
+
+debug: setup
+	cmake --preset debug && cmake --build build-debug -j $(JOBS)
+
+asan: setup
+	cmake --preset asan && cmake --build build-asan -j $(JOBS) && \
+	  bash scripts/run-tests.sh build-asan
+
+format:
+	find src apps tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build build-debug build-asan

@@ -1,0 +1,44 @@
+# Shared build helpers: warnings, sanitizers, and one library per source folder.
+
+add_library(cakeants_warnings INTERFACE)
+target_compile_options(cakeants_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+
+if(CAKEANTS_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# cakeants_layer(NAME DEPS a b ...): a static library from every .cpp in
+# src/NAME/, public include root src/ (so code writes #include "sim/CakeSystem.h").
+function(cakeants_layer name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  if(sources)
+    add_library(cakeants_${name} STATIC ${sources})
+    target_include_directories(cakeants_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(cakeants_${name} PUBLIC ${ARG_DEPS} PRIVATE cakeants_warnings)
+  else()
+    # A layer with headers only so far.
+    add_library(cakeants_${name} INTERFACE)
+    target_include_directories(cakeants_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(cakeants_${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# cakeants_test_suite(NAME LIBS a b ...): one gtest executable from every .cpp
+# in tests/NAME/.
+function(cakeants_test_suite name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${name} ${sources})
+  target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main cakeants_warnings)
+  target_compile_definitions(test_${name} PRIVATE
+    CAKEANTS_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    CAKEANTS_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
+    CAKEANTS_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CAKEANTS_NO_USER_DATA=1")
+endfunction()

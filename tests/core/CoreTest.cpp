@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "core/Event.h"
+#include "core/PreferenceStore.h"
+#include "core/Random.h"
+#include "core/Rounding.h"
+
+namespace cakeants {
+namespace {
+
+TEST(RoundingTest, HalvesGoToTheEvenNeighbour) {
+  struct Case {
+    double in;
+    double out;
+  };
+  const Case cases[] = {{493.5, 494}, {492.5, 492}, {0.5, 0}, {1.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.49, 2}, {2.51, 3}};
+  for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
+  Random a(42), b(42);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    EXPECT_EQ(a.NextU32(), b.NextU32());
+    const int k = a.Range(3, 7);
+    ASSERT_GE(k, 3);
+    ASSERT_LT(k, 7);
+    seen.insert(k);
+    const float f = a.Range(-1.0f, 1.0f);
+    ASSERT_GE(f, -1.0f);
+    ASSERT_LE(f, 1.0f);
+  }
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+TEST(EventTest, HandlersRunInSubscriptionOrderAndCanBeRemoved) {
+  Event<int> e;
+  std::vector<int> calls;
+  e.Subscribe([&](int v) { calls.push_back(v * 1); });
+  const auto second = e.Subscribe([&](int v) { calls.push_back(v * 10); });
+  e.Subscribe([&](int v) { calls.push_back(v * 100); });
+  e.Invoke(2);
+  e.Unsubscribe(second);
+  e.Invoke(1);
+  EXPECT_EQ(calls, (std::vector<int>{2, 20, 200, 1, 100}));
+}
+
+TEST(MemoryPreferenceStoreTest, TypesDefaultsAndDelete) {
+  MemoryPreferenceStore store;
+  EXPECT_EQ(store.GetInt("Lives", 5), 5);
+  store.SetInt("Lives", 3);
+  store.SetFloat("Volume", 0.25f);
+  store.SetString("Name", "ant");
+  EXPECT_EQ(store.GetInt("Lives", 5), 3);
+  EXPECT_FLOAT_EQ(store.GetFloat("Volume"), 0.25f);
+  EXPECT_EQ(store.GetString("Name"), "ant");
+  EXPECT_EQ(store.GetInt("Name", 7), 7) << "a key of another type reads as the default";
+  store.DeleteKey("Lives");
+  EXPECT_FALSE(store.HasKey("Lives"));
+  store.DeleteAll();
+  EXPECT_FALSE(store.HasKey("Name"));
+}
+
+}  // namespace
+}  // namespace cakeants
