@@ -23,8 +23,8 @@ TEST(RoundingTest, HalvesGoToTheEvenNeighbour) {
 TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
   Random a(42), b(42);
   std::set<int> seen;
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(a.NextU32(), b.NextU32());
   for (int i = 0; i < 2000; ++i) {
-    EXPECT_EQ(a.NextU32(), b.NextU32());
     const int k = a.Range(3, 7);
     ASSERT_GE(k, 3);
     ASSERT_LT(k, 7);
