@@ -1,0 +1,10 @@
+#include "model/ComposerBridge.h"
+
+namespace cakeants {
+
+ComposerBridgeState& ComposerBridge() {
+  static ComposerBridgeState state;
+  return state;
+}
+
+}  // namespace cakeants

@@ -1,0 +1,27 @@
+// The hand-off record between the scenes "Gameplay", "LevelComposer" and
+// "LevelComposerLevels": a scene writes it just before loading the next one,
+// which reads (and clears) what it needs when it starts. Process-wide.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/LevelDef.h"
+
+namespace cakeants {
+
+struct ComposerBridgeState {
+  std::optional<LevelDef> CustomLevel;
+  bool CameFromComposer = false;
+  std::string SavedComposerJson;
+  std::string BrowseFolder;
+  std::string ReturnScene;
+  std::string SourceFilePath;
+  std::vector<int> AutoPlayPath;
+};
+
+// The one record of the run.
+ComposerBridgeState& ComposerBridge();
+
+}  // namespace cakeants
