@@ -1,0 +1,50 @@
+// Everything a scene may use, handed to every scene factory. The application
+// owns all of it and outlives every scene; tests fill in only what they need
+// (a null pointer is a service the test does not provide).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/Event.h"
+
+namespace cakeants {
+
+class AudioDevice;
+class Clock;
+class DrawBackend;
+class ImmediateUi;
+class PreferenceStore;
+class RoutineRunner;
+class SceneManager;
+class ScreenCapture;
+class SystemInfo;
+struct InputState;
+
+struct AppContext {
+  DrawBackend* draw = nullptr;
+  InputState* input = nullptr;
+  Clock* clock = nullptr;
+  PreferenceStore* prefs = nullptr;
+  AudioDevice* audio = nullptr;
+  SystemInfo* system = nullptr;
+  ScreenCapture* capture = nullptr;
+  ImmediateUi* ui = nullptr;
+  SceneManager* scenes = nullptr;
+  // Routines of objects that outlive scene loads (they are not stopped when a
+  // scene unloads).
+  RoutineRunner* appRoutines = nullptr;
+  // Runs every frame before the scene's Update, for objects that outlive scenes.
+  Event<>* frameUpdate = nullptr;
+
+  std::string dataDir;        // application data: Textures/, Audio/, Fonts/, Resources/
+  std::string persistentDir;  // saved files of the player and the services
+  bool headless = false;
+  std::uint64_t seed = 0;
+
+  // Set by anyone to end the application after the current frame.
+  bool quitRequested = false;
+  void RequestQuit() { quitRequested = true; }
+};
+
+}  // namespace cakeants

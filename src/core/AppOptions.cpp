@@ -1,0 +1,166 @@
+#include "core/AppOptions.h"
+
+#include <charconv>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace cakeants {
+namespace {
+
+constexpr int MAX_SIZE = 16384;
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+// "WxH" with both in 1..MAX_SIZE.
+bool ParseSize(std::string_view text, int& w, int& h) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+  return w > 0 && h > 0 && w <= MAX_SIZE && h <= MAX_SIZE;
+}
+
+struct Flag {
+  std::string_view name;
+  std::string_view valueName;  // empty: the flag takes no value
+  std::string_view help;
+  // Applies the value; returns an error text or "".
+  std::function<std::string(AppOptions&, std::string_view)> apply;
+};
+
+const std::vector<Flag>& Flags() {
+  static const std::vector<Flag> flags = {
+      {"--headless", "", "run without a window (software renderer, fixed 1/60 s frames)",
+       [](AppOptions& o, std::string_view) {
+         o.headless = true;
+         return std::string();
+       }},
+      {"--size", "WxH", "window or headless surface size in pixels (default 390x844, headless 1080x2340)",
+       [](AppOptions& o, std::string_view v) {
+         int w = 0, h = 0;
+         if (!ParseSize(v, w, h))
+           return "bad value for --size: '" + std::string(v) + "' (expected WxH, e.g. 1080x2340)";
+         o.width = w;
+         o.height = h;
+         return std::string();
+       }},
+      {"--frames", "N", "stop after N frames",
+       [](AppOptions& o, std::string_view v) {
+         std::int64_t n = 0;
+         if (!ParseNumber(v, n) || n < 1)
+           return "bad value for --frames: '" + std::string(v) + "' (expected a whole number of at least 1)";
+         o.frames = n;
+         return std::string();
+       }},
+      {"--screenshot", "PATH", "write the last frame as PNG before exiting",
+       [](AppOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--screenshot needs a file path");
+         o.screenshotPath = std::string(v);
+         return std::string();
+       }},
+      {"--seed", "N", "seed of the shared random generator",
+       [](AppOptions& o, std::string_view v) {
+         std::uint64_t n = 0;
+         if (!ParseNumber(v, n))
+           return "bad value for --seed: '" + std::string(v) + "' (expected a non-negative whole number)";
+         o.seed = n;
+         return std::string();
+       }},
+      {"--data-dir", "DIR", "application data folder (Textures/, Audio/, Fonts/, Resources/)",
+       [](AppOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--data-dir needs a folder");
+         o.dataDir = std::string(v);
+         return std::string();
+       }},
+      {"--persistent-dir", "DIR", "folder for saved preferences and files",
+       [](AppOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--persistent-dir needs a folder");
+         o.persistentDir = std::string(v);
+         return std::string();
+       }},
+      {"--scene", "NAME", "first scene to load",
+       [](AppOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--scene needs a scene name");
+         o.scene = std::string(v);
+         return std::string();
+       }},
+      {"--mute", "", "no sound device",
+       [](AppOptions& o, std::string_view) {
+         o.mute = true;
+         return std::string();
+       }},
+      {"--help", "", "show this help",
+       [](AppOptions& o, std::string_view) {
+         o.help = true;
+         return std::string();
+       }},
+  };
+  return flags;
+}
+
+}  // namespace
+
+AppOptionsResult ParseAppOptions(std::span<const std::string_view> args) {
+  AppOptionsResult result;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view inlineValue;
+    bool hasInlineValue = false;
+    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      inlineValue = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasInlineValue = true;
+    }
+    if (arg == "-h") arg = "--help";
+    const Flag* flag = nullptr;
+    for (const Flag& f : Flags()) {
+      if (f.name == arg) flag = &f;
+    }
+    if (!flag) {
+      result.error = "unknown flag: '" + std::string(args[i]) + "'";
+      return result;
+    }
+    std::string_view value;
+    if (!flag->valueName.empty()) {
+      if (hasInlineValue) {
+        value = inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        result.error = std::string(flag->name) + " needs a value (" + std::string(flag->valueName) + ")";
+        return result;
+      }
+    } else if (hasInlineValue) {
+      result.error = std::string(flag->name) + " takes no value";
+      return result;
+    }
+    if (std::string error = flag->apply(result.options, value); !error.empty()) {
+      result.error = std::move(error);
+      return result;
+    }
+  }
+  return result;
+}
+
+std::string AppOptionsUsage(std::string_view program) {
+  std::string text = "usage: " + std::string(program) + " [flags]\n\nflags:\n";
+  for (const Flag& f : Flags()) {
+    std::string left = "  " + std::string(f.name);
+    if (!f.valueName.empty()) left += " " + std::string(f.valueName);
+    if (left.size() < 24) left.resize(24, ' ');
+    else left += "  ";
+    text += left + std::string(f.help) + "\n";
+  }
+  text +=
+      "\nenvironment: CAKEANTS_DATA_DIR and CAKEANTS_PERSISTENT_DIR set the two folders when the flags "
+      "are not given.\n";
+  return text;
+}
+
+}  // namespace cakeants

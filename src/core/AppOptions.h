@@ -1,0 +1,45 @@
+// The command line of the game executable, parsed by a pure function so that
+// every flag and its errors can be tested. To add a flag: add a field here and
+// one row to the table in AppOptions.cpp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace cakeants {
+
+struct AppOptions {
+  bool headless = false;
+  int width = 0;   // 0: the mode's default size
+  int height = 0;
+  std::optional<std::int64_t> frames;  // stop after this many frames
+  std::string screenshotPath;          // write the last frame here as PNG
+  std::optional<std::uint64_t> seed;   // none: seeded from the clock
+  std::string dataDir;
+  std::string persistentDir;
+  std::string scene;  // "": the default first scene
+  bool mute = false;
+  bool help = false;
+};
+
+inline constexpr int DEFAULT_WINDOW_WIDTH = 390;
+inline constexpr int DEFAULT_WINDOW_HEIGHT = 844;
+inline constexpr int DEFAULT_HEADLESS_WIDTH = 1080;
+inline constexpr int DEFAULT_HEADLESS_HEIGHT = 2340;
+
+struct AppOptionsResult {
+  AppOptions options;
+  std::string error;  // empty when the command line was valid
+  bool Ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Flags take their value as the
+// next argument or after "=" (--size=300x600).
+AppOptionsResult ParseAppOptions(std::span<const std::string_view> args);
+// The --help text.
+std::string AppOptionsUsage(std::string_view program);
+
+}  // namespace cakeants

@@ -1,0 +1,82 @@
+// The input of one frame as a plain struct the platform fills once per frame:
+// the primary mouse button, the first touch, a few keys, the wheel and typed
+// text. Positions are screen pixels with the origin at the BOTTOM-LEFT, as the
+// engine the game was designed for reports them; ScreenToTopLeft turns them
+// into drawing coordinates. Headless runs and tests inject presses with the
+// helpers below.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Vec2.h"
+
+namespace cakeants {
+
+struct PointerState {
+  bool pressed = false;   // went down this frame
+  bool held = false;      // is down now
+  bool released = false;  // came up this frame
+  Vec2 position;          // pixels, origin bottom-left
+};
+
+struct InputState {
+  PointerState mouse;   // primary (left) mouse button
+  PointerState touch;   // first finger
+  int touchCount = 0;
+
+  bool escapePressed = false;  // went down this frame (also the Android back key)
+  bool zPressed = false;
+  bool controlHeld = false;
+  bool commandHeld = false;  // the GUI / Super key
+  float wheelX = 0.0f;       // wheel steps this frame; +y is away from the user
+  float wheelY = 0.0f;
+
+  std::string typedText;              // text typed this frame (UTF-8)
+  std::vector<std::string> keysPressed;  // key names that went down this frame ("Return", "Backspace", "A")
+  std::vector<std::string> keysHeld;     // key names down now
+
+  int screenHeight = 0;  // pixels, for converting positions
+
+  // Clears what only lasts one frame; held buttons and keys stay.
+  void BeginFrame() {
+    mouse.pressed = mouse.released = false;
+    touch.pressed = touch.released = false;
+    escapePressed = zPressed = false;
+    wheelX = wheelY = 0.0f;
+    typedText.clear();
+    keysPressed.clear();
+  }
+
+  bool KeyPressed(std::string_view name) const {
+    return std::find(keysPressed.begin(), keysPressed.end(), name) != keysPressed.end();
+  }
+  bool KeyHeld(std::string_view name) const {
+    return std::find(keysHeld.begin(), keysHeld.end(), name) != keysHeld.end();
+  }
+};
+
+// Converts between bottom-left input positions and top-left drawing pixels.
+inline Vec2 ScreenToTopLeft(Vec2 bottomLeft, int screenHeight) {
+  return {bottomLeft.x, static_cast<float>(screenHeight) - bottomLeft.y};
+}
+inline Vec2 TopLeftToScreen(Vec2 topLeft, int screenHeight) {
+  return {topLeft.x, static_cast<float>(screenHeight) - topLeft.y};
+}
+
+// Injection for headless runs and tests: a press goes down and is held, a
+// release comes up, both at the given bottom-left position.
+inline void PressPointer(PointerState& p, Vec2 position) {
+  p.pressed = !p.held;
+  p.held = true;
+  p.position = position;
+}
+inline void ReleasePointer(PointerState& p, Vec2 position) {
+  p.released = p.held;
+  p.held = false;
+  p.position = position;
+}
+
+}  // namespace cakeants

@@ -1,0 +1,714 @@
+#include "game/GameManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+
+#include "core/Clock.h"
+#include "core/Image.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "core/PreferenceStore.h"
+#include "core/Rounding.h"
+#include "core/ScreenCapture.h"
+#include "game/AudioManager.h"
+#include "game/GameSettings.h"
+#include "game/Haptics.h"
+#include "game/VarnetConfig.h"
+#include "levels/LevelAutoTester.h"
+#include "model/ComposerBridge.h"
+#include "services/Varnet.h"
+#include "services/VarnetAds.h"
+
+namespace cakeants {
+namespace {
+
+std::vector<std::string> SplitAtComma(std::string_view text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) {
+      parts.emplace_back(text.substr(start));
+      return parts;
+    }
+    parts.emplace_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+// Any number style: leading/trailing spaces, a sign, exponents.
+std::optional<double> ParseNumber(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// Shortest decimal that reads back to the same double, without locale.
+std::string ShortestRoundTrip(double value) {
+  char buffer[64] = {};
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+std::string DefaultLocalTimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32] = {};
+  std::strftime(buffer, sizeof buffer, "%Y%m%d_%H%M%S", &local);
+  return buffer;
+}
+
+constexpr std::uint8_t SCREENSHOT_FILL[4] = {217, 208, 196, 255};  // (0.851, 0.816, 0.769)
+
+}  // namespace
+
+GameManager::GameManager(Services servicesIn, Hooks hooksIn)
+    : services(std::move(servicesIn)), hooks(std::move(hooksIn)) {}
+
+GameManager::~GameManager() {
+  *alive = false;
+  if (cubeTakenToken != 0) Ant::OnCubeTaken.Unsubscribe(cubeTakenToken);
+}
+
+const RemoteGameConfig& GameManager::Config() const {
+  return services.config ? *services.config : VarnetConfig::remoteConfig;
+}
+
+double GameManager::Now() const {
+  return services.clock ? services.clock->UnixTime() : SystemUnixTime();
+}
+
+void GameManager::PlaySound(std::string_view name, float volume) {
+  AudioManager::Play(name, volume, 1.0f);
+}
+
+void GameManager::Start(std::optional<int> startLevelIndex) {
+  // The simulation objects live as long as the scene and are refilled per level.
+  Random& rng = Rng();
+  cake = std::make_unique<CakeSystem>(rng);
+  hole = std::make_unique<HoleSystem>();
+  antManager = std::make_unique<AntManager>(*cake, *hole, rng);
+  antBoxSystem = std::make_unique<AntBoxSystem>(*cake);
+
+  LevelManagerHooks levelHooks;
+  levelHooks.LoadLevelFile = services.loadLevel;
+  levelHooks.StoreCurrentLevel = [](int index) { GameSettings::SetCurrentLevel(index); };
+  levelHooks.ReportLevelStart = [](int n) { Varnet::LevelStart(n, ""); };
+  levelHooks.ReportLevelComplete = [](int n) { Varnet::LevelComplete(n, ""); };
+  levelHooks.ReportLevelFail = [](int n) { Varnet::LevelFail(n, ""); };
+  levelManager = std::make_unique<LevelManager>(*cake, *antBoxSystem, *antManager, *hole,
+                                                Config().levelSequence, std::move(levelHooks));
+
+  antBoxSystem->OnRelease.Subscribe(
+      [this](const std::string& color, int count, float x, float y, Cube* cube,
+             const std::vector<Vec2>& path) { OnRelease(color, count, x, y, cube, path); });
+  antBoxSystem->OnPlaySound.Subscribe([](const BoxSound& sound) {
+    if (sound.PitchRange > 0.0f)
+      AudioManager::PlayWithVariation(sound.Name, sound.Volume, sound.PitchRange);
+    else
+      AudioManager::Play(sound.Name, sound.Volume, 1.0f);
+  });
+  // Only the current play scene listens to taken cubes.
+  Ant::OnCubeTaken.Clear();
+  cubeTakenToken = Ant::OnCubeTaken.Subscribe([this] { OnCubeTaken(); });
+
+  const std::string unlocked =
+      services.prefs ? services.prefs->GetString(PREFS_UNLOCKED_ANTS, "YOU") : std::string("YOU");
+  for (std::string& name : SplitAtComma(unlocked)) unlockedAnts.push_back(std::move(name));
+
+  levelManager->OnLevelLoaded.Subscribe([this] { SetupSpecialAnts(); });
+  levelManager->OnLevelLoaded.Subscribe([this] { CheckTutorialHint(); });
+  levelManager->OnLevelLoaded.Subscribe([this] { SetupIdleHint(); });
+  levelManager->OnLevelLoaded.Subscribe([this] { ShuffleUsed = false; });
+
+  ComposerBridgeState& bridge = ComposerBridge();
+  fromComposer = bridge.CameFromComposer;
+  if (bridge.CustomLevel) {
+    const LevelDef level = std::move(*bridge.CustomLevel);
+    bridge.CustomLevel.reset();
+    levelManager->LoadCustomLevel(level);
+  } else {
+    int index = startLevelIndex.value_or(GameSettings::CurrentLevel());
+    if (index < 0 || index >= levelManager->TotalLevels()) index = 0;
+    levelManager->LoadLevel(index);
+  }
+  bridge.CameFromComposer = false;
+  if (!bridge.AutoPlayPath.empty()) {
+    StartAutoPlay(bridge.AutoPlayPath);
+    bridge.AutoPlayPath.clear();
+  }
+
+  // A boost bought earlier runs on in wall-clock time but starts switched off.
+  if (services.prefs && services.prefs->HasKey(PREFS_BOOST_END)) {
+    const std::optional<double> end = ParseNumber(services.prefs->GetString(PREFS_BOOST_END));
+    if (end && *end > Now()) {
+      speedBoostEndTime = *end;
+    } else {
+      services.prefs->DeleteKey(PREFS_BOOST_END);
+      services.prefs->Save();
+    }
+  }
+  initialized = true;
+}
+
+void GameManager::Update() {
+  if (!initialized) return;
+  StepSpeedBoostClock();
+
+  const int k = DebugOverlayOpen ? 1 : SimSpeed;
+  const float scale = timeScale;
+  HandleInput();
+
+  const float frameTime = services.clock ? services.clock->DeltaTime() : 1.0f / 60.0f;
+  const float unscaledFrameTime = services.clock ? services.clock->UnscaledDeltaTime() : 1.0f / 60.0f;
+  if (levelManager->State == GameState::Playing) {
+    const float dt = static_cast<float>(k) * scale * std::min(frameTime, MAX_DT);
+    cake->Update(dt);
+    antBoxSystem->Update(dt);
+    antManager->Update(dt);
+    simSeconds += dt;
+    levelManager->CheckWinLose();
+    if (levelManager->State == GameState::Lost) {
+      PlaySound("sfx_lose", 0.7f);
+      OverlayDelayTimer = 0.8f;
+      OverlayReady = false;
+    } else if (levelManager->State == GameState::Won) {
+      PlaySound("sfx_win", 0.8f);
+      OverlayReady = false;
+      OverlayDelayTimer = 1.2f;
+      if (hooks.SpawnConfetti) hooks.SpawnConfetti(hole->X, hole->Y);
+    }
+  }
+  StepAutoPlay(frameTime);
+  StepOutcomeOverlay(unscaledFrameTime);
+
+  if (pendingScreenshot) {
+    pendingScreenshot = false;
+    if (services.routines) services.routines->Start(CaptureScreenshots());
+  }
+}
+
+void GameManager::StepOutcomeOverlay(float unscaledFrameTime) {
+  if (levelManager->State == GameState::Playing || OverlayReady) return;
+  OverlayDelayTimer -= unscaledFrameTime;
+  if (OverlayDelayTimer > 0.0f) return;
+  OverlayReady = true;
+  // While a bonus slot can still be offered, a loss shows no ad.
+  if (!(levelManager->State == GameState::Lost && antBoxSystem->BonusSlots < 2)) TryShowInterstitial();
+  if (levelManager->State == GameState::Won) TryShowRatePopup();
+}
+
+Vec2 GameManager::ScreenToGame(Vec2 screenPoint) const {
+  if (hooks.ScreenToGame) return hooks.ScreenToGame(screenPoint);
+  // Without a renderer: stretch the canvas over a screen of the canvas' shape.
+  const float h = services.input && services.input->screenHeight > 0
+                      ? static_cast<float>(services.input->screenHeight)
+                      : LOGICAL_HEIGHT;
+  const float w = h * LOGICAL_WIDTH / LOGICAL_HEIGHT;
+  return {screenPoint.x / w * LOGICAL_WIDTH, (1.0f - screenPoint.y / h) * LOGICAL_HEIGHT};
+}
+
+void GameManager::LeaveForReturnScene() {
+  const std::string& target = ComposerBridge().ReturnScene;
+  if (hooks.LoadScene) hooks.LoadScene(target.empty() ? std::string_view("LevelComposer") : target);
+}
+
+void GameManager::PassTapToBoxes(Vec2 p) {
+  ShowTutorialHint = false;
+  ++tapsPassed;
+  antBoxSystem->HandleTap(p.x, p.y);
+}
+
+void GameManager::HandleInput() {
+  if (!services.input) return;
+  const InputState& input = *services.input;
+  if (input.escapePressed) {
+    LeaveForReturnScene();
+    return;
+  }
+  std::optional<Vec2> press;
+  if (input.mouse.pressed)
+    press = input.mouse.position;
+  else if (input.touch.pressed)
+    press = input.touch.position;
+  if (!press) return;
+  const Vec2 p = ScreenToGame(*press);
+  const RemoteGameConfig& config = Config();
+
+  if (DebugOverlayOpen) {
+    HandleDebugPress(p);
+    return;
+  }
+  if (config.debugEnabled == 1 && debugBtn.Contains(p)) {
+    DebugOverlayOpen = true;
+    return;
+  }
+  if (hooks.IsSettingsOpen && hooks.IsSettingsOpen()) return;
+  if (levelManager->LevelNumber() >= config.speedBoostMinLevel && speedBtn.Contains(p)) {
+    ToggleSpeedBoost();
+    return;
+  }
+  if (gearBtn.Contains(p)) {
+    OpenSettings();
+    return;
+  }
+  if (fromComposer && backBtn.Contains(p)) {
+    LeaveForReturnScene();
+    return;
+  }
+  const GameState state = levelManager->State;
+  if (state == GameState::Playing || !OverlayReady) {
+    PassTapToBoxes(p);
+    return;
+  }
+  if (state == GameState::Won) {
+    if (OverlayContinueBtn.Contains(p)) levelManager->NextLevel();
+    return;
+  }
+  if (OverlayRestartBtn.Contains(p)) {
+    TryShowInterstitial();
+    levelManager->Restart();
+  } else if (OverlaySlotBtn.Contains(p)) {
+    TakeLossScreenOffer();
+  }
+}
+
+void GameManager::OnRelease(const std::string& color, int count, float spawnX, float spawnY, Cube* cube,
+                            const std::vector<Vec2>& path) {
+  for (int i = 0; i < count; ++i) {
+    std::string name;
+    if (auto it = specialAtIndex.find(antsReleasedCount); it != specialAtIndex.end()) name = it->second;
+    ++antsReleasedCount;
+    const float r = Rng().Value();
+    antManager->SpawnAnt(color, spawnX + (r - 0.5f) * 10.0f, spawnY, 0.0f, cube, path, std::move(name));
+  }
+}
+
+void GameManager::OnCubeTaken() {
+  Haptics::LightImpact();
+  AudioManager::PlayWithVariation("sfx_cube_eat", 0.25f, 0.15f);
+}
+
+void GameManager::SetupSpecialAnts() {
+  specialAtIndex.clear();
+  antsReleasedCount = 0;
+  const int total = antBoxSystem->TotalAntsRemaining();
+  if (total == 0) return;
+  const int lo = RoundToInt(total * 0.1);
+  int hi = RoundToInt(total * 0.9);
+  if (lo >= hi) hi = lo + 1;
+  for (const std::string& name : unlockedAnts) {
+    int number = hi - 1;
+    if (name != "YOU") {
+      number = Rng().Range(lo, hi);
+      for (int draws = 1; draws < 100 && specialAtIndex.count(number) != 0; ++draws)
+        number = Rng().Range(lo, hi);
+    }
+    specialAtIndex[number] = name;
+  }
+}
+
+void GameManager::TryShowInterstitial() {
+  if (AdsDisabled()) return;
+  if (levelManager->LevelNumber() >= Config().interstitialMinLevel)
+    Varnet::ShowInterstitial("LevelEnd", false);
+}
+
+void GameManager::TryShowRatePopup() {
+  const int after = Config().ratePopupAfterLevel;
+  if (after > 0 && after == levelManager->LevelNumber()) Varnet::ShowRatePopup();
+}
+
+void GameManager::OpenSettings() {
+  if (hooks.IsSettingsOpen && hooks.IsSettingsOpen()) return;
+  if (hooks.ShowSettings) hooks.ShowSettings();
+}
+
+// ---- Auto-play ----
+
+void GameManager::StartAutoPlay(const std::vector<int>& path) {
+  if (path.empty()) return;
+  autoSimPath = path;
+  AutoSimulating = true;
+  autoSimTimer = 0.0f;
+}
+
+void GameManager::StepAutoPlay(float frameTime) {
+  if (!AutoSimulating) return;
+  if (!DebugOverlayOpen && levelManager->State == GameState::Playing) {
+    autoSimTimer -= frameTime * static_cast<float>(SimSpeed);
+    if (autoSimTimer <= 0.0f) {
+      autoSimTimer = AUTO_SIM_INTERVAL;
+      AutoSimTap();
+    }
+  }
+  if (levelManager->State != GameState::Playing) AutoSimulating = false;
+}
+
+void GameManager::AutoSimTap() {
+  if (autoSimPath.empty()) {
+    AutoSimulating = false;
+    return;
+  }
+  AntBoxSystem& boxes = *antBoxSystem;
+  for (float offset : boxes.ScrollOffsets)
+    if (offset != 0.0f) return;
+  if (boxes.AnySlotJumping()) return;
+  for (const auto& ant : antManager->Ants())
+    if (ant->State != AntState::Waiting) return;
+
+  const int c = autoSimPath.front();
+  if (c < 0 || c >= static_cast<int>(boxes.Stacks.size()) ||
+      boxes.Stacks[static_cast<std::size_t>(c)].empty()) {
+    AutoSimulating = false;
+    return;
+  }
+  const AntBox& top = boxes.Stacks[static_cast<std::size_t>(c)].front();
+  if (top.Group >= 1) {
+    int members = 0;
+    for (const AntStack& stack : boxes.Stacks)
+      for (const AntBox& box : stack)
+        if (box.Group == top.Group) ++members;
+    if (boxes.CountEmptySlots() < members) return;
+  } else if (boxes.CountEmptySlots() == 0) {
+    return;
+  }
+  const std::size_t sizeBefore = boxes.Stacks[static_cast<std::size_t>(c)].size();
+  PassTapToBoxes(
+      {boxes.StartX + AntBoxSystem::COL_PITCH * static_cast<float>(c) + AntBoxSystem::BOX_WIDTH / 2,
+       AUTO_TAP_Y});
+  if (boxes.Stacks[static_cast<std::size_t>(c)].size() < sizeBefore) autoSimPath.erase(autoSimPath.begin());
+}
+
+void GameManager::StartDebugAutoPlay() {
+  LevelDef definition;
+  const int rows = cake->GridRows();
+  const int cols = cake->GridCols();
+  definition.Grid.assign(static_cast<std::size_t>(std::max(rows, 0)),
+                         std::vector<std::string>(static_cast<std::size_t>(std::max(cols, 0))));
+  for (const Cube& cube : cake->Cubes())
+    if (!cube.Eaten)
+      definition.Grid[static_cast<std::size_t>(cube.Row)][static_cast<std::size_t>(cube.Col)] = cube.Color;
+  for (const WaterCell& water : cake->WaterPositions())
+    definition.Grid[static_cast<std::size_t>(water.Row)][static_cast<std::size_t>(water.Col)] =
+        std::string(WATER_KEY);
+  definition.AntStacks = antBoxSystem->Stacks;
+  if (antBoxSystem->Palette) definition.Palette = *antBoxSystem->Palette;
+
+  const LevelAutoTester::Result result = LevelAutoTester::Test(definition);
+  if (result.Solvable && result.SolutionPath && !result.SolutionPath->empty()) {
+    StartAutoPlay(*result.SolutionPath);
+  } else {
+    Log::Info("Auto Play: not solvable \u2014 " + result.Info);
+  }
+}
+
+// ---- Speed boost ----
+
+float GameManager::SPEED_BOOST_DURATION() const {
+  return static_cast<float>(Config().simulationBoostTimeSec);
+}
+
+bool GameManager::SpeedBoostFreeAvailable() const {
+  return !services.prefs || services.prefs->GetInt(PREFS_SPEED_BOOST_USED, 0) == 0;
+}
+
+bool GameManager::SpeedBoostNeedsAd() const {
+  return !SpeedBoostFreeAvailable() && speedBoostEndTime <= Now();
+}
+
+bool GameManager::AdsDisabled(const PreferenceStore& prefs) {
+  return prefs.GetInt(PREFS_DEBUG_ADS_OFF, 0) == 1;
+}
+
+bool GameManager::AdsDisabled() const {
+  return services.prefs && AdsDisabled(*services.prefs);
+}
+
+void GameManager::SetAdsDisabled(bool disabled) {
+  if (!services.prefs) return;
+  services.prefs->SetInt(PREFS_DEBUG_ADS_OFF, disabled ? 1 : 0);
+  services.prefs->Save();
+}
+
+void GameManager::StepSpeedBoostClock() {
+  if (speedBoostEndTime <= 0.0) return;
+  const double left = speedBoostEndTime - Now();
+  if (left <= 0.0) {
+    if (timeScale > 1.0f) DisableSpeedBoost();
+    speedBoostSecondsLeft = 0.0f;
+    speedBoostEndTime = 0.0;
+  } else {
+    speedBoostSecondsLeft = std::min(SPEED_BOOST_DURATION(), static_cast<float>(left));
+  }
+}
+
+void GameManager::DisableSpeedBoost() {
+  speedBoostEndTime = 0.0;
+  timeScale = 1.0f;
+  speedBoostSecondsLeft = 0.0f;
+  if (services.prefs) {
+    services.prefs->DeleteKey(PREFS_BOOST_END);
+    services.prefs->Save();
+  }
+}
+
+void GameManager::GrantSpeedBoost() {
+  timeScale = 2.0f;
+  speedBoostEndTime = Now() + SPEED_BOOST_DURATION();
+  speedBoostSecondsLeft = SPEED_BOOST_DURATION();
+  if (services.prefs) {
+    services.prefs->SetString(PREFS_BOOST_END, ShortestRoundTrip(speedBoostEndTime));
+    services.prefs->Save();
+  }
+}
+
+void GameManager::ToggleSpeedBoost() {
+  if (timeScale > 1.0f) {
+    timeScale = 1.0f;
+    return;
+  }
+  if (speedBoostEndTime > Now()) {
+    timeScale = 2.0f;
+    return;
+  }
+  if (SpeedBoostFreeAvailable()) {
+    if (services.prefs) {
+      services.prefs->SetInt(PREFS_SPEED_BOOST_USED, 1);
+      services.prefs->Save();
+    }
+    GrantSpeedBoost();
+    return;
+  }
+  if (AdsDisabled()) {
+    GrantSpeedBoost();
+    return;
+  }
+  std::weak_ptr<bool> stillHere = alive;
+  VarnetAds::ShowRewarded("SimulationBoost", [this, stillHere](bool success) {
+    if (success && !stillHere.expired() && *stillHere.lock()) GrantSpeedBoost();
+  });
+}
+
+// ---- Loss-screen offers ----
+
+void GameManager::TakeLossScreenOffer() {
+  if (antBoxSystem->BonusSlots < 2) {
+    antBoxSystem->BonusSlots += 1;
+    antBoxSystem->BonusSlotFlashTimer = 3.0f;
+    levelManager->State = GameState::Playing;
+    OverlayReady = false;
+    return;
+  }
+  if (ShuffleUsed) return;
+  if (AdsDisabled()) {
+    RunShuffleOffer();
+    return;
+  }
+  std::weak_ptr<bool> stillHere = alive;
+  VarnetAds::ShowRewarded("Shuffle", [this, stillHere](bool success) {
+    if (success && !stillHere.expired() && *stillHere.lock()) RunShuffleOffer();
+  });
+}
+
+void GameManager::RunShuffleOffer() {
+  ShuffleUsed = true;
+  ShuffleTopBoxes();
+  levelManager->State = GameState::Playing;
+  OverlayReady = false;
+}
+
+void GameManager::ShuffleTopBoxes() {
+  std::vector<AntBox> collected;
+  for (const AntStack& stack : antBoxSystem->Stacks)
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, stack.size()); ++i) collected.push_back(stack[i]);
+  if (collected.size() < 2) return;
+  for (int n = static_cast<int>(collected.size()); n >= 2; --n) {
+    const int j = Rng().Range(0, n);
+    std::swap(collected[static_cast<std::size_t>(n - 1)], collected[static_cast<std::size_t>(j)]);
+  }
+  std::size_t next = 0;
+  for (AntStack& stack : antBoxSystem->Stacks)
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, stack.size()); ++i) stack[i] = collected[next++];
+}
+
+// ---- Hints ----
+
+void GameManager::CheckTutorialHint() {
+  ShowTutorialHint = levelManager->CurrentLevelIndex() == 0 && Config().tutorialFingerEnabled == 1;
+}
+
+void GameManager::SetupIdleHint() {
+  const RemoteGameConfig& config = Config();
+  antBoxSystem->SetIdleHintDelay(config.idleHintEnabled == 1 ? config.idleHintDelaySec : 0.0f);
+}
+
+// ---- Debug overlay ----
+
+float GameManager::SimSpeedButtonX(int i) {
+  constexpr int L = static_cast<int>(std::size(SimSpeeds));
+  const float total = SIM_SPEED_BTN_W * L + 6.0f * (L - 1);
+  return (LOGICAL_WIDTH - total) / 2.0f + SIM_SPEED_BTN_PITCH * static_cast<float>(i);
+}
+
+bool GameManager::TryTapSimSpeed(Vec2 p) {
+  for (int i = 0; i < static_cast<int>(std::size(SimSpeeds)); ++i) {
+    const float x = SimSpeedButtonX(i);
+    // Both ends included, unlike the other debug buttons.
+    if (p.x >= x && p.x <= x + SIM_SPEED_BTN_W && p.y >= SIM_SPEED_BTN_Y &&
+        p.y <= SIM_SPEED_BTN_Y + SIM_SPEED_BTN_H) {
+      SimSpeed = SimSpeeds[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+void GameManager::HandleDebugPress(Vec2 p) {
+  LevelManager& levels = *levelManager;
+  const int total = levels.TotalLevels();
+  const int index = levels.CurrentLevelIndex();
+  if (debugClose.Contains(p)) {
+    DebugOverlayOpen = false;
+    ClearDataConfirm = false;
+  } else if (debugRestart.Contains(p)) {
+    DebugOverlayOpen = false;
+    levels.Restart();
+  } else if (debugLvlLeft.Contains(p)) {
+    levels.LoadLevel(((total + index - 1) % total + total) % total);
+  } else if (debugLvlRight.Contains(p)) {
+    levels.LoadLevel(((index + 1) % total + total) % total);
+  } else if (debugAdsToggle.Contains(p)) {
+    SetAdsDisabled(!AdsDisabled());
+  } else if (debugUIToggle.Contains(p)) {
+    UIHidden = !UIHidden;
+  } else if (debugNotchToggle.Contains(p)) {
+    NotchSimulation = !NotchSimulation;
+  } else if (debugSlotToggle.Contains(p)) {
+    antBoxSystem->BonusSlots = (antBoxSystem->BonusSlots + 1) % 3;
+  } else if (debugScreenshot.Contains(p)) {
+    DebugOverlayOpen = false;
+    pendingScreenshot = true;
+  } else if (debugAutoPlay.Contains(p)) {
+    if (AutoSimulating) {
+      AutoSimulating = false;
+    } else {
+      DebugOverlayOpen = false;
+      StartDebugAutoPlay();
+    }
+  } else if (debugShuffle.Contains(p)) {
+    ShuffleTopBoxes();
+  } else if (TryTapSimSpeed(p)) {
+  } else if (!ClearDataConfirm && debugClearData.Contains(p)) {
+    ClearDataConfirm = true;
+  } else if (ClearDataConfirm && debugClearYes.Contains(p)) {
+    GameSettings::SetCurrentLevel(0);
+    ClearDataConfirm = false;
+    DebugOverlayOpen = false;
+    levels.LoadLevel(0);
+  } else if (ClearDataConfirm && debugClearNo.Contains(p)) {
+    ClearDataConfirm = false;
+  }
+}
+
+// ---- Screenshots ----
+
+GameManager::Fit GameManager::FitCapture(int srcW, int srcH, int targetW, int targetH) {
+  Fit fit;
+  if (srcW <= 0 || srcH <= 0) return fit;
+  const double a = static_cast<double>(srcW) / srcH;
+  if (a < static_cast<double>(targetW) / targetH) {
+    fit.w = RoundToInt(a * targetH);
+    fit.h = targetH;
+  } else {
+    fit.w = targetW;
+    fit.h = RoundToInt(targetW / a);
+  }
+  fit.x = (targetW - fit.w) / 2;
+  fit.y = (targetH - fit.h) / 2;
+  return fit;
+}
+
+void GameManager::ComposeScreenshot(const Image& capture, int targetW, int targetH, Image& out) {
+  out.Resize(targetW, targetH);
+  for (std::size_t i = 0; i < out.pixels.size(); i += 4)
+    std::copy(std::begin(SCREENSHOT_FILL), std::end(SCREENSHOT_FILL),
+              out.pixels.begin() + static_cast<std::ptrdiff_t>(i));
+  const Fit fit = FitCapture(capture.width, capture.height, targetW, targetH);
+  if (fit.w <= 0 || fit.h <= 0) return;
+  // Bilinear sampling of the capture at each target pixel's centre.
+  const float sx = static_cast<float>(capture.width) / static_cast<float>(fit.w);
+  const float sy = static_cast<float>(capture.height) / static_cast<float>(fit.h);
+  for (int y = 0; y < fit.h; ++y) {
+    const float fy =
+        std::clamp((static_cast<float>(y) + 0.5f) * sy - 0.5f, 0.0f, static_cast<float>(capture.height - 1));
+    const int y0 = static_cast<int>(fy);
+    const int y1 = std::min(y0 + 1, capture.height - 1);
+    const float ty = fy - static_cast<float>(y0);
+    for (int x = 0; x < fit.w; ++x) {
+      const float fx =
+          std::clamp((static_cast<float>(x) + 0.5f) * sx - 0.5f, 0.0f, static_cast<float>(capture.width - 1));
+      const int x0 = static_cast<int>(fx);
+      const int x1 = std::min(x0 + 1, capture.width - 1);
+      const float tx = fx - static_cast<float>(x0);
+      std::uint8_t* dst = out.Pixel(fit.x + x, fit.y + y);
+      const std::uint8_t* p00 = capture.Pixel(x0, y0);
+      const std::uint8_t* p10 = capture.Pixel(x1, y0);
+      const std::uint8_t* p01 = capture.Pixel(x0, y1);
+      const std::uint8_t* p11 = capture.Pixel(x1, y1);
+      for (int c = 0; c < 4; ++c) {
+        const float top = p00[c] + (p10[c] - p00[c]) * tx;
+        const float bottom = p01[c] + (p11[c] - p01[c]) * tx;
+        dst[c] = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * ty));
+      }
+    }
+  }
+}
+
+std::string GameManager::ScreenshotFileName(std::string_view levelId, int w, int h, std::string_view stamp) {
+  std::string name(levelId);
+  // A level id becomes part of a file name: keep it inside the folder.
+  for (char& ch : name)
+    if (ch == '/' || ch == '\\') ch = '_';
+  if (name == "." || name == "..") name = "level";
+  return name + "_" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::string(stamp) + ".png";
+}
+
+Routine GameManager::CaptureScreenshots() {
+  const bool wasHidden = UIHidden;
+  UIHidden = true;
+  co_await EndOfFrame{};
+  co_await NextFrame{};
+  co_await EndOfFrame{};
+  Image capture;
+  const bool captured = services.capture && services.capture->CaptureFrame(capture);
+  UIHidden = wasHidden;
+  if (!captured || capture.Empty()) {
+    Log::Error("Screenshot failed: the frame could not be captured");
+    co_return;
+  }
+  const std::string levelId = levelManager->CurrentLevelId();
+  const std::string stamp = hooks.LocalTimeStamp ? hooks.LocalTimeStamp() : DefaultLocalTimeStamp();
+  Image composed;
+  for (const ScreenshotSize& size : SCREENSHOT_SIZES) {
+    ComposeScreenshot(capture, size.w, size.h, composed);
+    std::string path = services.persistentDir;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += ScreenshotFileName(levelId, size.w, size.h, stamp);
+    const bool saved = hooks.SavePng ? hooks.SavePng(composed, path)
+                                     : (services.capture && services.capture->SavePng(composed, path));
+    if (saved)
+      Log::Info("Screenshot saved: " + path);
+    else
+      Log::Error("Screenshot could not be written: " + path);
+  }
+}
+
+}  // namespace cakeants

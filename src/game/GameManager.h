@@ -1,0 +1,259 @@
+// The controller of the play scene "Gameplay": owns the simulation objects for
+// the life of the scene, loads the level (handed over by a tool or the
+// player's current one), routes one press per frame, advances the simulation
+// by a clamped, scaled step, and runs the outcome flow, auto-play, the speed
+// boost, the loss-screen offers, the hints and the debug tools. The renderer
+// reads its public state; the scene wires it to the platform through Hooks.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Random.h"
+#include "core/Routine.h"
+#include "core/Vec2.h"
+#include "game/RemoteGameConfig.h"
+#include "sim/AntBoxSystem.h"
+#include "sim/AntManager.h"
+#include "sim/CakeSystem.h"
+#include "sim/HoleSystem.h"
+#include "sim/LevelManager.h"
+
+namespace cakeants {
+
+class Clock;
+class PreferenceStore;
+class ScreenCapture;
+struct Image;
+struct InputState;
+
+// A rectangle of the logical canvas tested half-open: left and top edges in,
+// right and bottom edges out.
+struct HitRect {
+  float x = 0.0f;
+  float y = 0.0f;
+  float w = 0.0f;
+  float h = 0.0f;
+  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+};
+
+class GameManager {
+ public:
+  static constexpr float LOGICAL_WIDTH = 390.0f;
+  static constexpr float LOGICAL_HEIGHT = 844.0f;
+  static constexpr float MAX_DT = 1.0f / 30.0f;
+  static constexpr std::string_view PREFS_BOOST_END = "SpeedBoostEndTime";
+  static constexpr std::string_view PREFS_UNLOCKED_ANTS = "UnlockedAnts";
+  static constexpr std::string_view PREFS_SPEED_BOOST_USED = "SpeedBoostUsed";
+  static constexpr std::string_view PREFS_DEBUG_ADS_OFF = "debug_ads_off";
+  static constexpr float AUTO_SIM_INTERVAL = 0.3f;
+  static constexpr float AUTO_TAP_Y = 686.0f;
+
+  // HUD hit rectangles.
+  static constexpr HitRect gearBtn{14, 24, 36, 36};
+  static constexpr HitRect speedBtn{296, 24, 80, 36};
+  static constexpr HitRect debugBtn{146, 24, 98, 36};
+  static constexpr HitRect backBtn{56, 24, 80, 36};
+  // Outcome overlay buttons (drawn by the renderer).
+  static constexpr HitRect OverlayContinueBtn{95, 700, 200, 60};
+  static constexpr HitRect OverlayRestartBtn{95, 720, 200, 60};
+  static constexpr HitRect OverlaySlotBtn{95, 635, 200, 60};
+  // Debug overlay, tested in this order.
+  static constexpr HitRect debugClose{325, 60, 50, 40};
+  static constexpr HitRect debugRestart{110, 110, 170, 40};
+  static constexpr HitRect debugLvlLeft{80, 160, 60, 40};
+  static constexpr HitRect debugLvlRight{250, 160, 60, 40};
+  static constexpr HitRect debugAdsToggle{110, 282, 170, 40};
+  static constexpr HitRect debugUIToggle{110, 327, 170, 40};
+  static constexpr HitRect debugNotchToggle{110, 372, 170, 40};
+  static constexpr HitRect debugSlotToggle{110, 417, 170, 40};
+  static constexpr HitRect debugScreenshot{110, 462, 170, 40};
+  static constexpr HitRect debugAutoPlay{110, 507, 170, 40};
+  static constexpr HitRect debugShuffle{110, 552, 170, 40};
+  static constexpr HitRect debugClearData{110, 699, 170, 40};
+  static constexpr HitRect debugClearYes{110, 699, 80, 40};
+  static constexpr HitRect debugClearNo{200, 699, 80, 40};
+  static constexpr int SimSpeeds[4] = {1, 2, 3, 4};
+  static constexpr float SIM_SPEED_BTN_W = 36.0f;
+  static constexpr float SIM_SPEED_BTN_H = 32.0f;
+  static constexpr float SIM_SPEED_BTN_PITCH = 42.0f;
+  static constexpr float SIM_SPEED_BTN_Y = 623.0f;
+
+  // Screenshot targets and the fill around a capture that does not fit.
+  struct ScreenshotSize {
+    int w = 0;
+    int h = 0;
+  };
+  static constexpr ScreenshotSize SCREENSHOT_SIZES[2] = {{1242, 2208}, {2048, 2732}};
+
+  // What the controller needs from the scene around it. Every hook may be
+  // empty; the controller then does without (tests fill only what they need).
+  struct Hooks {
+    // Screen point (pixels, origin bottom-left) to the logical canvas; empty:
+    // a plain stretch over the whole screen.
+    std::function<Vec2(Vec2)> ScreenToGame;
+    std::function<void(float, float)> SpawnConfetti;
+    std::function<void(std::string_view)> LoadScene;
+    std::function<bool()> IsSettingsOpen;
+    std::function<void()> ShowSettings;
+    // Writes a PNG; false when that failed.
+    std::function<bool(const Image&, const std::string&)> SavePng;
+    // Local time as "yyyyMMdd_HHmmss" for screenshot names.
+    std::function<std::string()> LocalTimeStamp;
+  };
+
+  struct Services {
+    InputState* input = nullptr;
+    Clock* clock = nullptr;
+    PreferenceStore* prefs = nullptr;
+    ScreenCapture* capture = nullptr;   // screenshots
+    RoutineRunner* routines = nullptr;  // the scene's routines (screenshots)
+    const RemoteGameConfig* config = nullptr;
+    Random* random = nullptr;  // the engine's shared generator when null
+    std::string persistentDir;
+    std::function<std::optional<LevelDef>(const std::string& id)> loadLevel;
+  };
+
+  GameManager(Services services, Hooks hooks);
+  ~GameManager();
+  GameManager(const GameManager&) = delete;
+  GameManager& operator=(const GameManager&) = delete;
+
+  // Scene start. `startLevelIndex`, when given and in range, replaces the
+  // stored current level for this start only (level makers' --level flag).
+  void Start(std::optional<int> startLevelIndex = std::nullopt);
+  // Per-frame step; nothing before Start.
+  void Update();
+  void HandleInput();
+  Vec2 ScreenToGame(Vec2 screenPoint) const;
+
+  void TryShowInterstitial();
+  void TryShowRatePopup();
+  void OpenSettings();
+
+  // Auto-play.
+  void StartAutoPlay(const std::vector<int>& path);
+  void StartDebugAutoPlay();
+  void AutoSimTap();
+  void StopAutoPlay() { AutoSimulating = false; }
+
+  // Boosts, offers, hints, debug.
+  void ToggleSpeedBoost();
+  void DisableSpeedBoost();
+  void ShuffleTopBoxes();
+  bool TryTapSimSpeed(Vec2 p);
+  void SetupIdleHint();
+  void CheckTutorialHint();
+  void TakeLossScreenOffer();
+  // x of the left edge of sim-speed button i.
+  static float SimSpeedButtonX(int i);
+
+  float TimeScale() const { return timeScale; }
+  float SpeedBoostSecondsLeft() const { return speedBoostSecondsLeft; }
+  float SPEED_BOOST_DURATION() const;
+  bool SpeedBoostFreeAvailable() const;
+  bool SpeedBoostNeedsAd() const;
+  double SpeedBoostEndTime() const { return speedBoostEndTime; }
+  static bool AdsDisabled(const PreferenceStore& prefs);
+  bool AdsDisabled() const;
+  void SetAdsDisabled(bool disabled);
+
+  bool IsInitialized() const { return initialized; }
+  bool FromComposer() const { return fromComposer; }
+  int AntsReleasedCount() const { return antsReleasedCount; }
+  const std::map<int, std::string>& SpecialAtIndex() const { return specialAtIndex; }
+  const std::vector<std::string>& UnlockedAnts() const { return unlockedAnts; }
+  const std::vector<int>& AutoSimPath() const { return autoSimPath; }
+  // Presses passed on to the box system (the player's and auto-play's).
+  int TapsPassed() const { return tapsPassed; }
+  // Simulation seconds advanced in this scene.
+  double SimSeconds() const { return simSeconds; }
+
+  CakeSystem& Cake() { return *cake; }
+  HoleSystem& Hole() { return *hole; }
+  AntManager& AntManagerSystem() { return *antManager; }
+  AntBoxSystem& Boxes() { return *antBoxSystem; }
+  LevelManager& LevelManagerSystem() { return *levelManager; }
+  const CakeSystem& Cake() const { return *cake; }
+  const HoleSystem& Hole() const { return *hole; }
+  const AntManager& AntManagerSystem() const { return *antManager; }
+  const AntBoxSystem& Boxes() const { return *antBoxSystem; }
+  const LevelManager& LevelManagerSystem() const { return *levelManager; }
+  GameState State() const { return levelManager->State; }
+
+  // Debug and outcome state, read by the renderer.
+  int SimSpeed = 1;
+  bool DebugOverlayOpen = false;
+  bool UIHidden = false;
+  bool NotchSimulation = false;
+  bool ClearDataConfirm = false;
+  float OverlayDelayTimer = 0.0f;
+  bool OverlayReady = false;
+  bool ShowTutorialHint = false;
+  bool AutoSimulating = false;
+  bool ShuffleUsed = false;
+  bool pendingScreenshot = false;
+
+  // The fit of a capture of srcW x srcH into a target, halves to even: the
+  // scaled size and the offset that centres it.
+  struct Fit {
+    int w = 0;
+    int h = 0;
+    int x = 0;
+    int y = 0;
+  };
+  static Fit FitCapture(int srcW, int srcH, int targetW, int targetH);
+  // The capture scaled into a target filled with the background colour.
+  static void ComposeScreenshot(const Image& capture, int targetW, int targetH, Image& out);
+  static std::string ScreenshotFileName(std::string_view levelId, int w, int h, std::string_view stamp);
+
+ private:
+  void OnRelease(const std::string& color, int count, float spawnX, float spawnY, Cube* cube,
+                 const std::vector<Vec2>& path);
+  void OnCubeTaken();
+  void SetupSpecialAnts();
+  void StepSpeedBoostClock();
+  void StepAutoPlay(float frameTime);
+  void StepOutcomeOverlay(float unscaledFrameTime);
+  void HandleDebugPress(Vec2 p);
+  void PassTapToBoxes(Vec2 p);
+  void LeaveForReturnScene();
+  void GrantSpeedBoost();
+  void RunShuffleOffer();
+  double Now() const;
+  Routine CaptureScreenshots();
+  void PlaySound(std::string_view name, float volume);
+  Random& Rng() const { return services.random ? *services.random : EngineRandom(); }
+  const RemoteGameConfig& Config() const;
+
+  Services services;
+  Hooks hooks;
+  std::unique_ptr<CakeSystem> cake;
+  std::unique_ptr<HoleSystem> hole;
+  std::unique_ptr<AntManager> antManager;
+  std::unique_ptr<AntBoxSystem> antBoxSystem;
+  std::unique_ptr<LevelManager> levelManager;
+
+  bool initialized = false;
+  bool fromComposer = false;
+  float timeScale = 1.0f;
+  double speedBoostEndTime = 0.0;
+  float speedBoostSecondsLeft = 0.0f;
+  std::vector<std::string> unlockedAnts;
+  std::map<int, std::string> specialAtIndex;
+  int antsReleasedCount = 0;
+  float autoSimTimer = 0.0f;
+  std::vector<int> autoSimPath;  // front is the next column
+  int tapsPassed = 0;
+  double simSeconds = 0.0;
+  int cubeTakenToken = 0;
+  // Ad callbacks may arrive after the scene is gone; they check this first.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+}  // namespace cakeants

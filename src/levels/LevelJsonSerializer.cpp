@@ -1,0 +1,516 @@
+#include "levels/LevelJsonSerializer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>  // Required for: getpid() (temporary file names)
+
+#include "core/Log.h"
+#include "core/Rounding.h"
+
+// Colours are stored and drawn in sRGB: the renderer blends in gamma space, so
+// neither the linear-to-sRGB conversion on reading nor its inverse on writing
+// is applied, and a file's colour strings survive a read and write unchanged.
+
+namespace cakeants {
+namespace {
+
+namespace fs = std::filesystem;
+using ordered_json = nlohmann::ordered_json;
+
+LevelStorePaths DefaultPaths() {
+  LevelStorePaths paths;
+#ifdef CAKEANTS_PACKAGED_DIR
+  paths.PackagedRoot = CAKEANTS_PACKAGED_DIR;
+#endif
+#ifdef CAKEANTS_DEFAULT_DATA_DIR
+  paths.DataDir = CAKEANTS_DEFAULT_DATA_DIR;
+#endif
+  return paths;
+}
+
+LevelStorePaths& StorePaths() {
+  static LevelStorePaths paths = DefaultPaths();
+  return paths;
+}
+
+int HexDigit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+// The shortest decimal that reads back to the same float, so 0.1f is written
+// as 0.1 rather than 0.10000000149011612.
+double ShortestDouble(float value) {
+  if (!std::isfinite(value)) return 0.0;
+  char buffer[64] = {};
+  const auto res = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  *res.ptr = '\0';
+  return std::strtod(buffer, nullptr);
+}
+
+const char* TypeName(const ordered_json& j) { return j.type_name(); }
+
+// Reads the level object field by field; the first problem ends the read.
+class LevelReader {
+ public:
+  explicit LevelReader(std::string* errorOut) : error(errorOut) {}
+
+  std::optional<LevelDef> Read(std::string_view text) {
+    ordered_json root;
+    try {
+      root = ordered_json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& e) {
+      return Fail(std::string("not valid JSON (") + e.what() + ")");
+    }
+    if (!root.is_object()) return Fail(std::string("the top level is a ") + TypeName(root) + ", not an object");
+
+    LevelDef level;
+    std::string id;
+    if (!ReadString(root, "id", "", id)) return std::nullopt;
+    level.Id = id;
+    if (!ReadFloat(root, "offsetY", level.OffsetY) || !ReadFloat(root, "cubeSize", level.CubeSize) ||
+        !ReadFloat(root, "gap", level.Gap))
+      return std::nullopt;
+
+    long long rows = 0;
+    long long cols = 0;
+    if (!ReadInt(root, "gridRows", "", rows) || !ReadInt(root, "gridCols", "", cols)) return std::nullopt;
+    if (!CheckSize("gridRows", rows) || !CheckSize("gridCols", cols)) return std::nullopt;
+    if (!ReadGrid(root, static_cast<int>(rows), static_cast<int>(cols), level.Grid)) return std::nullopt;
+    if (!ReadPalette(root, level.Palette)) return std::nullopt;
+    if (!ReadStacks(root, level.AntStacks)) return std::nullopt;
+    return level;
+  }
+
+ private:
+  std::optional<LevelDef> Fail(const std::string& problem) {
+    if (error) *error = problem;
+    return std::nullopt;
+  }
+  bool FailBool(const std::string& problem) {
+    Fail(problem);
+    return false;
+  }
+
+  // The value of key in obj; "where" names obj in messages ("" for the top level).
+  const ordered_json* Member(const ordered_json& obj, const char* key, const std::string& where) {
+    auto it = obj.find(key);
+    if (it == obj.end()) {
+      FailBool(where.empty() ? std::string("missing key \"") + key + "\""
+                             : where + " lacks key \"" + key + "\"");
+      return nullptr;
+    }
+    return &*it;
+  }
+
+  static std::string Field(const char* key, const std::string& where) {
+    return where.empty() ? std::string("\"") + key + "\"" : where + ".\"" + key + "\"";
+  }
+
+  bool ReadString(const ordered_json& obj, const char* key, const std::string& where, std::string& out) {
+    const ordered_json* v = Member(obj, key, where);
+    if (!v) return false;
+    if (!v->is_string()) return FailBool(Field(key, where) + " must be a string, not a " + TypeName(*v));
+    out = v->get<std::string>();
+    return true;
+  }
+
+  bool ReadFloat(const ordered_json& obj, const char* key, float& out) {
+    const ordered_json* v = Member(obj, key, "");
+    if (!v) return false;
+    if (!v->is_number()) return FailBool(Field(key, "") + " must be a number, not a " + TypeName(*v));
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+      return FailBool(Field(key, "") + " is out of range");
+    out = static_cast<float>(d);
+    return true;
+  }
+
+  bool ReadInt(const ordered_json& obj, const char* key, const std::string& where, long long& out) {
+    const ordered_json* v = Member(obj, key, where);
+    if (!v) return false;
+    if (!v->is_number_integer())
+      return FailBool(Field(key, where) + " must be an integer, not a " +
+                      (v->is_number() ? std::string("fraction") : std::string(TypeName(*v))));
+    if (v->is_number_unsigned() && v->get<unsigned long long>() > static_cast<unsigned long long>(
+                                                                       std::numeric_limits<int>::max()))
+      return FailBool(Field(key, where) + " is too large");
+    out = v->get<long long>();
+    if (out < std::numeric_limits<int>::min() || out > std::numeric_limits<int>::max())
+      return FailBool(Field(key, where) + " is out of range");
+    return true;
+  }
+
+  bool ReadBool(const ordered_json& obj, const char* key, const std::string& where, bool& out) {
+    const ordered_json* v = Member(obj, key, where);
+    if (!v) return false;
+    if (!v->is_boolean()) return FailBool(Field(key, where) + " must be true or false, not a " + TypeName(*v));
+    out = v->get<bool>();
+    return true;
+  }
+
+  bool CheckSize(const char* key, long long value) {
+    if (value < 0 || value > LevelJsonSerializer::MAX_GRID_SIZE)
+      return FailBool(Field(key, "") + " is " + std::to_string(value) + ", must be 0 to " +
+                      std::to_string(LevelJsonSerializer::MAX_GRID_SIZE));
+    return true;
+  }
+
+  bool ReadGrid(const ordered_json& root, int rows, int cols, Grid& grid) {
+    const ordered_json* cells = Member(root, "grid", "");
+    if (!cells) return false;
+    if (!cells->is_array()) return FailBool(std::string("\"grid\" must be an array, not a ") + TypeName(*cells));
+    const std::size_t needed = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    if (cells->size() < needed)
+      return FailBool("\"grid\" has " + std::to_string(cells->size()) + " cells, gridRows x gridCols needs " +
+                      std::to_string(needed));
+    grid.assign(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(cols)));
+    for (std::size_t i = 0; i < needed; ++i) {
+      const ordered_json& cell = (*cells)[i];
+      if (!cell.is_string())
+        return FailBool("\"grid\"[" + std::to_string(i) + "] must be a string, not a " + TypeName(cell));
+      // An empty string is an absent cell: the default of the grid row.
+      grid[i / static_cast<std::size_t>(cols)][i % static_cast<std::size_t>(cols)] = cell.get<std::string>();
+    }
+    return true;
+  }
+
+  bool ReadPalette(const ordered_json& root, Palette& palette) {
+    auto it = root.find("palette");
+    if (it == root.end() || it->is_null()) return true;  // no palette reads as an empty one
+    if (!it->is_array()) return FailBool(std::string("\"palette\" must be an array, not a ") + TypeName(*it));
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      const ordered_json& entry = (*it)[i];
+      const std::string where = "\"palette\"[" + std::to_string(i) + "]";
+      if (!entry.is_object()) return FailBool(where + " must be an object, not a " + TypeName(entry));
+      std::string key, fill, dark, light;
+      if (!ReadString(entry, "key", where, key) || !ReadString(entry, "fill", where, fill) ||
+          !ReadString(entry, "dark", where, dark) || !ReadString(entry, "light", where, light))
+        return false;
+      // A later entry with the same key replaces the earlier one in place.
+      palette.Set(key, ColorData{LevelJsonSerializer::Hex(fill), LevelJsonSerializer::Hex(dark),
+                                 LevelJsonSerializer::Hex(light)});
+    }
+    return true;
+  }
+
+  bool ReadStacks(const ordered_json& root, std::vector<AntStack>& stacks) {
+    auto it = root.find("antStacks");
+    if (it == root.end() || it->is_null()) return true;  // no stacks reads as none
+    if (!it->is_array()) return FailBool(std::string("\"antStacks\" must be an array, not a ") + TypeName(*it));
+    for (std::size_t s = 0; s < it->size(); ++s) {
+      const ordered_json& stackJson = (*it)[s];
+      const std::string where = "\"antStacks\"[" + std::to_string(s) + "]";
+      if (!stackJson.is_object()) return FailBool(where + " must be an object, not a " + TypeName(stackJson));
+      const ordered_json* boxes = Member(stackJson, "boxes", where);
+      if (!boxes) return false;
+      if (!boxes->is_array())
+        return FailBool(where + ".\"boxes\" must be an array, not a " + TypeName(*boxes));
+      AntStack stack;
+      for (std::size_t b = 0; b < boxes->size(); ++b) {
+        const ordered_json& boxJson = (*boxes)[b];
+        const std::string boxWhere = where + ".\"boxes\"[" + std::to_string(b) + "]";
+        if (!boxJson.is_object()) return FailBool(boxWhere + " must be an object, not a " + TypeName(boxJson));
+        AntBox box;
+        long long count = 0;
+        long long group = 0;
+        if (!ReadString(boxJson, "color", boxWhere, box.Color) || !ReadInt(boxJson, "count", boxWhere, count) ||
+            !ReadBool(boxJson, "secret", boxWhere, box.Secret) || !ReadInt(boxJson, "group", boxWhere, group))
+          return false;
+        box.Count = static_cast<int>(count);
+        box.Group = static_cast<int>(group);
+        stack.push_back(std::move(box));
+      }
+      stacks.push_back(std::move(stack));
+    }
+    return true;
+  }
+
+  std::string* error = nullptr;
+};
+
+bool ReadWholeFile(const fs::path& path, std::string& text, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path.string();
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) {
+    error = "cannot read " + path.string();
+    return false;
+  }
+  text = buffer.str();
+  return true;
+}
+
+bool IsRegularFile(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool IsDirectory(const fs::path& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+// Loads a file the store found; a malformed file counts as missing, with the reason logged.
+std::optional<LevelDef> LoadLogged(const fs::path& path) {
+  std::string error;
+  std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(path, &error);
+  if (!level) Log::Error(error);
+  return level;
+}
+
+// Names (without ".json") of the regular "*.json" files in dir, sorted.
+std::vector<std::string> JsonNamesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    if (p.extension() != ".json" || !IsRegularFile(p)) continue;
+    names.push_back(p.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+fs::path PackagedFile(const std::string& folder, const std::string& name) {
+  return StorePaths().PackagedRoot / folder / (name + ".json");
+}
+
+bool RejectName(std::string_view what, std::string_view name) {
+  if (LevelJsonSerializer::IsSafeName(name)) return false;
+  Log::Error(std::string("Invalid level ") + std::string(what) + " \"" + std::string(name) +
+             "\": it must be a plain name (not empty, \".\" or \"..\", no path separators)");
+  return true;
+}
+
+bool SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  Log::Error(text);
+  return false;
+}
+
+}  // namespace
+
+void LevelJsonSerializer::Configure(const LevelStorePaths& paths) { StorePaths() = paths; }
+
+const LevelStorePaths& LevelJsonSerializer::Paths() { return StorePaths(); }
+
+std::string LevelJsonSerializer::LevelsDir() {
+  const fs::path& persistent = StorePaths().PersistentDir;
+  return persistent.empty() ? std::string() : (persistent / "Levels").string();
+}
+
+bool LevelJsonSerializer::IsSafeName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+Color LevelJsonSerializer::Hex(std::string_view text) {
+  Color none{0.0f, 0.0f, 0.0f, 0.0f};
+  if (text.empty() || text[0] != '#') return none;
+  const std::string_view digits = text.substr(1);
+  for (char ch : digits)
+    if (HexDigit(ch) < 0) return none;
+  float parts[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (digits.size() == 3 || digits.size() == 4) {
+    for (std::size_t i = 0; i < digits.size(); ++i) parts[i] = static_cast<float>(HexDigit(digits[i]) * 17) / 255.0f;
+  } else if (digits.size() == 6 || digits.size() == 8) {
+    for (std::size_t i = 0; i < digits.size() / 2; ++i)
+      parts[i] = static_cast<float>(HexDigit(digits[2 * i]) * 16 + HexDigit(digits[2 * i + 1])) / 255.0f;
+  } else {
+    return none;
+  }
+  return Color{parts[0], parts[1], parts[2], parts[3]};
+}
+
+std::string LevelJsonSerializer::ToHex(const Color& color) {
+  auto byte = [](float v) {
+    const float clamped = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+    return RoundToInt(static_cast<double>(clamped) * 255.0);
+  };
+  char buffer[8] = {};
+  std::snprintf(buffer, sizeof(buffer), "#%02X%02X%02X", byte(color.r), byte(color.g), byte(color.b));
+  return buffer;
+}
+
+std::string LevelJsonSerializer::Serialize(const LevelDef& level) {
+  const int rows = level.Rows();
+  const int cols = level.Cols();
+  ordered_json root;
+  root["id"] = level.Id;
+  root["offsetY"] = ShortestDouble(level.OffsetY);
+  root["cubeSize"] = ShortestDouble(level.CubeSize);
+  root["gap"] = ShortestDouble(level.Gap);
+  root["gridRows"] = rows;
+  root["gridCols"] = cols;
+  ordered_json grid = ordered_json::array();
+  for (int r = 0; r < rows; ++r) {
+    const auto& row = level.Grid[static_cast<std::size_t>(r)];
+    for (int c = 0; c < cols; ++c)
+      grid.push_back(static_cast<std::size_t>(c) < row.size() ? row[static_cast<std::size_t>(c)] : std::string());
+  }
+  root["grid"] = std::move(grid);
+  ordered_json palette = ordered_json::array();
+  for (const auto& [key, colors] : level.Palette) {
+    ordered_json entry;
+    entry["key"] = key;
+    entry["fill"] = ToHex(colors.Fill);
+    entry["dark"] = ToHex(colors.Dark);
+    entry["light"] = ToHex(colors.Light);
+    palette.push_back(std::move(entry));
+  }
+  root["palette"] = std::move(palette);
+  ordered_json stacks = ordered_json::array();
+  for (const AntStack& stack : level.AntStacks) {
+    ordered_json boxes = ordered_json::array();
+    for (const AntBox& box : stack) {
+      ordered_json boxJson;
+      boxJson["color"] = box.Color;
+      boxJson["count"] = box.Count;
+      boxJson["secret"] = box.Secret;
+      boxJson["group"] = box.Group;
+      boxes.push_back(std::move(boxJson));
+    }
+    ordered_json stackJson;
+    stackJson["boxes"] = std::move(boxes);
+    stacks.push_back(std::move(stackJson));
+  }
+  root["antStacks"] = std::move(stacks);
+  // Invalid UTF-8 in a key or id is replaced rather than thrown on.
+  return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::optional<LevelDef> LevelJsonSerializer::TryDeserialize(std::string_view text, std::string* error) {
+  LevelReader reader(error);
+  return reader.Read(text);
+}
+
+std::optional<LevelDef> LevelJsonSerializer::Deserialize(std::string_view text) {
+  std::string error;
+  std::optional<LevelDef> level = TryDeserialize(text, &error);
+  if (!level) Log::Error("Could not read level text: " + error);
+  return level;
+}
+
+std::optional<LevelDef> LevelJsonSerializer::LoadFromPath(const fs::path& path, std::string* error) {
+  std::string text;
+  std::string problem;
+  if (!ReadWholeFile(path, text, problem)) {
+    if (error) *error = "Could not read level file " + path.string() + ": " + problem;
+    return std::nullopt;
+  }
+  std::optional<LevelDef> level = TryDeserialize(text, &problem);
+  if (!level && error) *error = "Malformed level file " + path.string() + ": " + problem;
+  return level;
+}
+
+bool LevelJsonSerializer::SaveToPath(const LevelDef& level, const std::string& path, std::string* error) {
+  if (path.empty()) return SetError(error, "Could not save level: no file path given");
+  const fs::path target(path);
+  std::error_code ec;
+  if (target.has_parent_path() && !fs::exists(target.parent_path(), ec)) {
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return SetError(error, "Could not save level to " + path + ": cannot create its folder (" + ec.message() + ")");
+  }
+  const std::string text = Serialize(level);
+
+  // The new text goes to a temporary file beside the target, which replaces
+  // the target only once it is completely written; a failed save leaves the
+  // old file as it was.
+  static std::atomic<unsigned> counter{0};
+  fs::path temp = target;
+  temp += ".tmp" + std::to_string(static_cast<long>(::getpid())) + "_" + std::to_string(counter++);
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return SetError(error, "Could not save level to " + path + ": cannot create " + temp.string());
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    out.close();
+    if (out.fail()) {
+      fs::remove(temp, ec);
+      return SetError(error, "Could not save level to " + path + ": writing " + temp.string() + " failed");
+    }
+  }
+  fs::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return SetError(error, "Could not save level to " + path + ": " + ec.message());
+  }
+  Log::Info("Level saved to: " + path);
+  return true;
+}
+
+bool LevelJsonSerializer::SaveToFile(const LevelDef& level, const std::string& name, std::string* error) {
+  if (!IsSafeName(name))
+    return SetError(error, "Could not save level \"" + name + "\": not a plain file name");
+  const std::string dir = LevelsDir();
+  if (dir.empty()) return SetError(error, "Could not save level \"" + name + "\": no user levels directory");
+  return SaveToPath(level, (fs::path(dir) / (name + ".json")).string(), error);
+}
+
+std::string LevelJsonSerializer::GetResourceFilePath(const std::string& folder, const std::string& name) {
+  if (RejectName("folder name", folder) || RejectName("file name", name)) return std::string();
+  return (StorePaths().DataDir / "Resources" / folder / (name + ".json")).string();
+}
+
+std::optional<LevelDef> LevelJsonSerializer::LoadFromFile(const std::string& id) {
+  if (RejectName("id", id)) return std::nullopt;
+  const fs::path path = PackagedFile("Levels", id);
+  if (StorePaths().PackagedRoot.empty() || !IsRegularFile(path)) return std::nullopt;
+  return LoadLogged(path);
+}
+
+std::optional<LevelDef> LevelJsonSerializer::LoadFromResourceFolder(const std::string& folder,
+                                                                    const std::string& name) {
+  const std::string live = GetResourceFilePath(folder, name);
+  if (live.empty()) return std::nullopt;
+  if (IsRegularFile(live)) return LoadLogged(live);
+  const fs::path packaged = PackagedFile(folder, name);
+  if (StorePaths().PackagedRoot.empty() || !IsRegularFile(packaged)) return std::nullopt;
+  return LoadLogged(packaged);
+}
+
+std::vector<std::string> LevelJsonSerializer::ListResourceLevels(const std::string& folder) {
+  if (RejectName("folder name", folder)) return {};
+  const fs::path live = StorePaths().DataDir / "Resources" / folder;
+  if (!StorePaths().DataDir.empty() && IsDirectory(live)) return JsonNamesIn(live);
+  if (StorePaths().PackagedRoot.empty()) return {};
+  return JsonNamesIn(StorePaths().PackagedRoot / folder);
+}
+
+std::optional<LevelDef> LevelJsonSerializer::LoadFromUserFile(const std::string& name) {
+  if (RejectName("file name", name)) return std::nullopt;
+  const std::string dir = LevelsDir();
+  if (dir.empty()) return std::nullopt;
+  const fs::path path = fs::path(dir) / (name + ".json");
+  if (!IsRegularFile(path)) return std::nullopt;
+  return LoadLogged(path);
+}
+
+std::vector<std::string> LevelJsonSerializer::ListSavedLevels() {
+  std::vector<std::string> names;
+  if (!StorePaths().PackagedRoot.empty()) names = JsonNamesIn(StorePaths().PackagedRoot / "Levels");
+  const std::string dir = LevelsDir();
+  if (dir.empty() || !IsDirectory(dir)) return names;
+  for (std::string& name : JsonNamesIn(dir))
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+  return names;
+}
+
+}  // namespace cakeants

@@ -1,0 +1,90 @@
+#include "platform/ImGuiLayer.h"
+
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+
+#include "core/Clock.h"
+#include "core/Input.h"
+#include "core/Log.h"
+
+namespace cakeants {
+
+ImGuiLayer::ImGuiLayer(SDL_Window* w, SDL_Renderer* r, const InputState& in, const Clock& c)
+    : window(w), renderer(r), input(in), clock(c) {}
+
+ImGuiLayer::~ImGuiLayer() { Shutdown(); }
+
+bool ImGuiLayer::EnsureInitialised() {
+  if (initialised) return true;
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini in the working folder
+  ImGui::StyleColorsDark();
+  const bool platformOk = window ? ImGui_ImplSDL2_InitForSDLRenderer(window) : true;
+  if (!platformOk || !ImGui_ImplSDLRenderer_Init(renderer)) {
+    Log::Error("The tool UI could not be started");
+    if (platformOk && window) ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    return false;
+  }
+  initialised = true;
+  return true;
+}
+
+void ImGuiLayer::Shutdown() {
+  if (!initialised) return;
+  ImGui_ImplSDLRenderer_Shutdown();
+  if (window) ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  initialised = false;
+  frameOpen = false;
+}
+
+void ImGuiLayer::SetActive(bool on) {
+  if (on && !EnsureInitialised()) return;
+  active = on;
+}
+
+bool ImGuiLayer::WantsPointer() const { return initialised && active && ImGui::GetIO().WantCaptureMouse; }
+
+bool ImGuiLayer::WantsKeyboard() const {
+  return initialised && active && (ImGui::GetIO().WantCaptureKeyboard || ImGui::GetIO().WantTextInput);
+}
+
+void ImGuiLayer::ProcessEvent(const SDL_Event& event) {
+  if (initialised && window) ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+void ImGuiLayer::BeginFrame() {
+  if (!active || !initialised) return;
+  if (frameOpen) ImGui::EndFrame();
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGuiIO& io = ImGui::GetIO();
+  if (window) {
+    ImGui_ImplSDL2_NewFrame();
+  } else {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.DeltaTime = clock.UnscaledDeltaTime() > 0.0f ? clock.UnscaledDeltaTime() : 1.0f / 60.0f;
+    const Vec2 p = ScreenToTopLeft(input.mouse.position, h);
+    io.MousePos = ImVec2(p.x, p.y);
+    io.MouseDown[0] = input.mouse.held || input.mouse.pressed;
+    io.MouseWheel += input.wheelY;
+    if (!input.typedText.empty()) io.AddInputCharactersUTF8(input.typedText.c_str());
+  }
+  ImGui::NewFrame();
+  frameOpen = true;
+}
+
+void ImGuiLayer::Render() {
+  if (!frameOpen) return;
+  frameOpen = false;
+  ImGui::Render();
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace cakeants

@@ -1,0 +1,18 @@
+// Writes an RGBA pixel buffer (8 bits per channel, rows from the top) as a PNG
+// file. Used by the level tool's previews and screenshots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cakeants {
+
+struct PngFile {
+  // False, with the reason in *error, when the buffer does not match the size
+  // or the file cannot be written.
+  static bool Save(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+                   std::string* error = nullptr);
+};
+
+}  // namespace cakeants

@@ -1,0 +1,268 @@
+#include "platform/SdlDrawBackend.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "core/Log.h"
+
+namespace cakeants {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* DEFAULT_FONT = "OpenSans";
+
+// System fonts standing in for the game's font resources.
+const char* BuiltInFontFile(std::string_view name) {
+  if (name == "OpenSans") return "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf";
+  if (name == "OpenSansRegular") return "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf";
+  // The box font; League Spartan Bold is the closest free face installed.
+  if (name == "LilitaOne") return "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf";
+  return nullptr;
+}
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color ToSdl(const Color& c) { return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+int OutlinePixels(float outline) { return outline > 0.0f ? std::max(1, static_cast<int>(std::lround(outline))) : 0; }
+
+bool IsFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+SdlDrawBackend::SdlDrawBackend(SDL_Renderer* r, std::string data) : renderer(r), dataDir(std::move(data)) {
+  if (TTF_Init() != 0) Log::Error(std::string("Text drawing is unavailable: ") + TTF_GetError());
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+    Log::Error(std::string("PNG textures are unavailable: ") + IMG_GetError());
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  BeginFrame();
+}
+
+SdlDrawBackend::~SdlDrawBackend() {
+  for (auto& [key, t] : textCache) SDL_DestroyTexture(t.texture);
+  for (TextureEntry& t : textures) SDL_DestroyTexture(t.texture);
+  for (auto& [key, font] : fonts) TTF_CloseFont(font);
+  TTF_Quit();
+}
+
+void SdlDrawBackend::BeginFrame() {
+  ++frame;
+  stats = {};
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0) {
+    screenWidth = w;
+    screenHeight = h;
+  }
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlDrawBackend::EndFrame() {
+  Flush();
+  evictScratch.clear();
+  for (const auto& [key, t] : textCache) {
+    if (frame - t.lastUsedFrame >= TEXT_CACHE_FRAMES) evictScratch.push_back(key);
+  }
+  for (const std::string& key : evictScratch) {
+    auto it = textCache.find(key);
+    SDL_DestroyTexture(it->second.texture);
+    textCache.erase(it);
+  }
+}
+
+void SdlDrawBackend::DrawTriangles(std::span<const Vertex> vertices, TextureId texture) {
+  // SDL draws whole triangles only.
+  const std::size_t count = vertices.size() - vertices.size() % 3;
+  if (count == 0) return;
+  if (!batch.empty() && texture != batchTexture) Flush();
+  batchTexture = texture;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Vertex& v = vertices[i];
+    batch.push_back(SDL_Vertex{SDL_FPoint{v.x, v.y}, ToSdl(v.color), SDL_FPoint{v.u, v.v}});
+  }
+}
+
+void SdlDrawBackend::Flush() {
+  if (batch.empty()) return;
+  SDL_Texture* tex = nullptr;
+  if (batchTexture > 0 && batchTexture <= static_cast<TextureId>(textures.size()))
+    tex = textures[static_cast<std::size_t>(batchTexture - 1)].texture;
+  if (SDL_RenderGeometry(renderer, tex, batch.data(), static_cast<int>(batch.size()), nullptr, 0) != 0) {
+    Log::Error(std::string("Drawing triangles failed: ") + SDL_GetError());
+  }
+  ++stats.drawCalls;
+  batch.clear();
+}
+
+void SdlDrawBackend::SetClipRect(const PixelRect& rect) {
+  Flush();
+  if (rect.w <= 0 && rect.h <= 0 && rect.x == 0 && rect.y == 0) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    return;
+  }
+  const SDL_Rect r{rect.x, rect.y, std::max(0, rect.w), std::max(0, rect.h)};
+  SDL_RenderSetClipRect(renderer, &r);
+}
+
+void SdlDrawBackend::ClearClipRect() {
+  Flush();
+  SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+TextureId SdlDrawBackend::LoadTexture(std::string_view name) {
+  const std::string key(name);
+  if (auto it = textureIds.find(key); it != textureIds.end()) return it->second;
+  const fs::path file = fs::path(dataDir) / "Textures" / (key + ".png");
+  TextureId id = 0;
+  if (!IsFile(file)) {
+    Log::Warning("Texture '" + key + "' is missing: " + file.string());
+  } else if (SDL_Surface* surface = IMG_Load(file.c_str())) {
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
+    if (tex) {
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      textures.push_back({tex, surface->w, surface->h});
+      id = static_cast<TextureId>(textures.size());
+    } else {
+      Log::Warning("Texture '" + key + "' could not be created from " + file.string() + ": " + SDL_GetError());
+    }
+    SDL_FreeSurface(surface);
+  } else {
+    Log::Warning("Texture '" + key + "' could not be read from " + file.string() + ": " + IMG_GetError());
+  }
+  textureIds.emplace(key, id);
+  return id;
+}
+
+bool SdlDrawBackend::TextureSize(TextureId texture, int& width, int& height) const {
+  if (texture <= 0 || texture > static_cast<TextureId>(textures.size())) return false;
+  const TextureEntry& t = textures[static_cast<std::size_t>(texture - 1)];
+  width = t.width;
+  height = t.height;
+  return true;
+}
+
+std::string SdlDrawBackend::FindFontFile(std::string_view name) const {
+  if (name.empty()) return {};
+  const fs::path folder = fs::path(dataDir) / "Fonts";
+  for (const char* ext : {".ttf", ".otf"}) {
+    const fs::path p = folder / (std::string(name) + ext);
+    if (IsFile(p)) return p.string();
+  }
+  if (const char* builtIn = BuiltInFontFile(name); builtIn && IsFile(builtIn)) return builtIn;
+  return {};
+}
+
+bool SdlDrawBackend::HasFont(std::string_view font) { return !FindFontFile(font).empty(); }
+
+const std::string& SdlDrawBackend::ResolveFont(std::string_view name) {
+  const std::string key(name);
+  if (auto it = fontFiles.find(key); it != fontFiles.end()) return it->second;
+  std::string file = FindFontFile(name);
+  if (file.empty()) {
+    file = FindFontFile(DEFAULT_FONT);
+    Log::Warning("Font '" + key + "' is missing; using " + DEFAULT_FONT + " instead");
+  }
+  return fontFiles.emplace(key, std::move(file)).first->second;
+}
+
+TTF_Font* SdlDrawBackend::GetFont(const std::string& file, int sizePx, int outlinePx) {
+  if (file.empty() || sizePx <= 0) return nullptr;
+  const std::string key = file + "|" + std::to_string(sizePx) + "|" + std::to_string(outlinePx);
+  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(file.c_str(), sizePx);
+  if (!font) {
+    Log::Error("Font file " + file + " could not be opened: " + TTF_GetError());
+  } else if (outlinePx > 0) {
+    TTF_SetFontOutline(font, outlinePx);
+  }
+  // A failed open is remembered too, so it is reported once.
+  fonts.emplace(key, font);
+  return font;
+}
+
+SdlDrawBackend::CachedText* SdlDrawBackend::GetText(std::string_view text, const TextStyle& style) {
+  const int outline = OutlinePixels(style.outlinePx);
+  const SDL_Color fill = ToSdl(style.color);
+  const SDL_Color edge = ToSdl(style.outlineColor);
+  // The key leaves out the fill's alpha: fading is applied when drawing.
+  keyScratch.assign(text);
+  keyScratch += '\x1f';
+  keyScratch += style.font;
+  keyScratch += '\x1f';
+  keyScratch += std::to_string(style.sizePx);
+  keyScratch += '|';
+  keyScratch += std::to_string(outline);
+  for (Uint8 b : {fill.r, fill.g, fill.b, edge.r, edge.g, edge.b, edge.a}) keyScratch += static_cast<char>(b);
+
+  if (auto it = textCache.find(keyScratch); it != textCache.end()) {
+    it->second.lastUsedFrame = frame;
+    ++stats.textCacheHits;
+    return &it->second;
+  }
+
+  const std::string& file = ResolveFont(style.font);
+  TTF_Font* font = GetFont(file, style.sizePx, 0);
+  if (!font) return nullptr;
+  const std::string line(text);
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{fill.r, fill.g, fill.b, 255});
+  if (surface && outline > 0) {
+    TTF_Font* outlineFont = GetFont(file, style.sizePx, outline);
+    SDL_Surface* back = outlineFont ? TTF_RenderUTF8_Blended(outlineFont, line.c_str(), edge) : nullptr;
+    if (back) {
+      SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+      SDL_Rect at{outline, outline, surface->w, surface->h};
+      SDL_BlitSurface(surface, nullptr, back, &at);
+      SDL_FreeSurface(surface);
+      surface = back;
+    }
+  }
+  if (!surface) {
+    Log::Error("Text '" + line + "' could not be drawn: " + TTF_GetError());
+    return nullptr;
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
+  CachedText entry{tex, surface->w, surface->h, frame};
+  SDL_FreeSurface(surface);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  ++stats.textsRasterised;
+  return &textCache.emplace(keyScratch, entry).first->second;
+}
+
+void SdlDrawBackend::DrawText(std::string_view text, float cx, float cy, const TextStyle& style) {
+  Flush();
+  if (text.empty() || style.color.a <= 0.0f) return;
+  CachedText* t = GetText(text, style);
+  if (!t) return;
+  SDL_SetTextureAlphaMod(t->texture, ToByte(style.color.a));
+  const SDL_FRect dest{cx - static_cast<float>(t->width) * 0.5f, cy - static_cast<float>(t->height) * 0.5f,
+                       static_cast<float>(t->width), static_cast<float>(t->height)};
+  SDL_RenderCopyF(renderer, t->texture, nullptr, &dest);
+  ++stats.drawCalls;
+}
+
+void SdlDrawBackend::MeasureText(std::string_view text, const TextStyle& style, int& width, int& height) {
+  width = 0;
+  height = 0;
+  const std::string& file = ResolveFont(style.font);
+  const int outline = OutlinePixels(style.outlinePx);
+  TTF_Font* font = GetFont(file, style.sizePx, outline);
+  if (!font) return;
+  if (text.empty()) {
+    height = TTF_FontHeight(font);
+    return;
+  }
+  const std::string line(text);
+  if (TTF_SizeUTF8(font, line.c_str(), &width, &height) != 0) {
+    width = 0;
+    height = 0;
+  }
+}
+
+}  // namespace cakeants

@@ -1,0 +1,99 @@
+// The DrawBackend over an SDL_Renderer, the same for the window and the
+// headless software renderer: batched SDL_RenderGeometry triangles, PNG
+// textures and TTF fonts by resource name, and a cache of rasterised texts
+// (a text unused for a few frames is dropped). Owned by the App.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/DrawBackend.h"
+
+namespace cakeants {
+
+class SdlDrawBackend : public DrawBackend {
+ public:
+  // A cached text is dropped when it has not been drawn for this many frames.
+  static constexpr std::int64_t TEXT_CACHE_FRAMES = 3;
+
+  struct Stats {
+    int drawCalls = 0;       // SDL_RenderGeometry and text copies this frame
+    int textsRasterised = 0;  // texts rendered by SDL_ttf this frame
+    int textCacheHits = 0;
+  };
+
+  SdlDrawBackend(SDL_Renderer* renderer, std::string dataDir);
+  ~SdlDrawBackend() override;
+  SdlDrawBackend(const SdlDrawBackend&) = delete;
+  SdlDrawBackend& operator=(const SdlDrawBackend&) = delete;
+
+  int ScreenWidth() const override { return screenWidth; }
+  int ScreenHeight() const override { return screenHeight; }
+  void DrawTriangles(std::span<const Vertex> vertices, TextureId texture = 0) override;
+  void Flush() override;
+  void SetClipRect(const PixelRect& rect) override;
+  void ClearClipRect() override;
+  TextureId LoadTexture(std::string_view name) override;
+  bool TextureSize(TextureId texture, int& width, int& height) const override;
+  void DrawText(std::string_view text, float cx, float cy, const TextStyle& style) override;
+  void MeasureText(std::string_view text, const TextStyle& style, int& width, int& height) override;
+  bool HasFont(std::string_view font) override;
+
+  // Frame boundaries, called by the App: BeginFrame reads the output size and
+  // resets the statistics; EndFrame flushes and ages the text cache.
+  void BeginFrame();
+  void EndFrame();
+
+  const Stats& FrameStats() const { return stats; }
+  std::size_t CachedTextCount() const { return textCache.size(); }
+  SDL_Renderer* Renderer() const { return renderer; }
+
+  // The font file a resource name stands for: <dataDir>/Fonts/<name>.ttf or
+  // .otf, then the system fonts the game's names map to; "" when none exists.
+  std::string FindFontFile(std::string_view name) const;
+
+ private:
+  struct TextureEntry {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+  };
+  struct CachedText {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::int64_t lastUsedFrame = 0;
+  };
+
+  // The font file for a name, falling back to the default (logged once).
+  const std::string& ResolveFont(std::string_view name);
+  TTF_Font* GetFont(const std::string& file, int sizePx, int outlinePx);
+  CachedText* GetText(std::string_view text, const TextStyle& style);
+
+  SDL_Renderer* renderer = nullptr;
+  std::string dataDir;
+  int screenWidth = 0;
+  int screenHeight = 0;
+  std::int64_t frame = 0;
+  Stats stats;
+
+  TextureId batchTexture = 0;
+  std::vector<SDL_Vertex> batch;
+
+  std::vector<TextureEntry> textures;  // TextureId - 1
+  std::unordered_map<std::string, TextureId> textureIds;  // 0 for missing ones
+
+  std::unordered_map<std::string, std::string> fontFiles;  // resource name -> file
+  std::unordered_map<std::string, TTF_Font*> fonts;        // file|size|outline -> font
+  std::unordered_map<std::string, CachedText> textCache;
+  std::string keyScratch;
+  std::vector<std::string> evictScratch;
+};
+
+}  // namespace cakeants

@@ -1,0 +1,98 @@
+#include "platform/SdlInput.h"
+
+#include <algorithm>
+#include <string>
+
+namespace cakeants {
+namespace {
+
+Vec2 WindowToScreen(float x, float y, const SdlInputScale& s) {
+  const float sx = s.windowWidth > 0 ? static_cast<float>(s.outputWidth) / static_cast<float>(s.windowWidth) : 1.0f;
+  const float sy =
+      s.windowHeight > 0 ? static_cast<float>(s.outputHeight) / static_cast<float>(s.windowHeight) : 1.0f;
+  return TopLeftToScreen({x * sx, y * sy}, s.outputHeight);
+}
+
+void UpdateModifiers(InputState& input) {
+  const SDL_Keymod mods = SDL_GetModState();
+  input.controlHeld = (mods & KMOD_CTRL) != 0;
+  input.commandHeld = (mods & KMOD_GUI) != 0;
+}
+
+}  // namespace
+
+void ApplySdlEvent(InputState& input, const SDL_Event& e, const SdlInputScale& scale) {
+  input.screenHeight = scale.outputHeight;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      // Touches also arrive as synthetic mouse events; the finger events handle them.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      PressPointer(input.mouse, WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      ReleasePointer(input.mouse,
+                     WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      input.mouse.position = WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), scale);
+      break;
+    case SDL_MOUSEWHEEL:
+      input.wheelX += e.wheel.preciseX;
+      input.wheelY += e.wheel.preciseY;
+      break;
+    case SDL_FINGERDOWN:
+      ++input.touchCount;
+      if (input.touchCount == 1) {
+        PressPointer(input.touch, TopLeftToScreen({e.tfinger.x * static_cast<float>(scale.outputWidth),
+                                                   e.tfinger.y * static_cast<float>(scale.outputHeight)},
+                                                  scale.outputHeight));
+      }
+      break;
+    case SDL_FINGERMOTION:
+      if (input.touchCount >= 1) {
+        input.touch.position = TopLeftToScreen({e.tfinger.x * static_cast<float>(scale.outputWidth),
+                                                e.tfinger.y * static_cast<float>(scale.outputHeight)},
+                                               scale.outputHeight);
+      }
+      break;
+    case SDL_FINGERUP:
+      input.touchCount = std::max(0, input.touchCount - 1);
+      if (input.touchCount == 0) {
+        ReleasePointer(input.touch, TopLeftToScreen({e.tfinger.x * static_cast<float>(scale.outputWidth),
+                                                     e.tfinger.y * static_cast<float>(scale.outputHeight)},
+                                                    scale.outputHeight));
+      }
+      break;
+    case SDL_KEYDOWN: {
+      UpdateModifiers(input);
+      const SDL_Keycode key = e.key.keysym.sym;
+      const std::string name = SDL_GetKeyName(key);
+      if (!name.empty() && std::find(input.keysHeld.begin(), input.keysHeld.end(), name) == input.keysHeld.end())
+        input.keysHeld.push_back(name);
+      if (e.key.repeat) break;
+      if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) input.escapePressed = true;
+      if (key == SDLK_z) input.zPressed = true;
+      if (!name.empty()) input.keysPressed.push_back(name);
+      break;
+    }
+    case SDL_KEYUP: {
+      UpdateModifiers(input);
+      const std::string name = SDL_GetKeyName(e.key.keysym.sym);
+      std::erase(input.keysHeld, name);
+      break;
+    }
+    case SDL_TEXTINPUT: input.typedText += e.text.text; break;
+    case SDL_WINDOWEVENT:
+      // Keys released while the window was in the background never report.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        input.keysHeld.clear();
+        input.controlHeld = input.commandHeld = false;
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace cakeants

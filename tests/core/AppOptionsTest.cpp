@@ -1,0 +1,108 @@
+#include "core/AppOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace cakeants {
+namespace {
+
+std::vector<std::string_view> Split(std::string_view line) {
+  std::vector<std::string_view> args;
+  while (!line.empty()) {
+    const std::size_t sp = line.find(' ');
+    args.push_back(line.substr(0, sp));
+    if (sp == std::string_view::npos) break;
+    line.remove_prefix(sp + 1);
+  }
+  return args;
+}
+
+TEST(AppOptionsTest, ValidCommandLines) {
+  struct Case {
+    const char* line;
+    void (*check)(const AppOptions&);
+  };
+  const Case cases[] = {
+      {"", [](const AppOptions& o) {
+         EXPECT_FALSE(o.headless);
+         EXPECT_EQ(o.width, 0);
+         EXPECT_FALSE(o.frames);
+         EXPECT_FALSE(o.seed);
+         EXPECT_TRUE(o.scene.empty());
+       }},
+      {"--headless --frames 30 --screenshot out.png", [](const AppOptions& o) {
+         EXPECT_TRUE(o.headless);
+         EXPECT_EQ(o.frames, 30);
+         EXPECT_EQ(o.screenshotPath, "out.png");
+       }},
+      {"--size 300x600", [](const AppOptions& o) {
+         EXPECT_EQ(o.width, 300);
+         EXPECT_EQ(o.height, 600);
+       }},
+      {"--size=1080X2340", [](const AppOptions& o) {
+         EXPECT_EQ(o.width, 1080);
+         EXPECT_EQ(o.height, 2340);
+       }},
+      {"--seed 18446744073709551615", [](const AppOptions& o) { EXPECT_EQ(o.seed, 18446744073709551615ull); }},
+      {"--seed=0", [](const AppOptions& o) { EXPECT_EQ(o.seed, 0u); }},
+      {"--data-dir /d --persistent-dir /p --scene Gameplay --mute", [](const AppOptions& o) {
+         EXPECT_EQ(o.dataDir, "/d");
+         EXPECT_EQ(o.persistentDir, "/p");
+         EXPECT_EQ(o.scene, "Gameplay");
+         EXPECT_TRUE(o.mute);
+       }},
+      {"-h", [](const AppOptions& o) { EXPECT_TRUE(o.help); }},
+      {"--frames 5 --frames 7", [](const AppOptions& o) { EXPECT_EQ(o.frames, 7); }},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string_view> args = Split(c.line);
+    const AppOptionsResult r = ParseAppOptions(args);
+    ASSERT_TRUE(r.Ok()) << c.line << ": " << r.error;
+    SCOPED_TRACE(c.line);
+    c.check(r.options);
+  }
+}
+
+TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
+  struct Case {
+    const char* line;
+    const char* errorPart;
+  };
+  const Case cases[] = {
+      {"--fullscreen", "unknown flag: '--fullscreen'"},
+      {"headless", "unknown flag: 'headless'"},
+      {"--size", "--size needs a value"},
+      {"--size 300", "bad value for --size: '300'"},
+      {"--size 0x600", "bad value for --size: '0x600'"},
+      {"--size 300x-5", "bad value for --size"},
+      {"--size 300x600x2", "bad value for --size"},
+      {"--size 99999x600", "bad value for --size"},
+      {"--size axb", "bad value for --size: 'axb'"},
+      {"--frames 0", "bad value for --frames: '0'"},
+      {"--frames ten", "bad value for --frames: 'ten'"},
+      {"--frames -3", "bad value for --frames"},
+      {"--seed -1", "bad value for --seed: '-1'"},
+      {"--seed 1.5", "bad value for --seed"},
+      {"--headless=yes", "--headless takes no value"},
+      {"--screenshot=", "--screenshot needs a file path"},
+      {"--scene", "--scene needs a value"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string_view> args = Split(c.line);
+    const AppOptionsResult r = ParseAppOptions(args);
+    EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << c.line << " gave: '" << r.error << "'";
+  }
+}
+
+TEST(AppOptionsTest, UsageListsEveryFlag) {
+  const std::string usage = AppOptionsUsage("cakeants");
+  for (const char* flag : {"--headless", "--size WxH", "--frames N", "--screenshot PATH", "--seed N",
+                           "--data-dir DIR", "--persistent-dir DIR", "--scene NAME", "--mute", "--help"}) {
+    EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+  }
+}
+
+}  // namespace
+}  // namespace cakeants

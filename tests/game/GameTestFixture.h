@@ -1,0 +1,45 @@
+// Common setup of the game-layer tests: a fresh memory preference store bound to
+// GameSettings, the settings block back at its defaults, and the log captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Log.h"
+#include "core/PreferenceStore.h"
+#include "game/GameSettings.h"
+#include "game/VarnetConfig.h"
+
+namespace cakeants {
+
+class GameTestFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameSettings::Bind(&store);
+    VarnetConfig::remoteConfig = RemoteGameConfig();
+    listener =
+        Log::AddListener([this](LogLevel level, std::string_view line) { logged.emplace_back(level, line); });
+  }
+  void TearDown() override {
+    Log::RemoveListener(listener);
+    GameSettings::Bind(nullptr);
+    VarnetConfig::remoteConfig = RemoteGameConfig();
+  }
+
+  int CountLogged(LogLevel level, std::string_view part) const {
+    int n = 0;
+    for (const auto& [l, line] : logged) {
+      if (l == level && line.find(part) != std::string::npos) ++n;
+    }
+    return n;
+  }
+
+  MemoryPreferenceStore store;
+  std::vector<std::pair<LogLevel, std::string>> logged;
+  Log::ListenerId listener = 0;
+};
+
+}  // namespace cakeants

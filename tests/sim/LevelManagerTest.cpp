@@ -1,0 +1,223 @@
+#include "sim/LevelManager.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Log.h"
+#include "core/Random.h"
+
+namespace cakeants {
+namespace {
+
+LevelDef MakeLevel(const std::string& id, std::vector<std::string> rows, std::vector<AntStack> stacks) {
+  LevelDef level;
+  level.Id = id;
+  for (const std::string& row : rows) {
+    std::vector<std::string> cells;
+    for (char ch : row) {
+      if (ch == '.')
+        cells.emplace_back();
+      else if (ch == '~')
+        cells.emplace_back(WATER_KEY);
+      else
+        cells.emplace_back(1, ch);
+    }
+    level.Grid.push_back(cells);
+  }
+  level.AntStacks = std::move(stacks);
+  for (const char* key : {"R", "B", "G"}) level.Palette.Set(key, ColorData{});
+  return level;
+}
+
+AntBox Box(const char* color, int count, int group = 0) {
+  return AntBox{color, count, false, group};
+}
+
+// The play scene's simulation objects wired as the controller wires them, with
+// recorded level reports and a level "file" store in memory.
+struct Harness {
+  Random random{7};
+  CakeSystem cake{random};
+  HoleSystem hole;
+  AntManager ants{cake, hole, random};
+  AntBoxSystem boxes{cake};
+  std::map<std::string, LevelDef> files;
+  std::vector<std::string> reports;
+  int storedLevel = -1;
+  LevelManager manager;
+
+  explicit Harness(std::string_view sequence)
+      : manager(cake, boxes, ants, hole, sequence,
+                LevelManagerHooks{
+                    [this](const std::string& id) -> std::optional<LevelDef> {
+                      auto it = files.find(id);
+                      if (it == files.end()) return std::nullopt;
+                      return it->second;
+                    },
+                    [this](int index) { storedLevel = index; },
+                    [this](int n) { reports.push_back("start " + std::to_string(n)); },
+                    [this](int n) { reports.push_back("complete " + std::to_string(n)); },
+                    [this](int n) { reports.push_back("fail " + std::to_string(n)); },
+                }) {
+    boxes.OnRelease.Subscribe(
+        [this](const std::string& color, int, float x, float y, Cube* cube, const std::vector<Vec2>& path) {
+          ants.SpawnAnt(color, x, y, 0, cube, path);
+        });
+  }
+
+  void Step(float dt = 1.0f / 60.0f) {
+    cake.Update(dt);
+    boxes.Update(dt);
+    ants.Update(dt);
+    manager.CheckWinLose();
+  }
+  // Runs until the verdict or the time limit; returns the simulated seconds.
+  float RunUntilDecided(float maxSeconds) {
+    float t = 0.0f;
+    while (manager.State == GameState::Playing && t < maxSeconds) {
+      Step();
+      t += 1.0f / 60.0f;
+    }
+    return t;
+  }
+  void TapColumn(int col) {
+    const Vec2 p = boxes.GetBoxPosition(col, 0);
+    boxes.HandleTap(p.x + AntBoxSystem::BOX_WIDTH / 2, p.y + AntBoxSystem::BOX_HEIGHT / 2);
+  }
+};
+
+TEST(LevelManagerTest, SequenceIsSplitAtEveryCommaWithNothingTrimmed) {
+  struct Case {
+    const char* sequence;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {"heart,castle", {"heart", "castle"}},
+      {"a,,b,", {"a", "", "b", ""}},
+      {" a , b", {" a ", " b"}},
+      {"", {""}},
+  };
+  for (const Case& c : cases) {
+    Harness h(c.sequence);
+    EXPECT_EQ(h.manager.LevelIds(), c.ids) << c.sequence;
+    EXPECT_GE(h.manager.TotalLevels(), 1);
+  }
+}
+
+TEST(LevelManagerTest, HoleLiesMidwayToTheSlotRowWithHalvesToEven) {
+  const std::pair<float, float> cases[] = {{400, 493}, {401, 494}, {402, 494}, {403, 494}};
+  for (auto [bottom, y] : cases) EXPECT_EQ(HoleYForPicture(bottom), y) << bottom;
+
+  Harness h("one");
+  h.files["one"] = MakeLevel("one", {"RR", "RR"}, {{Box("R", 4)}});
+  h.manager.LoadLevel(0);
+  EXPECT_EQ(h.hole.X, 195.0f);
+  EXPECT_EQ(h.hole.Y, HoleYForPicture(h.cake.GetBottomY()));
+}
+
+TEST(LevelManagerTest, NextLevelWrapsAndStoresProgressOnlyForSequenceLevels) {
+  Harness h("a,b,c");
+  for (const char* id : {"a", "b", "c"}) h.files[id] = MakeLevel(id, {"R"}, {{Box("R", 1)}});
+  h.manager.LoadLevel(2);
+  h.manager.NextLevel();
+  EXPECT_EQ(h.manager.CurrentLevelIndex(), 0);
+  EXPECT_EQ(h.storedLevel, 0);
+
+  h.storedLevel = -1;
+  h.manager.LoadCustomLevel(MakeLevel("", {"R"}, {{Box("R", 1)}}));
+  EXPECT_EQ(h.manager.CurrentLevelId(), "custom");
+  EXPECT_EQ(h.manager.LevelNumber(), 0);
+  h.manager.NextLevel();
+  EXPECT_EQ(h.manager.CurrentLevelIndex(), 0);
+  EXPECT_EQ(h.storedLevel, -1) << "leaving a custom level must not change stored progress";
+}
+
+TEST(LevelManagerTest, RestartReportsAStartOnlyForSequenceLevels) {
+  Harness h("a,b");
+  h.files["b"] = MakeLevel("b", {"R"}, {{Box("R", 1)}});
+  h.manager.LoadLevel(1);
+  h.manager.Restart();
+  EXPECT_EQ(h.reports, (std::vector<std::string>{"start 2", "start 2"}));
+
+  h.reports.clear();
+  h.manager.LoadCustomLevel(MakeLevel("", {"R"}, {{Box("R", 1)}}));
+  h.manager.Restart();
+  EXPECT_TRUE(h.reports.empty());
+  EXPECT_EQ(h.manager.CurrentLevelIndex(), -1);
+}
+
+TEST(LevelManagerTest, MissingLevelIsLoggedAndLeavesThePreviousLevel) {
+  Harness h("a,missing");
+  h.files["a"] = MakeLevel("a", {"RR"}, {{Box("R", 2)}});
+  h.manager.LoadLevel(0);
+  std::vector<std::string> errors;
+  const auto id = Log::AddListener([&](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Error) errors.emplace_back(line);
+  });
+  h.manager.LoadLevel(1);
+  Log::RemoveListener(id);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Could not load level: missing"}));
+  EXPECT_EQ(h.cake.RemainingCubes(), 2);
+  EXPECT_EQ(h.reports, (std::vector<std::string>{"start 1"}));
+}
+
+TEST(LevelManagerTest, WinComesOnlyAfterTheLastAntHasGone) {
+  Harness h("a");
+  h.files["a"] = MakeLevel("a", {"R"}, {{Box("R", 1)}});
+  h.manager.LoadLevel(0);
+  h.TapColumn(0);
+  bool sawCarrying = false;
+  for (int i = 0; i < 60 * 30 && h.manager.State == GameState::Playing; ++i) {
+    h.Step();
+    if (h.cake.RemainingCubes() == 0 && h.ants.ActiveAnts() > 0) {
+      sawCarrying = true;
+      EXPECT_EQ(h.manager.State, GameState::Playing) << "no verdict while the last ant walks to the hole";
+    }
+  }
+  EXPECT_TRUE(sawCarrying);
+  EXPECT_EQ(h.manager.State, GameState::Won);
+  EXPECT_EQ(h.reports, (std::vector<std::string>{"start 1", "complete 1"}));
+}
+
+TEST(LevelManagerTest, AllSlotsHoldingWalledInColoursLoseOnceButNotWhileABoxJumps) {
+  // The blue cube sits inside a water ring, so no blue ant can ever reach it.
+  Harness h("a");
+  h.files["a"] = MakeLevel("a", {"~~~", "~B~", "~~~"},
+                           {{Box("B", 1)}, {Box("B", 1)}, {Box("B", 1)}, {Box("B", 1)}, {Box("B", 1)}});
+  h.manager.LoadLevel(0);
+  for (int c = 0; c < 5; ++c) h.TapColumn(c);
+  ASSERT_EQ(h.boxes.CountEmptySlots(), 0);
+  ASSERT_TRUE(h.boxes.AnySlotJumping());
+  h.Step();
+  EXPECT_EQ(h.manager.State, GameState::Playing) << "no verdict while a box is still jumping";
+  h.RunUntilDecided(2.0f);
+  EXPECT_EQ(h.manager.State, GameState::Lost);
+  for (int i = 0; i < 10; ++i) h.Step();
+  EXPECT_EQ(h.reports, (std::vector<std::string>{"start 1", "fail 1"}));
+}
+
+TEST(LevelManagerTest, ColumnsBlockedByAGroupThatCannotMoveLose) {
+  // Each group's second member lies under the other group's box: deadlock.
+  Harness h("a");
+  h.files["a"] = MakeLevel("a", {"RG"}, {{Box("R", 1, 1), Box("G", 1, 2)}, {Box("G", 1, 2), Box("R", 1, 1)}});
+  h.manager.LoadLevel(0);
+  ASSERT_FALSE(h.boxes.AnyBoxTappable());
+  h.Step();
+  EXPECT_EQ(h.manager.State, GameState::Lost);
+  EXPECT_EQ(h.reports, (std::vector<std::string>{"start 1", "fail 1"}));
+}
+
+TEST(LevelManagerTest, SomeSlotsStuckWithMovableBoxesLeftIsNotLost) {
+  Harness h("a");
+  h.files["a"] = MakeLevel("a", {"~~~", "~B~", "~~~"}, {{Box("B", 1)}, {Box("B", 1)}});
+  h.manager.LoadLevel(0);
+  h.TapColumn(0);
+  for (int i = 0; i < 120; ++i) h.Step();
+  EXPECT_EQ(h.manager.State, GameState::Playing);
+}
+
+}  // namespace
+}  // namespace cakeants
