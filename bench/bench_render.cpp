@@ -50,7 +50,8 @@ void BM_CanvasFrame(benchmark::State& state) {
     canvas.FlushBatch();
   }
   state.SetItemsProcessed(state.iterations() * (rects + ellipses));
-  state.counters["vertices/frame"] = static_cast<double>(backend.vertexCount) / static_cast<double>(state.iterations());
+  state.counters["vertices/frame"] =
+      static_cast<double>(backend.vertexCount) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CanvasFrame)->Args({40000, 3000})->Args({5000, 500})->Unit(benchmark::kMillisecond);
 

@@ -291,7 +291,7 @@ def glossy_pill(cv, x, y, w, h, r, base, lip_depth=None, outline=None):
     body = sd_round_box(cx, y + body_h / 2, w / 2 - 3, body_h / 2 - 2.5, r - 2)
     cv.draw(body, vgrad(y, shade(base, 1.28), y + body_h, shade(base, 0.92)))
     # Inner bottom shade and top gloss.
-    cv.draw(body, (0, 0, 0, 0.10), clip=lambda px, py: (y + body_h * 0.72) - py)
+    cv.draw(body, vgrad(y + body_h * 0.55, (0, 0, 0, 0.0), y + body_h, (0, 0, 0, 0.14)))
     gloss = sd_round_box(cx, y + body_h * 0.3, w / 2 - 3 - r * 0.35, body_h * 0.2, (r - 2) * 0.7)
     cv.draw(gloss, vgrad(y, (1, 1, 1, 0.55), y + body_h * 0.5, (1, 1, 1, 0.08)))
     # Tiny glint dots at the top-left.
@@ -410,12 +410,12 @@ def tex_speed_ad_icon():
     inner = sd_round_box(32, 32, 25, 25, 11)
     cv.draw(inner, vgrad(7, shade(base, 1.3), 57, shade(base, 0.8)))
     # Play triangle over the upper part, "AD" below it.
-    tri = sd_polygon([(24, 12), (24, 34), (43, 23)])
+    tri = sd_polygon([(24, 10), (24, 29), (40.5, 19.5)])
     cv.draw(offset(tri, 1.5), (1, 1, 1, 1))
     letter_a = union(sd_segment(16, 51, 21, 38, 2.3), sd_segment(21, 38, 26, 51, 2.3), sd_segment(18, 47, 24, 47, 1.8))
     d_ring = subtract(sd_ellipse(32, 44.5, 10, 7.5), sd_ellipse(32, 44.5, 5.5, 3.2))
     letter_d = union(sd_segment(32, 38, 32, 51, 2.3), intersect(d_ring, lambda x, y: 32 - x))
-    cv.draw(translate(union(letter_a, letter_d), 3, 0), (1, 1, 1, 1))
+    cv.draw(translate(union(letter_a, letter_d), 3, 1.5), (1, 1, 1, 1))
     return cv
 
 
@@ -437,37 +437,38 @@ def tex_coin():
 
 
 def ant_silhouette(cx, cy, s):
-    """A top-down ant facing up, in units of s (about 1/40 of its length)."""
-    legs = []
+    """A top-down ant facing up, in units of s (it spans about 36 s from the
+    antenna tips to the abdomen). Returns the whole shape and its body parts."""
+    parts = []
+    legs = (((2.5, -3.0), (7.0, -6.0), (9.0, -11.0)),
+            ((3.0, -1.0), (8.0, -0.5), (11.0, 2.5)),
+            ((2.5, 1.0), (7.0, 5.0), (10.0, 11.0)))
     for side in (-1, 1):
-        for j, (y0, dy) in enumerate(((-3.0, -6.0), (1.5, 0.0), (6.0, 7.0))):
-            kx = 3.0 * side
-            legs.append(sd_segment(cx + kx * s, cy + y0 * s, cx + (kx + 7.5 * side) * s, cy + (y0 + dy * 0.8 - 1.0) * s,
-                                   1.3 * s))
-            legs.append(sd_segment(cx + (kx + 7.5 * side) * s, cy + (y0 + dy * 0.8 - 1.0) * s,
-                                   cx + (kx + 10.5 * side) * s, cy + (y0 + dy * 1.3 + 2.0) * s, 1.1 * s))
-    antennae = [
-        sd_bezier((cx - 1.5 * s, cy - 11 * s), (cx - 4 * s, cy - 17 * s), (cx - 8 * s, cy - 17.5 * s), 1.2 * s, 1.0 * s),
-        sd_bezier((cx + 1.5 * s, cy - 11 * s), (cx + 4 * s, cy - 17 * s), (cx + 8 * s, cy - 17.5 * s), 1.2 * s, 1.0 * s),
-        sd_circle(cx - 8 * s, cy - 17.5 * s, 1.8 * s),
-        sd_circle(cx + 8 * s, cy - 17.5 * s, 1.8 * s),
-    ]
+        for (x0, y0), (x1, y1), (x2, y2) in legs:
+            parts.append(sd_segment(cx + x0 * side * s, cy + y0 * s, cx + x1 * side * s, cy + y1 * s, 1.05 * s))
+            parts.append(sd_tapered(cx + x1 * side * s, cy + y1 * s, 1.05 * s, cx + x2 * side * s, cy + y2 * s,
+                                    0.75 * s))
+        parts.append(sd_bezier((cx + 1.5 * side * s, cy - 12.5 * s), (cx + 3.5 * side * s, cy - 17.5 * s),
+                               (cx + 8.0 * side * s, cy - 19.0 * s), 0.95 * s, 0.8 * s, 10))
+        parts.append(sd_circle(cx + 8.0 * side * s, cy - 19.0 * s, 1.35 * s))
     body = [
-        sd_ellipse(cx, cy + 9.5 * s, 6.5 * s, 8.0 * s),
-        sd_ellipse(cx, cy + 0.5 * s, 4.2 * s, 5.0 * s),
-        sd_circle(cx, cy - 8 * s, 5.2 * s),
+        sd_ellipse(cx, cy + 9.5 * s, 5.8 * s, 7.2 * s),
+        sd_circle(cx, cy + 3.2 * s, 1.9 * s),
+        sd_ellipse(cx, cy - 1.5 * s, 3.2 * s, 4.2 * s),
+        sd_circle(cx, cy - 9.0 * s, 4.6 * s),
     ]
-    return union(*(legs + antennae + body)), body
+    return union(*(parts + body)), body
 
 
 def tex_ant_icon():
     # Tinted with the box colour's dark shade: white body, light grey shading.
     cv = Canvas(64, 64)
-    shape, body = ant_silhouette(32, 33, 1.45)
-    cv.draw(shape, (0.86, 0.86, 0.86, 1))
+    shape, body = ant_silhouette(32, 34, 1.6)
+    cv.draw(shape, (0.84, 0.84, 0.84, 1))
     for part in body:
-        cv.draw(offset(part, -1.2), vgrad(4, (1, 1, 1, 1), 60, (0.9, 0.9, 0.9, 1)))
-    cv.draw(sd_ellipse(29, 43, 2.2, 3.4), (1, 1, 1, 1))
+        cv.draw(offset(part, -1.3), vgrad(4, (1, 1, 1, 1), 60, (0.92, 0.92, 0.92, 1)))
+    cv.draw(sd_ellipse(29.5, 46, 1.8, 3.2), (1, 1, 1, 1))
+    cv.draw(sd_circle(30.5, 18, 1.4), (1, 1, 1, 1))
     return cv
 
 
@@ -511,7 +512,7 @@ def tex_sad_ant():
         cv.draw(sd_ellipse(ex + 2 * side, ey + 6, 10, 12), hex_color("2a1410"), clip=eye)
         cv.draw(sd_circle(ex + 5 * side - 4, ey + 1, 4), (1, 1, 1, 1))
         cv.draw(sd_circle(ex - 1, ey + 11, 2), (1, 1, 1, 0.9))
-        brow = sd_segment(ex - 14 * side, ey - 24, ex + 10 * side, ey - 34, 3.5)
+        brow = sd_segment(ex - 10 * side, ey - 34, ex + 14 * side, ey - 26, 3.5)
         cv.draw(brow, dark)
     # Frown.
     mouth = sd_bezier((cx - 16, cy + 38), (cx, cy + 24), (cx + 16, cy + 38), 3.5, 3.5, 20)
@@ -531,12 +532,12 @@ def tex_tutorial_finger():
     fx = 0.30 * w
     skin = hex_color("ffffff")
     line = hex_color("3a2a22")
-    finger = sd_segment(fx, 14, fx, 96, 12)
-    palm = sd_round_box(fx + 30, 118, 38, 34, 20)
-    knuckles = union(sd_segment(fx + 24, 88, fx + 24, 100, 11), sd_segment(fx + 46, 92, fx + 46, 104, 11),
-                     sd_segment(fx + 66, 98, fx + 66, 110, 10))
-    thumb = sd_segment(fx - 14, 108, fx + 6, 126, 11)
-    cuff = sd_round_box(fx + 32, 160, 34, 12, 6)
+    finger = sd_segment(fx, 16, fx, 86, 12.5)
+    palm = sd_round_box(fx + 28, 114, 36, 32, 20)
+    knuckles = union(sd_segment(fx + 24, 82, fx + 24, 96, 11), sd_segment(fx + 46, 86, fx + 46, 100, 11),
+                     sd_segment(fx + 65, 92, fx + 65, 106, 10))
+    thumb = sd_segment(fx - 15, 100, fx + 4, 122, 11)
+    cuff = sd_round_box(fx + 30, 156, 33, 12, 6)
     hand = union(finger, palm, knuckles, thumb)
     cv.draw(translate(union(hand, cuff), 3, 4), (0, 0, 0, 0.25), soft=5.0)
     cv.draw(offset(cuff, 4), line)
@@ -544,11 +545,11 @@ def tex_tutorial_finger():
     cv.draw(offset(hand, 4), line)
     cv.draw(hand, vgrad(0, skin, h, hex_color("e9e2dc")))
     # Creases between the folded fingers, the nail and the thumb line.
-    for x0, y0 in ((fx + 35, 92), (fx + 56, 98)):
+    for x0, y0 in ((fx + 35, 86), (fx + 56, 92)):
         cv.draw(sd_segment(x0, y0, x0, y0 + 10, 1.6), line)
-    cv.draw(sd_bezier((fx - 6, 116), (fx + 2, 122), (fx + 10, 120), 1.6), line)
-    cv.draw(sd_round_box(fx, 24, 6.5, 7, 5), hex_color("f3dfe0"))
-    cv.draw(sd_segment(fx - 6, 34, fx - 6, 80, 2.5), (1, 1, 1, 0.8))
+    cv.draw(sd_bezier((fx - 7, 110), (fx + 1, 116), (fx + 9, 114), 1.6), line)
+    cv.draw(sd_segment(fx - 6, 30, fx - 6, 70, 2.5), (1, 1, 1, 0.9))
+    cv.draw(sd_segment(fx - 14, 140, fx + 62, 140, 2.0), hex_color("d8cfc7", 0.7), clip=palm)
     return cv
 
 

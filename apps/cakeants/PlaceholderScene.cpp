@@ -38,8 +38,11 @@ void PlaceholderScene::AfterRender() {
   vertices.clear();
   AddQuad(0, 0, sw, sh, {0.99f, 0.86f, 0.72f, 1}, {0.85f, 0.55f, 0.45f, 1});
   const float t = ctx.clock ? static_cast<float>(ctx.clock->Time()) : 0.0f;
-  const Color colors[] = {{0.91f, 0.30f, 0.35f, 1}, {0.98f, 0.75f, 0.20f, 1}, {0.35f, 0.70f, 0.45f, 1},
-                          {0.30f, 0.55f, 0.90f, 1}, {0.65f, 0.40f, 0.80f, 1}};
+  const Color colors[] = {{0.91f, 0.30f, 0.35f, 1},
+                          {0.98f, 0.75f, 0.20f, 1},
+                          {0.35f, 0.70f, 0.45f, 1},
+                          {0.30f, 0.55f, 0.90f, 1},
+                          {0.65f, 0.40f, 0.80f, 1}};
   for (int i = 0; i < 5; ++i) {
     const float x = 35.0f + static_cast<float>(i) * 66.0f;
     const float bob = 6.0f * std::sin(t * 2.0f + static_cast<float>(i));

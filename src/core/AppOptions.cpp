@@ -153,8 +153,10 @@ std::string AppOptionsUsage(std::string_view program) {
   for (const Flag& f : Flags()) {
     std::string left = "  " + std::string(f.name);
     if (!f.valueName.empty()) left += " " + std::string(f.valueName);
-    if (left.size() < 24) left.resize(24, ' ');
-    else left += "  ";
+    if (left.size() < 24)
+      left.resize(24, ' ');
+    else
+      left += "  ";
     text += left + std::string(f.help) + "\n";
   }
   text +=

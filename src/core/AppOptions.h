@@ -13,7 +13,7 @@ namespace cakeants {
 
 struct AppOptions {
   bool headless = false;
-  int width = 0;   // 0: the mode's default size
+  int width = 0;  // 0: the mode's default size
   int height = 0;
   std::optional<std::int64_t> frames;  // stop after this many frames
   std::string screenshotPath;          // write the last frame here as PNG

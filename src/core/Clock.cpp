@@ -22,9 +22,13 @@ void Clock::Advance(double realSeconds) {
   ++frameCount;
 }
 
-void Clock::SetTimeScale(float scale) { timeScale = std::max(0.0f, scale); }
+void Clock::SetTimeScale(float scale) {
+  timeScale = std::max(0.0f, scale);
+}
 
-double Clock::UnixTime() const { return unixTimeSource(); }
+double Clock::UnixTime() const {
+  return unixTimeSource();
+}
 
 void Clock::SetUnixTimeSource(std::function<double()> source) {
   unixTimeSource = source ? std::move(source) : std::function<double()>(SystemUnixTime);

@@ -23,8 +23,8 @@ struct PointerState {
 };
 
 struct InputState {
-  PointerState mouse;   // primary (left) mouse button
-  PointerState touch;   // first finger
+  PointerState mouse;  // primary (left) mouse button
+  PointerState touch;  // first finger
   int touchCount = 0;
 
   bool escapePressed = false;  // went down this frame (also the Android back key)
@@ -34,7 +34,7 @@ struct InputState {
   float wheelX = 0.0f;       // wheel steps this frame; +y is away from the user
   float wheelY = 0.0f;
 
-  std::string typedText;              // text typed this frame (UTF-8)
+  std::string typedText;                 // text typed this frame (UTF-8)
   std::vector<std::string> keysPressed;  // key names that went down this frame ("Return", "Backspace", "A")
   std::vector<std::string> keysHeld;     // key names down now
 

@@ -24,7 +24,9 @@ void RecordingDrawBackend::DrawTriangles(std::span<const Vertex> vertices, Textu
   open.vertices.insert(open.vertices.end(), vertices.begin(), vertices.end());
 }
 
-void RecordingDrawBackend::Flush() { CloseBatch(); }
+void RecordingDrawBackend::Flush() {
+  CloseBatch();
+}
 
 void RecordingDrawBackend::SetClipRect(const PixelRect& rect) {
   CloseBatch();
@@ -32,7 +34,9 @@ void RecordingDrawBackend::SetClipRect(const PixelRect& rect) {
   clips.push_back(rect);
 }
 
-void RecordingDrawBackend::ClearClipRect() { SetClipRect({}); }
+void RecordingDrawBackend::ClearClipRect() {
+  SetClipRect({});
+}
 
 TextureId RecordingDrawBackend::LoadTexture(std::string_view name) {
   loadedTextures.emplace_back(name);
@@ -69,7 +73,9 @@ std::vector<Vertex> RecordingDrawBackend::AllVertices() const {
   return all;
 }
 
-int RecordingDrawBackend::TriangleCount() const { return static_cast<int>(AllVertices().size() / 3); }
+int RecordingDrawBackend::TriangleCount() const {
+  return static_cast<int>(AllVertices().size() / 3);
+}
 
 void RecordingDrawBackend::Clear() {
   batches.clear();

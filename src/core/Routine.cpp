@@ -31,9 +31,15 @@ RoutineRunner::~RoutineRunner() {
   }
 }
 
-std::int64_t RoutineRunner::CurrentFrame() const { return clock ? clock->FrameCount() : ownFrame; }
-double RoutineRunner::GameTime() const { return clock ? clock->Time() : 0.0; }
-double RoutineRunner::RealTime() const { return clock ? clock->RealTime() : 0.0; }
+std::int64_t RoutineRunner::CurrentFrame() const {
+  return clock ? clock->FrameCount() : ownFrame;
+}
+double RoutineRunner::GameTime() const {
+  return clock ? clock->Time() : 0.0;
+}
+double RoutineRunner::RealTime() const {
+  return clock ? clock->RealTime() : 0.0;
+}
 
 RoutineHandle RoutineRunner::Start(Routine routine) {
   Routine::Handle h = routine.Release();
@@ -88,7 +94,9 @@ int RoutineRunner::RunningCount() const {
       std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.stopped && e.handle; }));
 }
 
-void RoutineRunner::StepFrame() { Step(false); }
+void RoutineRunner::StepFrame() {
+  Step(false);
+}
 
 void RoutineRunner::StepEndOfFrame() {
   Step(true);
@@ -100,8 +108,7 @@ bool RoutineRunner::Ready(const PromiseBase& leaf, bool endOfFrame) const {
   switch (leaf.wait) {
     case WaitKind::None: return !endOfFrame;
     case WaitKind::NextFrame: return !endOfFrame && frame > leaf.waitFrame;
-    case WaitKind::EndOfFrame:
-      return endOfFrame && (frame > leaf.waitFrame || !leaf.waitedAtEndOfFrame);
+    case WaitKind::EndOfFrame: return endOfFrame && (frame > leaf.waitFrame || !leaf.waitedAtEndOfFrame);
     // A time wait lasts at least until the next frame, even for 0 seconds.
     case WaitKind::GameTime: return !endOfFrame && frame > leaf.waitFrame && GameTime() >= leaf.waitUntil;
     case WaitKind::RealTime: return !endOfFrame && frame > leaf.waitFrame && RealTime() >= leaf.waitUntil;

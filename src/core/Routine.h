@@ -29,9 +29,9 @@ enum class WaitKind { None, NextFrame, EndOfFrame, GameTime, RealTime, Condition
 struct PromiseBase {
   RoutineRunner* runner = nullptr;
   WaitKind wait = WaitKind::None;
-  std::int64_t waitFrame = 0;     // frame on which the wait began
+  std::int64_t waitFrame = 0;       // frame on which the wait began
   bool waitedAtEndOfFrame = false;  // the wait began while end-of-frame routines ran
-  double waitUntil = 0.0;         // for the time waits
+  double waitUntil = 0.0;           // for the time waits
   std::function<bool()> condition;
   std::coroutine_handle<> child;  // the nested routine being awaited
   PromiseBase* childPromise = nullptr;

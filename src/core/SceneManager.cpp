@@ -4,7 +4,9 @@
 
 namespace cakeants {
 
-SceneManager::~SceneManager() { UnloadActive(); }
+SceneManager::~SceneManager() {
+  UnloadActive();
+}
 
 void SceneManager::Register(std::string name, SceneFactory factory) {
   for (Registration& r : registrations) {
@@ -23,7 +25,9 @@ const SceneManager::Registration* SceneManager::Find(std::string_view name) cons
   return nullptr;
 }
 
-bool SceneManager::HasScene(std::string_view name) const { return Find(name) != nullptr; }
+bool SceneManager::HasScene(std::string_view name) const {
+  return Find(name) != nullptr;
+}
 
 std::vector<std::string> SceneManager::SceneNames() const {
   std::vector<std::string> names;

@@ -12,6 +12,7 @@
 #include "core/PreferenceStore.h"
 #include "core/Rounding.h"
 #include "core/ScreenCapture.h"
+#include "core/Strings.h"
 #include "game/AudioManager.h"
 #include "game/GameSettings.h"
 #include "game/Haptics.h"
@@ -23,20 +24,6 @@
 
 namespace cakeants {
 namespace {
-
-std::vector<std::string> SplitAtComma(std::string_view text) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = text.find(',', start);
-    if (comma == std::string_view::npos) {
-      parts.emplace_back(text.substr(start));
-      return parts;
-    }
-    parts.emplace_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-}
 
 // Any number style: leading/trailing spaces, a sign, exponents.
 std::optional<double> ParseNumber(std::string_view text) {
@@ -121,7 +108,7 @@ void GameManager::Start(std::optional<int> startLevelIndex) {
 
   const std::string unlocked =
       services.prefs ? services.prefs->GetString(PREFS_UNLOCKED_ANTS, "YOU") : std::string("YOU");
-  for (std::string& name : SplitAtComma(unlocked)) unlockedAnts.push_back(std::move(name));
+  for (std::string& name : Split(unlocked, ',')) unlockedAnts.push_back(std::move(name));
 
   levelManager->OnLevelLoaded.Subscribe([this] { SetupSpecialAnts(); });
   levelManager->OnLevelLoaded.Subscribe([this] { CheckTutorialHint(); });

@@ -75,8 +75,8 @@ struct Search {
 
   bool FastAccessible(int r, int c, const std::unordered_set<int>& reach) const {
     if (c == 0 || c == cols - 1 || r == rows - 1 || r == 0) return true;
-    return reach.count(Key(r, c + 1)) > 0 || reach.count(Key(r, c - 1)) > 0 || reach.count(Key(r + 1, c)) > 0 ||
-           reach.count(Key(r - 1, c)) > 0;
+    return reach.count(Key(r, c + 1)) > 0 || reach.count(Key(r, c - 1)) > 0 ||
+           reach.count(Key(r + 1, c)) > 0 || reach.count(Key(r - 1, c)) > 0;
   }
 
   std::vector<EatenCell> EatLoop(std::vector<bool>& occ, std::vector<std::string>& colors,
@@ -113,7 +113,8 @@ struct Search {
     return eaten;
   }
 
-  void Restore(const std::vector<EatenCell>& eaten, std::vector<bool>& occ, std::vector<std::string>& colors) const {
+  void Restore(const std::vector<EatenCell>& eaten, std::vector<bool>& occ,
+               std::vector<std::string>& colors) const {
     for (auto it = eaten.rbegin(); it != eaten.rend(); ++it) {
       const std::size_t k = static_cast<std::size_t>(Key(it->row, it->col));
       occ[k] = true;

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>  // Required for: getpid() (temporary file names)
 
 #include "core/Log.h"
 #include "core/Rounding.h"
@@ -59,7 +59,9 @@ double ShortestDouble(float value) {
   return std::strtod(buffer, nullptr);
 }
 
-const char* TypeName(const ordered_json& j) { return j.type_name(); }
+const char* TypeName(const ordered_json& j) {
+  return j.type_name();
+}
 
 // Reads the level object field by field; the first problem ends the read.
 class LevelReader {
@@ -73,7 +75,8 @@ class LevelReader {
     } catch (const nlohmann::json::parse_error& e) {
       return Fail(std::string("not valid JSON (") + e.what() + ")");
     }
-    if (!root.is_object()) return Fail(std::string("the top level is a ") + TypeName(root) + ", not an object");
+    if (!root.is_object())
+      return Fail(std::string("the top level is a ") + TypeName(root) + ", not an object");
 
     LevelDef level;
     std::string id;
@@ -143,8 +146,8 @@ class LevelReader {
     if (!v->is_number_integer())
       return FailBool(Field(key, where) + " must be an integer, not a " +
                       (v->is_number() ? std::string("fraction") : std::string(TypeName(*v))));
-    if (v->is_number_unsigned() && v->get<unsigned long long>() > static_cast<unsigned long long>(
-                                                                       std::numeric_limits<int>::max()))
+    if (v->is_number_unsigned() &&
+        v->get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
       return FailBool(Field(key, where) + " is too large");
     out = v->get<long long>();
     if (out < std::numeric_limits<int>::min() || out > std::numeric_limits<int>::max())
@@ -155,7 +158,8 @@ class LevelReader {
   bool ReadBool(const ordered_json& obj, const char* key, const std::string& where, bool& out) {
     const ordered_json* v = Member(obj, key, where);
     if (!v) return false;
-    if (!v->is_boolean()) return FailBool(Field(key, where) + " must be true or false, not a " + TypeName(*v));
+    if (!v->is_boolean())
+      return FailBool(Field(key, where) + " must be true or false, not a " + TypeName(*v));
     out = v->get<bool>();
     return true;
   }
@@ -170,7 +174,8 @@ class LevelReader {
   bool ReadGrid(const ordered_json& root, int rows, int cols, Grid& grid) {
     const ordered_json* cells = Member(root, "grid", "");
     if (!cells) return false;
-    if (!cells->is_array()) return FailBool(std::string("\"grid\" must be an array, not a ") + TypeName(*cells));
+    if (!cells->is_array())
+      return FailBool(std::string("\"grid\" must be an array, not a ") + TypeName(*cells));
     const std::size_t needed = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
     if (cells->size() < needed)
       return FailBool("\"grid\" has " + std::to_string(cells->size()) + " cells, gridRows x gridCols needs " +
@@ -208,7 +213,8 @@ class LevelReader {
   bool ReadStacks(const ordered_json& root, std::vector<AntStack>& stacks) {
     auto it = root.find("antStacks");
     if (it == root.end() || it->is_null()) return true;  // no stacks reads as none
-    if (!it->is_array()) return FailBool(std::string("\"antStacks\" must be an array, not a ") + TypeName(*it));
+    if (!it->is_array())
+      return FailBool(std::string("\"antStacks\" must be an array, not a ") + TypeName(*it));
     for (std::size_t s = 0; s < it->size(); ++s) {
       const ordered_json& stackJson = (*it)[s];
       const std::string where = "\"antStacks\"[" + std::to_string(s) + "]";
@@ -221,11 +227,13 @@ class LevelReader {
       for (std::size_t b = 0; b < boxes->size(); ++b) {
         const ordered_json& boxJson = (*boxes)[b];
         const std::string boxWhere = where + ".\"boxes\"[" + std::to_string(b) + "]";
-        if (!boxJson.is_object()) return FailBool(boxWhere + " must be an object, not a " + TypeName(boxJson));
+        if (!boxJson.is_object())
+          return FailBool(boxWhere + " must be an object, not a " + TypeName(boxJson));
         AntBox box;
         long long count = 0;
         long long group = 0;
-        if (!ReadString(boxJson, "color", boxWhere, box.Color) || !ReadInt(boxJson, "count", boxWhere, count) ||
+        if (!ReadString(boxJson, "color", boxWhere, box.Color) ||
+            !ReadInt(boxJson, "count", boxWhere, count) ||
             !ReadBool(boxJson, "secret", boxWhere, box.Secret) || !ReadInt(boxJson, "group", boxWhere, group))
           return false;
         box.Count = static_cast<int>(count);
@@ -306,9 +314,13 @@ bool SetError(std::string* error, const std::string& text) {
 
 }  // namespace
 
-void LevelJsonSerializer::Configure(const LevelStorePaths& paths) { StorePaths() = paths; }
+void LevelJsonSerializer::Configure(const LevelStorePaths& paths) {
+  StorePaths() = paths;
+}
 
-const LevelStorePaths& LevelJsonSerializer::Paths() { return StorePaths(); }
+const LevelStorePaths& LevelJsonSerializer::Paths() {
+  return StorePaths();
+}
 
 std::string LevelJsonSerializer::LevelsDir() {
   const fs::path& persistent = StorePaths().PersistentDir;
@@ -328,7 +340,8 @@ Color LevelJsonSerializer::Hex(std::string_view text) {
     if (HexDigit(ch) < 0) return none;
   float parts[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   if (digits.size() == 3 || digits.size() == 4) {
-    for (std::size_t i = 0; i < digits.size(); ++i) parts[i] = static_cast<float>(HexDigit(digits[i]) * 17) / 255.0f;
+    for (std::size_t i = 0; i < digits.size(); ++i)
+      parts[i] = static_cast<float>(HexDigit(digits[i]) * 17) / 255.0f;
   } else if (digits.size() == 6 || digits.size() == 8) {
     for (std::size_t i = 0; i < digits.size() / 2; ++i)
       parts[i] = static_cast<float>(HexDigit(digits[2 * i]) * 16 + HexDigit(digits[2 * i + 1])) / 255.0f;
@@ -362,7 +375,8 @@ std::string LevelJsonSerializer::Serialize(const LevelDef& level) {
   for (int r = 0; r < rows; ++r) {
     const auto& row = level.Grid[static_cast<std::size_t>(r)];
     for (int c = 0; c < cols; ++c)
-      grid.push_back(static_cast<std::size_t>(c) < row.size() ? row[static_cast<std::size_t>(c)] : std::string());
+      grid.push_back(static_cast<std::size_t>(c) < row.size() ? row[static_cast<std::size_t>(c)]
+                                                              : std::string());
   }
   root["grid"] = std::move(grid);
   ordered_json palette = ordered_json::array();
@@ -425,16 +439,21 @@ bool LevelJsonSerializer::SaveToPath(const LevelDef& level, const std::string& p
   std::error_code ec;
   if (target.has_parent_path() && !fs::exists(target.parent_path(), ec)) {
     fs::create_directories(target.parent_path(), ec);
-    if (ec) return SetError(error, "Could not save level to " + path + ": cannot create its folder (" + ec.message() + ")");
+    if (ec)
+      return SetError(
+          error, "Could not save level to " + path + ": cannot create its folder (" + ec.message() + ")");
   }
   const std::string text = Serialize(level);
 
   // The new text goes to a temporary file beside the target, which replaces
   // the target only once it is completely written; a failed save leaves the
   // old file as it was.
+  // The suffix keeps two writers of the same target (two processes, or two
+  // saves in a row) from sharing one temporary file.
   static std::atomic<unsigned> counter{0};
+  static const unsigned runTag = std::random_device{}();
   fs::path temp = target;
-  temp += ".tmp" + std::to_string(static_cast<long>(::getpid())) + "_" + std::to_string(counter++);
+  temp += ".tmp" + std::to_string(runTag) + "_" + std::to_string(counter++);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return SetError(error, "Could not save level to " + path + ": cannot create " + temp.string());

@@ -52,8 +52,9 @@ std::optional<PreviewImage> RenderPreview(const LevelDef& level, int maxW, int m
       const std::uint8_t px[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
       for (int y = r * pitch; y < r * pitch + p; ++y)
         for (int x = k * pitch; x < k * pitch + p; ++x) {
-          const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                  static_cast<std::size_t>(x)) * 4;
+          const std::size_t at =
+              (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+              4;
           std::copy(px, px + 4, image.rgba.begin() + static_cast<std::ptrdiff_t>(at));
         }
     }

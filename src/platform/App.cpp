@@ -25,9 +25,12 @@ namespace {
 // SDL's own messages go to the application log.
 void SdlLogToLog(void*, int, SDL_LogPriority priority, const char* message) {
   const std::string text = std::string("SDL: ") + (message ? message : "");
-  if (priority >= SDL_LOG_PRIORITY_ERROR) Log::Error(text);
-  else if (priority == SDL_LOG_PRIORITY_WARN) Log::Warning(text);
-  else Log::Info(text);
+  if (priority >= SDL_LOG_PRIORITY_ERROR)
+    Log::Error(text);
+  else if (priority == SDL_LOG_PRIORITY_WARN)
+    Log::Warning(text);
+  else
+    Log::Info(text);
 }
 
 }  // namespace
@@ -36,7 +39,9 @@ App::App(AppOptions opts) : options(std::move(opts)), appRoutines(&clock) {
   scenes = std::make_unique<SceneManager>(ctx);
 }
 
-App::~App() { Shutdown(); }
+App::~App() {
+  Shutdown();
+}
 
 bool App::Init(std::string& error) {
   SDL_LogOutputFunction previous = nullptr;
@@ -60,7 +65,8 @@ bool App::Init(std::string& error) {
     return false;
   }
 
-  const int width = options.width > 0 ? options.width : (headless ? DEFAULT_HEADLESS_WIDTH : DEFAULT_WINDOW_WIDTH);
+  const int width =
+      options.width > 0 ? options.width : (headless ? DEFAULT_HEADLESS_WIDTH : DEFAULT_WINDOW_WIDTH);
   const int height =
       options.height > 0 ? options.height : (headless ? DEFAULT_HEADLESS_HEIGHT : DEFAULT_WINDOW_HEIGHT);
   if (headless) {
@@ -74,12 +80,14 @@ bool App::Init(std::string& error) {
     window = SDL_CreateWindow("Cake Ants", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-      error = std::string("no display available (") + SDL_GetError() + "); use --headless to run without a window";
+      error = std::string("no display available (") + SDL_GetError() +
+              "); use --headless to run without a window";
       return false;
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) {
-      Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() + "); using the software renderer");
+      Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() +
+                   "); using the software renderer");
       renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) {
@@ -177,8 +185,10 @@ void App::RunFrame() {
   const bool lastFrame = ctx.quitRequested || (options.frames && clock.FrameCount() >= *options.frames);
   if (lastFrame && !options.screenshotPath.empty()) {
     capture->RequestCapture(options.screenshotPath, [this](bool ok, const std::string& path) {
-      if (ok) Log::Info("Screenshot written: " + path);
-      else screenshotFailed = true;
+      if (ok)
+        Log::Info("Screenshot written: " + path);
+      else
+        screenshotFailed = true;
     });
   }
   capture->ServeRequests();

@@ -13,7 +13,9 @@ namespace cakeants {
 ImGuiLayer::ImGuiLayer(SDL_Window* w, SDL_Renderer* r, const InputState& in, const Clock& c)
     : window(w), renderer(r), input(in), clock(c) {}
 
-ImGuiLayer::~ImGuiLayer() { Shutdown(); }
+ImGuiLayer::~ImGuiLayer() {
+  Shutdown();
+}
 
 bool ImGuiLayer::EnsureInitialised() {
   if (initialised) return true;
@@ -47,7 +49,9 @@ void ImGuiLayer::SetActive(bool on) {
   active = on;
 }
 
-bool ImGuiLayer::WantsPointer() const { return initialised && active && ImGui::GetIO().WantCaptureMouse; }
+bool ImGuiLayer::WantsPointer() const {
+  return initialised && active && ImGui::GetIO().WantCaptureMouse;
+}
 
 bool ImGuiLayer::WantsKeyboard() const {
   return initialised && active && (ImGui::GetIO().WantCaptureKeyboard || ImGui::GetIO().WantTextInput);

@@ -73,7 +73,9 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-JsonFilePreferenceStore::JsonFilePreferenceStore(std::string filePath) : path(std::move(filePath)) { Reload(); }
+JsonFilePreferenceStore::JsonFilePreferenceStore(std::string filePath) : path(std::move(filePath)) {
+  Reload();
+}
 
 void JsonFilePreferenceStore::Reload() {
   values.clear();
@@ -90,8 +92,10 @@ void JsonFilePreferenceStore::Reload() {
     nlohmann::json doc;
     if (problem.empty()) {
       doc = nlohmann::json::parse(buffer.str(), nullptr, false);
-      if (doc.is_discarded()) problem = "it is not valid JSON";
-      else if (!doc.is_object()) problem = "it is not a JSON object";
+      if (doc.is_discarded())
+        problem = "it is not valid JSON";
+      else if (!doc.is_object())
+        problem = "it is not a JSON object";
     }
     if (problem.empty()) {
       for (auto it = doc.begin(); it != doc.end(); ++it) {
@@ -120,8 +124,8 @@ void JsonFilePreferenceStore::Reload() {
   const std::string aside = path + ".corrupt";
   fs::rename(path, aside, ec);
   if (ec) {
-    Log::Warning("Preferences file " + path + " is unusable (" + problem + ") and could not be set aside: " +
-                 ec.message() + "; starting with empty preferences");
+    Log::Warning("Preferences file " + path + " is unusable (" + problem +
+                 ") and could not be set aside: " + ec.message() + "; starting with empty preferences");
   } else {
     Log::Warning("Preferences file " + path + " is unusable (" + problem + "); it was moved to " + aside +
                  " and the preferences start empty");
@@ -136,8 +140,10 @@ bool JsonFilePreferenceStore::Save() {
       doc[key] = *i;
     } else if (const float* f = std::get_if<float>(&value)) {
       // JSON has no NaN or infinity; those would make the whole file unreadable.
-      if (std::isfinite(*f)) doc[key] = ShortestDouble(*f);
-      else Log::Warning("Preference '" + key + "' is not a finite number and is not saved");
+      if (std::isfinite(*f))
+        doc[key] = ShortestDouble(*f);
+      else
+        Log::Warning("Preference '" + key + "' is not a finite number and is not saved");
     } else {
       doc[key] = std::get<std::string>(value);
     }

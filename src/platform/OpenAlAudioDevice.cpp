@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "core/Log.h"
@@ -15,8 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Reads a WAV file as 16-bit PCM with one or two channels.
-bool LoadWav(const std::string& file, std::vector<Uint8>& pcm, int& channels, int& rate, std::string& error) {
+}  // namespace
+
+bool LoadWavPcm(const std::string& file, WavPcm& out, std::string& error) {
   SDL_AudioSpec spec{};
   Uint8* data = nullptr;
   Uint32 length = 0;
@@ -24,36 +26,34 @@ bool LoadWav(const std::string& file, std::vector<Uint8>& pcm, int& channels, in
     error = SDL_GetError();
     return false;
   }
-  channels = std::clamp<int>(spec.channels, 1, 2);
-  rate = spec.freq;
+  const int channels = std::clamp<int>(spec.channels, 1, 2);
   SDL_AudioCVT cvt{};
-  const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                      static_cast<Uint8>(channels), spec.freq);
-  if (built < 0) {
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                        static_cast<Uint8>(channels), spec.freq) < 0) {
     error = SDL_GetError();
     SDL_FreeWAV(data);
     return false;
   }
-  if (built == 0) {
-    pcm.assign(data, data + length);
-  } else {
-    std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
-    std::copy(data, data + length, work.begin());
+  std::vector<Uint8> work(static_cast<std::size_t>(length) *
+                          static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+  std::copy(data, data + length, work.begin());
+  SDL_FreeWAV(data);
+  std::size_t bytes = length;
+  if (cvt.needed) {
     cvt.buf = work.data();
     cvt.len = static_cast<int>(length);
     if (SDL_ConvertAudio(&cvt) != 0) {
       error = SDL_GetError();
-      SDL_FreeWAV(data);
       return false;
     }
-    work.resize(static_cast<std::size_t>(cvt.len_cvt));
-    pcm = std::move(work);
+    bytes = static_cast<std::size_t>(cvt.len_cvt);
   }
-  SDL_FreeWAV(data);
+  out.channels = channels;
+  out.rate = spec.freq;
+  out.samples.resize(bytes / sizeof(std::int16_t));
+  std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(std::int16_t));
   return true;
 }
-
-}  // namespace
 
 std::unique_ptr<AudioDevice> CreateAudioDevice(const std::string& dataDir, bool mute) {
   if (!mute) {
@@ -98,19 +98,18 @@ ClipId OpenAlAudioDevice::LoadClip(std::string_view name) {
   const fs::path file = fs::path(dataDir) / "Audio" / (key + ".wav");
   ClipId id = 0;
   std::error_code ec;
-  std::vector<Uint8> pcm;
-  int channels = 0, rate = 0;
+  WavPcm pcm;
   std::string error;
   if (!fs::is_regular_file(file, ec)) {
     Log::Warning("Audio clip '" + key + "' is missing: " + file.string());
-  } else if (!LoadWav(file.string(), pcm, channels, rate, error)) {
+  } else if (!LoadWavPcm(file.string(), pcm, error)) {
     Log::Warning("Audio clip '" + key + "' could not be read from " + file.string() + ": " + error);
   } else {
     ALuint buffer = 0;
     alGetError();
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
-                 static_cast<ALsizei>(pcm.size()), rate);
+    alBufferData(buffer, pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.samples.data(),
+                 static_cast<ALsizei>(pcm.samples.size() * sizeof(std::int16_t)), pcm.rate);
     if (alGetError() == AL_NO_ERROR) {
       buffers.push_back(buffer);
       id = static_cast<ClipId>(buffers.size());

@@ -4,6 +4,7 @@
 // sound device can be opened or sound is switched off.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -41,6 +42,16 @@ class OpenAlAudioDevice : public AudioDevice {
   std::vector<unsigned> buffers;                    // ClipId - 1
   std::vector<unsigned> sources;                    // VoiceId - 1
 };
+
+// 16-bit PCM samples of a WAV file, interleaved, with one or two channels.
+struct WavPcm {
+  std::vector<std::int16_t> samples;
+  int channels = 0;
+  int rate = 0;
+};
+// Reads any WAV SDL understands and converts it to 16-bit mono or stereo
+// (more channels are mixed down to stereo); false with a reason otherwise.
+bool LoadWavPcm(const std::string& file, WavPcm& out, std::string& error);
 
 // The OpenAL device, or the silent one when muted or when no device opens.
 std::unique_ptr<AudioDevice> CreateAudioDevice(const std::string& dataDir, bool mute);

@@ -24,11 +24,17 @@ const char* BuiltInFontFile(std::string_view name) {
   return nullptr;
 }
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 ToByte(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-SDL_Color ToSdl(const Color& c) { return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+SDL_Color ToSdl(const Color& c) {
+  return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
-int OutlinePixels(float outline) { return outline > 0.0f ? std::max(1, static_cast<int>(std::lround(outline))) : 0; }
+int OutlinePixels(float outline) {
+  return outline > 0.0f ? std::max(1, static_cast<int>(std::lround(outline))) : 0;
+}
 
 bool IsFile(const fs::path& p) {
   std::error_code ec;
@@ -129,7 +135,8 @@ TextureId SdlDrawBackend::LoadTexture(std::string_view name) {
       textures.push_back({tex, surface->w, surface->h});
       id = static_cast<TextureId>(textures.size());
     } else {
-      Log::Warning("Texture '" + key + "' could not be created from " + file.string() + ": " + SDL_GetError());
+      Log::Warning("Texture '" + key + "' could not be created from " + file.string() + ": " +
+                   SDL_GetError());
     }
     SDL_FreeSurface(surface);
   } else {
@@ -158,7 +165,9 @@ std::string SdlDrawBackend::FindFontFile(std::string_view name) const {
   return {};
 }
 
-bool SdlDrawBackend::HasFont(std::string_view font) { return !FindFontFile(font).empty(); }
+bool SdlDrawBackend::HasFont(std::string_view font) {
+  return !FindFontFile(font).empty();
+}
 
 const std::string& SdlDrawBackend::ResolveFont(std::string_view name) {
   const std::string key(name);

@@ -23,7 +23,7 @@ class SdlDrawBackend : public DrawBackend {
   static constexpr std::int64_t TEXT_CACHE_FRAMES = 3;
 
   struct Stats {
-    int drawCalls = 0;       // SDL_RenderGeometry and text copies this frame
+    int drawCalls = 0;        // SDL_RenderGeometry and text copies this frame
     int textsRasterised = 0;  // texts rendered by SDL_ttf this frame
     int textCacheHits = 0;
   };
@@ -86,7 +86,7 @@ class SdlDrawBackend : public DrawBackend {
   TextureId batchTexture = 0;
   std::vector<SDL_Vertex> batch;
 
-  std::vector<TextureEntry> textures;  // TextureId - 1
+  std::vector<TextureEntry> textures;                     // TextureId - 1
   std::unordered_map<std::string, TextureId> textureIds;  // 0 for missing ones
 
   std::unordered_map<std::string, std::string> fontFiles;  // resource name -> file

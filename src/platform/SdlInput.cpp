@@ -7,7 +7,8 @@ namespace cakeants {
 namespace {
 
 Vec2 WindowToScreen(float x, float y, const SdlInputScale& s) {
-  const float sx = s.windowWidth > 0 ? static_cast<float>(s.outputWidth) / static_cast<float>(s.windowWidth) : 1.0f;
+  const float sx =
+      s.windowWidth > 0 ? static_cast<float>(s.outputWidth) / static_cast<float>(s.windowWidth) : 1.0f;
   const float sy =
       s.windowHeight > 0 ? static_cast<float>(s.outputHeight) / static_cast<float>(s.windowHeight) : 1.0f;
   return TopLeftToScreen({x * sx, y * sy}, s.outputHeight);
@@ -27,7 +28,8 @@ void ApplySdlEvent(InputState& input, const SDL_Event& e, const SdlInputScale& s
     case SDL_MOUSEBUTTONDOWN:
       // Touches also arrive as synthetic mouse events; the finger events handle them.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      PressPointer(input.mouse, WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale));
+      PressPointer(input.mouse,
+                   WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale));
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -36,7 +38,8 @@ void ApplySdlEvent(InputState& input, const SDL_Event& e, const SdlInputScale& s
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      input.mouse.position = WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), scale);
+      input.mouse.position =
+          WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), scale);
       break;
     case SDL_MOUSEWHEEL:
       input.wheelX += e.wheel.preciseX;
@@ -69,7 +72,8 @@ void ApplySdlEvent(InputState& input, const SDL_Event& e, const SdlInputScale& s
       UpdateModifiers(input);
       const SDL_Keycode key = e.key.keysym.sym;
       const std::string name = SDL_GetKeyName(key);
-      if (!name.empty() && std::find(input.keysHeld.begin(), input.keysHeld.end(), name) == input.keysHeld.end())
+      if (!name.empty() &&
+          std::find(input.keysHeld.begin(), input.keysHeld.end(), name) == input.keysHeld.end())
         input.keysHeld.push_back(name);
       if (e.key.repeat) break;
       if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) input.escapePressed = true;

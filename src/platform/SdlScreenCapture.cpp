@@ -30,9 +30,9 @@ bool SdlScreenCapture::SavePng(const Image& image, const std::string& path) {
     Log::Error("Could not write " + path + ": the image is empty");
     return false;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()),
-                                                            image.width, image.height, 32, image.width * 4,
-                                                            SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width,
+                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     Log::Error("Could not write " + path + ": " + SDL_GetError());
     return false;

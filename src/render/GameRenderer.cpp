@@ -16,8 +16,8 @@ namespace {
 constexpr Color OUTCOME_SHADE{0.0f, 0.0f, 0.0f, 0.8f};
 
 constexpr Color CONFETTI_COLORS[] = {
-    {1.0f, 0.3f, 0.3f, 1.0f},  {1.0f, 0.85f, 0.1f, 1.0f}, {0.3f, 0.85f, 0.4f, 1.0f}, {0.3f, 0.6f, 1.0f, 1.0f},
-    {1.0f, 0.5f, 0.1f, 1.0f},  {0.8f, 0.3f, 1.0f, 1.0f},  {1.0f, 0.4f, 0.7f, 1.0f},
+    {1.0f, 0.3f, 0.3f, 1.0f}, {1.0f, 0.85f, 0.1f, 1.0f}, {0.3f, 0.85f, 0.4f, 1.0f}, {0.3f, 0.6f, 1.0f, 1.0f},
+    {1.0f, 0.5f, 0.1f, 1.0f}, {0.8f, 0.3f, 1.0f, 1.0f},  {1.0f, 0.4f, 0.7f, 1.0f},
 };
 
 // Restores the projection and the clip when a pass ends, also when one of its
@@ -109,7 +109,8 @@ Vec2 GameRenderer::ScreenToGame(Vec2 screen) {
   // Touches count from the bottom of the real screen, even when a size is
   // overridden.
   const float realH = static_cast<float>(Backend().ScreenHeight());
-  return {(screen.x - view.viewOffsetX) / view.viewScale, (realH - screen.y - view.viewOffsetY) / view.viewScale};
+  return {(screen.x - view.viewOffsetX) / view.viewScale,
+          (realH - screen.y - view.viewOffsetY) / view.viewScale};
 }
 
 Vec2 GameRenderer::GameToScreen(float gx, float gy) const {
@@ -124,8 +125,8 @@ PixelRect GameRenderer::LetterboxRect() const {
   return {left, top, right - left, bottom - top};
 }
 
-void GameRenderer::QueueText(float cx, float cy, std::string_view text, int fontSize, float scale, Color color,
-                             float alpha, bool bold, bool outline, Color outlineColor) {
+void GameRenderer::QueueText(float cx, float cy, std::string_view text, int fontSize, float scale,
+                             Color color, float alpha, bool bold, bool outline, Color outlineColor) {
   TextItem& item = textQueue.emplace_back();
   item.GameX = cx;
   item.GameY = cy;
@@ -140,8 +141,8 @@ void GameRenderer::QueueText(float cx, float cy, std::string_view text, int font
   item.UseBoxFont = false;
 }
 
-void GameRenderer::QueueText(float cx, float cy, std::string_view text, int fontSize, float scale, Color color,
-                             float alpha, bool outline, Color outlineColor) {
+void GameRenderer::QueueText(float cx, float cy, std::string_view text, int fontSize, float scale,
+                             Color color, float alpha, bool outline, Color outlineColor) {
   QueueText(cx, cy, text, fontSize, scale, color, alpha, true, outline, outlineColor);
 }
 

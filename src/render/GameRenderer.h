@@ -132,10 +132,10 @@ class GameRenderer : public ImmediateCanvas {
   Vec2 GameToScreen(float gx, float gy) const;
 
   // Text. The colour's own alpha is replaced by `alpha`.
-  void QueueText(float cx, float cy, std::string_view text, int fontSize, float scale, Color color, float alpha,
-                 bool bold, bool outline, Color outlineColor);
-  void QueueText(float cx, float cy, std::string_view text, int fontSize, float scale, Color color, float alpha,
-                 bool outline, Color outlineColor);
+  void QueueText(float cx, float cy, std::string_view text, int fontSize, float scale, Color color,
+                 float alpha, bool bold, bool outline, Color outlineColor);
+  void QueueText(float cx, float cy, std::string_view text, int fontSize, float scale, Color color,
+                 float alpha, bool outline, Color outlineColor);
   // Queues a prepared item as it is (box counts and overlay texts).
   void QueueTextItem(const TextItem& item) { textQueue.push_back(item); }
   int ScaleFontSize(int gameSize, float extraScale) const;

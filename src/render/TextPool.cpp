@@ -95,7 +95,8 @@ void TextPool::DrawObject(DrawBackend& backend, const TextObject& object, const 
   scratch.font = style.Font;
   scratch.sizePx = object.FontSizePx;
   scratch.color = object.Color;
-  scratch.outlinePx = style.Outline ? std::max(1.0f, OutlinePixels(style.OutlineWidth, object.FontSizePx)) : 0.0f;
+  scratch.outlinePx =
+      style.Outline ? std::max(1.0f, OutlinePixels(style.OutlineWidth, object.FontSizePx)) : 0.0f;
   // The text's alpha fades its outline with it.
   scratch.outlineColor = style.OutlineColor;
   scratch.outlineColor.a *= object.Color.a;

@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "core/Rounding.h"
+#include "core/Strings.h"
 
 namespace cakeants {
 
@@ -14,17 +15,15 @@ float HoleYForPicture(float bottomY) {
 LevelManager::LevelManager(CakeSystem& cakeSystem, AntBoxSystem& boxSystem, AntManager& antManager,
                            HoleSystem& holeSystem, std::string_view levelSequence,
                            LevelManagerHooks levelHooks)
-    : cake(cakeSystem), boxes(boxSystem), ants(antManager), hole(holeSystem), hooks(std::move(levelHooks)) {
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = levelSequence.find(',', start);
-    if (comma == std::string_view::npos) {
-      levelIds.emplace_back(levelSequence.substr(start));
-      break;
-    }
-    levelIds.emplace_back(levelSequence.substr(start, comma - start));
-    start = comma + 1;
-  }
+    : cake(cakeSystem),
+      boxes(boxSystem),
+      ants(antManager),
+      hole(holeSystem),
+      hooks(std::move(levelHooks)),
+      levelIds(SplitSequence(levelSequence)) {}
+
+std::vector<std::string> LevelManager::SplitSequence(std::string_view levelSequence) {
+  return Split(levelSequence, ',');
 }
 
 std::string LevelManager::CurrentLevelId() const {

@@ -49,6 +49,9 @@ class LevelManager {
   // The next level of the sequence, the last one wrapping to the first.
   void NextLevel();
   int TotalLevels() const { return static_cast<int>(levelIds.size()); }
+  // The ids of a sequence setting: split at every ",", nothing trimmed, empty
+  // entries kept, so there is always at least one.
+  static std::vector<std::string> SplitSequence(std::string_view levelSequence);
   // Decides the outcome after a simulation step; does nothing unless Playing.
   void CheckWinLose();
 

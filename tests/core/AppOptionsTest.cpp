@@ -25,29 +25,35 @@ TEST(AppOptionsTest, ValidCommandLines) {
     void (*check)(const AppOptions&);
   };
   const Case cases[] = {
-      {"", [](const AppOptions& o) {
+      {"",
+       [](const AppOptions& o) {
          EXPECT_FALSE(o.headless);
          EXPECT_EQ(o.width, 0);
          EXPECT_FALSE(o.frames);
          EXPECT_FALSE(o.seed);
          EXPECT_TRUE(o.scene.empty());
        }},
-      {"--headless --frames 30 --screenshot out.png", [](const AppOptions& o) {
+      {"--headless --frames 30 --screenshot out.png",
+       [](const AppOptions& o) {
          EXPECT_TRUE(o.headless);
          EXPECT_EQ(o.frames, 30);
          EXPECT_EQ(o.screenshotPath, "out.png");
        }},
-      {"--size 300x600", [](const AppOptions& o) {
+      {"--size 300x600",
+       [](const AppOptions& o) {
          EXPECT_EQ(o.width, 300);
          EXPECT_EQ(o.height, 600);
        }},
-      {"--size=1080X2340", [](const AppOptions& o) {
+      {"--size=1080X2340",
+       [](const AppOptions& o) {
          EXPECT_EQ(o.width, 1080);
          EXPECT_EQ(o.height, 2340);
        }},
-      {"--seed 18446744073709551615", [](const AppOptions& o) { EXPECT_EQ(o.seed, 18446744073709551615ull); }},
+      {"--seed 18446744073709551615",
+       [](const AppOptions& o) { EXPECT_EQ(o.seed, 18446744073709551615ull); }},
       {"--seed=0", [](const AppOptions& o) { EXPECT_EQ(o.seed, 0u); }},
-      {"--data-dir /d --persistent-dir /p --scene Gameplay --mute", [](const AppOptions& o) {
+      {"--data-dir /d --persistent-dir /p --scene Gameplay --mute",
+       [](const AppOptions& o) {
          EXPECT_EQ(o.dataDir, "/d");
          EXPECT_EQ(o.persistentDir, "/p");
          EXPECT_EQ(o.scene, "Gameplay");

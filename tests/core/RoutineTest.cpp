@@ -95,8 +95,10 @@ TEST_F(RoutineFixture, TimeWaitsFollowOrIgnoreTheTimeScale) {
     RoutineRunner caseRunner(&caseClock);
     std::int64_t resumedOn = -1;
     auto routine = [&]() -> Routine {
-      if (c.realTime) co_await WaitRealSeconds{c.seconds};
-      else co_await WaitSeconds{c.seconds};
+      if (c.realTime)
+        co_await WaitRealSeconds{c.seconds};
+      else
+        co_await WaitSeconds{c.seconds};
       resumedOn = caseClock.FrameCount();
     };
     caseClock.Advance(FRAME);

@@ -56,11 +56,12 @@ class SceneManagerFixture : public ::testing::Test {
     manager.ApplyPendingLoad();
   }
 
+  // Declared before the manager, which unloads its scene (and logs) when destroyed.
+  std::vector<std::string> log;
+  int aliveRoutines = 0;
   Clock clock;
   AppContext ctx;
   SceneManager manager{ctx};
-  std::vector<std::string> log;
-  int aliveRoutines = 0;
 };
 
 TEST_F(SceneManagerFixture, ALoadTakesEffectAtTheEndOfTheFrameAndStopsTheOldRoutines) {

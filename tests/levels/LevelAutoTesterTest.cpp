@@ -28,7 +28,9 @@ Grid MakeGrid(const std::vector<std::string>& rows) {
   return grid;
 }
 
-AntBox Box(const std::string& color, int count, int group = 0) { return AntBox{color, count, false, group}; }
+AntBox Box(const std::string& color, int count, int group = 0) {
+  return AntBox{color, count, false, group};
+}
 
 LevelDef MakeLevel(const std::vector<std::string>& rows, std::vector<AntStack> stacks) {
   LevelDef level;
@@ -78,8 +80,8 @@ TEST(LevelAutoTesterTest, EarlyAnswers) {
       {"row 0 without cells", MakeLevel({""}, {}), false, "Grid empty", std::nullopt, 0, 0},
       // First appearance in row-major order decides which shortage is named.
       {"no stacks", MakeLevel({"..b", "aab"}, {}), false, "b short 2 ants", std::nullopt, 0, 0},
-      {"first short colour only", MakeLevel({"ab", "ab"}, {{Box("b", 1)}}), false, "a short 2 ants", std::nullopt,
-       0, 0},
+      {"first short colour only", MakeLevel({"ab", "ab"}, {{Box("b", 1)}}), false, "a short 2 ants",
+       std::nullopt, 0, 0},
       {"boxes of empty colour count for nothing", MakeLevel({"a"}, {{Box("", 5)}}), false, "a short 1 ants",
        std::nullopt, 0, 0},
       // Ants of a colour without cubes and surplus ants pass the count.
@@ -97,22 +99,24 @@ TEST(LevelAutoTesterTest, SearchRules) {
   const Case cases[] = {
       {"first stack first", MakeLevel({"aa"}, {{Box("a", 2)}, {Box("a", 2)}}), true, "OK", Path{0}, 2, 2},
       // Count 0 and empty colours do not exist for the search: the box below is on top.
-      {"skipped boxes", MakeLevel({"a"}, {{Box("a", 0), Box("", 3), Box("a", 1)}}), true, "OK", Path{0}, 2, 1},
+      {"skipped boxes", MakeLevel({"a"}, {{Box("a", 0), Box("", 3), Box("a", 1)}}), true, "OK", Path{0}, 2,
+       1},
       // A surplus box keeps its slot after its colour is gone: four still leave a slot free...
-      {"four surplus boxes", MakeLevel({"ab"}, {{Box("a", 2), Box("a", 2), Box("a", 2), Box("a", 2), Box("b", 1)}}),
-       true, "OK", Path{0, 0, 0, 0, 0}, 6, 2},
+      {"four surplus boxes",
+       MakeLevel({"ab"}, {{Box("a", 2), Box("a", 2), Box("a", 2), Box("a", 2), Box("b", 1)}}), true, "OK",
+       Path{0, 0, 0, 0, 0}, 6, 2},
       // ...five block every further move.
       {"five surplus boxes",
-       MakeLevel({"ab"}, {{Box("a", 2), Box("a", 2), Box("a", 2), Box("a", 2), Box("a", 2), Box("b", 1)}}), false,
-       "No solution", std::nullopt, 6, 2},
-      {"fenced by water", MakeLevel({"~~~", "~a~", "~~~"}, {{Box("a", 1)}}), false, "No solution", std::nullopt, 2,
-       1},
+       MakeLevel({"ab"}, {{Box("a", 2), Box("a", 2), Box("a", 2), Box("a", 2), Box("a", 2), Box("b", 1)}}),
+       false, "No solution", std::nullopt, 6, 2},
+      {"fenced by water", MakeLevel({"~~~", "~a~", "~~~"}, {{Box("a", 1)}}), false, "No solution",
+       std::nullopt, 2, 1},
       // The empty cell below the cube is a pocket: water on the ring is no entry.
       {"closed pocket", MakeLevel({"~~~", "~a~", "~.~", "~~~"}, {{Box("a", 1)}}), false, "No solution",
        std::nullopt, 2, 1},
       // Ring cubes are open from the start; the centre opens on the next pass.
-      {"ring first, then centre", MakeLevel({"bbb", "bab", "bbb"}, {{Box("a", 1)}, {Box("b", 8)}}), true, "OK",
-       Path{0, 1}, 3, 9},
+      {"ring first, then centre", MakeLevel({"bbb", "bab", "bbb"}, {{Box("a", 1)}, {Box("b", 8)}}), true,
+       "OK", Path{0, 1}, 3, 9},
       {"same-stack group never moves", MakeLevel({"aa"}, {{Box("a", 1, 1), Box("a", 1, 1)}}), false,
        "No solution", std::nullopt, 1, 2},
       {"six-member group never moves",
@@ -128,8 +132,9 @@ TEST(LevelAutoTesterTest, SearchRules) {
                  {{Box("a", 1, 7)}, {Box("a", 1, 7)}, {Box("a", 1, 7)}, {Box("a", 1, 7)}, {Box("a", 1, 7)}}),
        true, "OK", Path{0}, 2, 5},
       // A group move is recorded once, as its first member's stack.
-      {"group recorded by first member", MakeLevel({"aab"}, {{}, {Box("a", 1, 2)}, {Box("b", 1)}, {Box("a", 1, 2)}}),
-       true, "OK", Path{1, 2}, 3, 3},
+      {"group recorded by first member",
+       MakeLevel({"aab"}, {{}, {Box("a", 1, 2)}, {Box("b", 1)}, {Box("a", 1, 2)}}), true, "OK", Path{1, 2}, 3,
+       3},
       {"group needs every member on top",
        MakeLevel({"abb"}, {{Box("a", 1, 3)}, {Box("b", 1), Box("b", 1, 3)}}), true, "OK", Path{1, 0}, 3, 3},
       {"group of one is a plain box", MakeLevel({"a"}, {{Box("a", 1, 4)}}), true, "OK", Path{0}, 2, 1},
@@ -146,14 +151,13 @@ TEST(LevelAutoTesterTest, LowestRowThenLeftmostCubeIsTakenFirst) {
   // so the c box waiting in its slot leaves and the five-box group (the other
   // a and the four d) fits the slot row. Taking the top a first would keep c
   // waiting and the group could not move after [0, 1].
-  const LevelDef level = MakeLevel({"~a~dddd", "~~~~~~~", "~c~~~~~", "~a~~~~~"},
-                                   {{Box("c", 1)},
-                                    {Box("a", 1)},
-                                    {Box("a", 1, 1)},
-                                    {Box("d", 1, 1)},
-                                    {Box("d", 1, 1)},
-                                    {Box("d", 1, 1)},
-                                    {Box("d", 1, 1)}});
+  const LevelDef level = MakeLevel({"~a~dddd", "~~~~~~~", "~c~~~~~", "~a~~~~~"}, {{Box("c", 1)},
+                                                                                  {Box("a", 1)},
+                                                                                  {Box("a", 1, 1)},
+                                                                                  {Box("d", 1, 1)},
+                                                                                  {Box("d", 1, 1)},
+                                                                                  {Box("d", 1, 1)},
+                                                                                  {Box("d", 1, 1)}});
   const LevelAutoTester::Result r = LevelAutoTester::Test(level);
   ASSERT_TRUE(r.Solvable);
   EXPECT_EQ(*r.SolutionPath, (Path{0, 1, 2}));

@@ -34,7 +34,9 @@ void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-ColorData Shades(Color fill) { return ColorData{fill, {fill.r / 2, fill.g / 2, fill.b / 2, 1.0f}, WHITE}; }
+ColorData Shades(Color fill) {
+  return ColorData{fill, {fill.r / 2, fill.g / 2, fill.b / 2, 1.0f}, WHITE};
+}
 
 LevelDef SampleLevel() {
   LevelDef level;
@@ -43,7 +45,8 @@ LevelDef SampleLevel() {
   level.CubeSize = 14.0f;
   level.Gap = 0.1f;
   level.Grid = {{"red", "", "WATER", "mint"}, {"", "red", "red", ""}, {"WATER", "mint", "", "red"}};
-  level.AntStacks = {{{"red", 3, false, 0}, {"mint", 2, true, 1}}, {}, {{"red", 2, true, -4}, {"mint", 1, false, 1}}};
+  level.AntStacks = {
+      {{"red", 3, false, 0}, {"mint", 2, true, 1}}, {}, {{"red", 2, true, -4}, {"mint", 1, false, 1}}};
   level.Palette.Set("red", Shades({0.9f, 0.123f, 0.2f, 1.0f}));
   level.Palette.Set("mint", Shades({0.55f, 0.89f, 0.78f, 1.0f}));
   level.Palette.Set("amber", Shades({1.0f, 0.75f, 0.0f, 1.0f}));
@@ -60,9 +63,8 @@ void ExpectNear(const Color& a, const Color& b) {
 class LevelStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("cakeants_levels_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = fs::temp_directory_path() / ("cakeants_levels_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     paths = {root / "packaged", root / "data", root / "persistent"};
     LevelJsonSerializer::Configure(paths);
@@ -104,7 +106,8 @@ class LevelStoreTest : public ::testing::Test {
 
 TEST(LevelJsonTest, RoundTripKeepsTheLevel) {
   const LevelDef level = SampleLevel();
-  const std::optional<LevelDef> back = LevelJsonSerializer::Deserialize(LevelJsonSerializer::Serialize(level));
+  const std::optional<LevelDef> back =
+      LevelJsonSerializer::Deserialize(LevelJsonSerializer::Serialize(level));
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->Id, level.Id);
   EXPECT_EQ(back->OffsetY, level.OffsetY);
@@ -130,7 +133,8 @@ TEST(LevelJsonTest, WrittenLayout) {
   level.Id = "two_by_three";
   level.OffsetY = 0.1f;
   level.Grid = {{"a", "", "b"}, {"", "WATER", "a"}};
-  level.Palette.Set("a", ColorData{{1.0f, 0.5f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.0f, 1.0f}, {2.0f, -1.0f, 0.5f, 1.0f}});
+  level.Palette.Set("a",
+                    ColorData{{1.0f, 0.5f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.0f, 1.0f}, {2.0f, -1.0f, 0.5f, 1.0f}});
   level.AntStacks = {{{"a", 2, true, 3}}};
   const std::string text = LevelJsonSerializer::Serialize(level);
   EXPECT_NE(text.find('\n'), std::string::npos);  // indented, several lines
@@ -138,7 +142,8 @@ TEST(LevelJsonTest, WrittenLayout) {
   const nlohmann::ordered_json j = nlohmann::ordered_json::parse(text);
   Names keys;
   for (const auto& item : j.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (Names{"id", "offsetY", "cubeSize", "gap", "gridRows", "gridCols", "grid", "palette", "antStacks"}));
+  EXPECT_EQ(keys, (Names{"id", "offsetY", "cubeSize", "gap", "gridRows", "gridCols", "grid", "palette",
+                         "antStacks"}));
   EXPECT_EQ(j["gridRows"], 2);
   EXPECT_EQ(j["gridCols"], 3);
   EXPECT_EQ(j["grid"], (Names{"a", "", "b", "", "WATER", "a"}));  // row 0, then row 1
@@ -168,10 +173,14 @@ TEST(LevelJsonTest, HexColours) {
     Color color;
   };
   const Case cases[] = {
-      {"#FF8000", {1.0f, 128 / 255.0f, 0.0f, 1.0f}}, {"#ff8000", {1.0f, 128 / 255.0f, 0.0f, 1.0f}},
-      {"#F80", {1.0f, 136 / 255.0f, 0.0f, 1.0f}},    {"#FF800080", {1.0f, 128 / 255.0f, 0.0f, 128 / 255.0f}},
-      {"FF8000", {0, 0, 0, 0}},                      {"#GG8000", {0, 0, 0, 0}},
-      {"#12345", {0, 0, 0, 0}},                      {"", {0, 0, 0, 0}},
+      {"#FF8000", {1.0f, 128 / 255.0f, 0.0f, 1.0f}},
+      {"#ff8000", {1.0f, 128 / 255.0f, 0.0f, 1.0f}},
+      {"#F80", {1.0f, 136 / 255.0f, 0.0f, 1.0f}},
+      {"#FF800080", {1.0f, 128 / 255.0f, 0.0f, 128 / 255.0f}},
+      {"FF8000", {0, 0, 0, 0}},
+      {"#GG8000", {0, 0, 0, 0}},
+      {"#12345", {0, 0, 0, 0}},
+      {"", {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     const Color got = LevelJsonSerializer::Hex(c.text);
@@ -185,7 +194,8 @@ TEST(LevelJsonTest, HexColours) {
 
 TEST(LevelJsonTest, MissingPaletteAndStacksReadAsEmpty) {
   std::string error;
-  const std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(DATA / "no_palette_no_stacks.json", &error);
+  const std::optional<LevelDef> level =
+      LevelJsonSerializer::LoadFromPath(DATA / "no_palette_no_stacks.json", &error);
   ASSERT_TRUE(level.has_value()) << error;
   EXPECT_TRUE(level->Palette.empty());
   EXPECT_TRUE(level->AntStacks.empty());
@@ -208,7 +218,8 @@ TEST(LevelJsonTest, MalformedFilesNameTheFileAndTheProblem) {
       {"rows_not_integer.json", "\"gridRows\" must be an integer"},
       {"cell_not_string.json", "\"grid\"[1] must be a string"},
       {"count_not_integer.json", "\"antStacks\"[0].\"boxes\"[0].\"count\" must be an integer"},
-      {"group_not_integer.json", "\"antStacks\"[0].\"boxes\"[0].\"group\" must be an integer, not a fraction"},
+      {"group_not_integer.json",
+       "\"antStacks\"[0].\"boxes\"[0].\"group\" must be an integer, not a fraction"},
       {"stacks_not_array.json", "\"antStacks\" must be an array"},
       {"palette_entry_lacks_fill.json", "\"palette\"[0] lacks key \"fill\""},
   };
@@ -235,7 +246,7 @@ TEST_F(LevelStoreTest, LiveFolderWinsAndPackagedFillsIn) {
 
   EXPECT_EQ(LevelJsonSerializer::ListResourceLevels("Levels"), (Names{"a", "c"}));
   EXPECT_EQ(LevelJsonSerializer::ListResourceLevels("Generated"), (Names{"g"}));  // not on disk: packaged
-  EXPECT_EQ(LevelJsonSerializer::ListResourceLevels("Deleted"), Names{});          // on disk and empty
+  EXPECT_EQ(LevelJsonSerializer::ListResourceLevels("Deleted"), Names{});         // on disk and empty
 
   EXPECT_EQ(LevelJsonSerializer::LoadFromResourceFolder("Levels", "a")->Id, "live a");
   EXPECT_EQ(LevelJsonSerializer::LoadFromResourceFolder("Levels", "b")->Id, "packaged b");

@@ -10,13 +10,14 @@ namespace {
 
 LevelDef GridOf(int rows, int cols, const std::string& key = "a") {
   LevelDef level;
-  level.Grid.assign(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(cols), key));
+  level.Grid.assign(static_cast<std::size_t>(rows),
+                    std::vector<std::string>(static_cast<std::size_t>(cols), key));
   return level;
 }
 
 std::array<int, 4> Pixel(const PreviewImage& image, int x, int y) {
-  const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                          static_cast<std::size_t>(x)) * 4;
+  const std::size_t at =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
   return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]};
 }
 
@@ -26,7 +27,7 @@ TEST(LevelPreviewTest, CellSizeFollowsTheBox) {
     int width, height;
   };
   const Case cases[] = {
-      {10, 10, 182, 174, 69, 69},   // 6-pixel cells with 1-pixel gaps
+      {10, 10, 182, 174, 69, 69},    // 6-pixel cells with 1-pixel gaps
       {40, 40, 182, 174, 160, 160},  // 4-pixel cells, no gaps
       {1, 100, 182, 174, 200, 2},    // only 1 would fit: 2 pixels, squeezed later
       {10, 10, 55, 999, 59, 59},     // 5 pixels: still gaps
@@ -55,9 +56,9 @@ TEST(LevelPreviewTest, CellsAreFilledFromThePaletteTopRowFirst) {
   const std::array<int, 4> clear{0, 0, 0, 0};
   EXPECT_EQ(Pixel(*image, 0, 0), red);
   EXPECT_EQ(Pixel(*image, 5, 5), red);
-  EXPECT_EQ(Pixel(*image, 6, 0), clear);  // the gap
-  EXPECT_EQ(Pixel(*image, 7, 0), clear);  // an empty cell
-  EXPECT_EQ(Pixel(*image, 0, 7), grey);   // a key without a palette entry
+  EXPECT_EQ(Pixel(*image, 6, 0), clear);   // the gap
+  EXPECT_EQ(Pixel(*image, 7, 0), clear);   // an empty cell
+  EXPECT_EQ(Pixel(*image, 0, 7), grey);    // a key without a palette entry
   EXPECT_EQ(Pixel(*image, 12, 12), grey);  // water has no palette entry either
 }
 

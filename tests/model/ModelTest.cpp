@@ -10,7 +10,9 @@
 namespace cakeants {
 namespace {
 
-ColorData Shade(float v) { return ColorData{{v, v, v, 1.0f}, {v / 2, v / 2, v / 2, 1.0f}, {v, v, v, 0.5f}}; }
+ColorData Shade(float v) {
+  return ColorData{{v, v, v, 1.0f}, {v / 2, v / 2, v / 2, 1.0f}, {v, v, v, 0.5f}};
+}
 
 std::vector<std::string> Keys(const Palette& palette) {
   std::vector<std::string> keys;
@@ -56,8 +58,8 @@ TEST(CellTest, EmptyWaterAndCubeCellsAreDistinct) {
     bool cube;
   };
   const Case cases[] = {
-      {"", true, false, false},       {"WATER", false, true, false}, {"water", false, false, true},
-      {"red", false, false, true},    {" ", false, false, true},
+      {"", true, false, false},    {"WATER", false, true, false}, {"water", false, false, true},
+      {"red", false, false, true}, {" ", false, false, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsEmptyCell(c.cell), c.empty) << '"' << c.cell << '"';

@@ -149,7 +149,8 @@ TEST_F(PreferenceFileFixture, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty) 
 }
 
 TEST_F(PreferenceFileFixture, UnsupportedValuesAreSkippedAndTheRestKept) {
-  WriteAll(file, R"({"Lives": 3, "Flag": true, "Nothing": null, "List": [1], "Huge": 99999999999, "Name": "a"})");
+  WriteAll(file,
+           R"({"Lives": 3, "Flag": true, "Nothing": null, "List": [1], "Huge": 99999999999, "Name": "a"})");
   JsonFilePreferenceStore store(file.string());
   EXPECT_EQ(store.GetInt("Lives"), 3);
   EXPECT_EQ(store.GetString("Name"), "a");

@@ -20,9 +20,9 @@ TEST(Letterbox, FitsTheCanvasCentredWithEqualBars) {
     float scale, offX, offY;
   };
   const Case cases[] = {
-      {390, 844, 1.0f, 0, 0},      {780, 1688, 2.0f, 0, 0},     // exact aspect: no bars
-      {1080, 1688, 2.0f, 150, 0},  {1000, 844, 1.0f, 305, 0},   // wider: bars left and right
-      {390, 1000, 1.0f, 0, 78},    {1080, 2800, 1080.0f / 390, 0, (2800 - 844 * 1080.0f / 390) / 2},  // taller
+      {390, 844, 1.0f, 0, 0},     {780, 1688, 2.0f, 0, 0},    // exact aspect: no bars
+      {1080, 1688, 2.0f, 150, 0}, {1000, 844, 1.0f, 305, 0},  // wider: bars left and right
+      {390, 1000, 1.0f, 0, 78},   {1080, 2800, 1080.0f / 390, 0, (2800 - 844 * 1080.0f / 390) / 2},  // taller
   };
   for (const Case& c : cases) {
     const Letterbox box = ComputeLetterboxFor(c.w, c.h);
@@ -57,10 +57,8 @@ TEST_F(GameRendererTest, ScreenToGameMapsBottomUpTouchesAndLeavesBarsOutside) {
     Vec2 game;
   };
   const Case cases[] = {
-      {"canvas top-left", {150, 1688}, {0, 0}},
-      {"canvas bottom-right", {930, 0}, {390, 844}},
-      {"canvas centre", {540, 844}, {195, 422}},
-      {"left bar", {10, 844}, {-70, 422}},
+      {"canvas top-left", {150, 1688}, {0, 0}},  {"canvas bottom-right", {930, 0}, {390, 844}},
+      {"canvas centre", {540, 844}, {195, 422}}, {"left bar", {10, 844}, {-70, 422}},
       {"right bar", {1070, 844}, {460, 422}},
   };
   for (const Case& c : cases) {
@@ -149,7 +147,8 @@ TEST_F(FrameTest, BackdropBandsCoverTheWholeScreenInPixels) {
 
 TEST_F(FrameTest, PlayFieldIsClippedToTheLetterboxAndProjected) {
   renderer.RenderFrame(frame);
-  const auto set = std::find_if(backend.clips.begin(), backend.clips.end(), [](const PixelRect& r) { return r.w > 0; });
+  const auto set =
+      std::find_if(backend.clips.begin(), backend.clips.end(), [](const PixelRect& r) { return r.w > 0; });
   ASSERT_NE(set, backend.clips.end());
   const PixelRect clip = *set;
   EXPECT_EQ(clip.x, 150);
@@ -171,11 +170,9 @@ TEST_F(FrameTest, LaterOverlaysHideEarlierTexts) {
     std::vector<std::string> shown;
   };
   const Case cases[] = {
-      {false, false, false, {"hud"}},
-      {true, false, false, {"debug"}},
+      {false, false, false, {"hud"}},   {true, false, false, {"debug"}},
       {false, true, false, {"hud"}},  // over but the overlay is not ready yet
-      {false, true, true, {"outcome"}},
-      {true, true, true, {"outcome"}},
+      {false, true, true, {"outcome"}}, {true, true, true, {"outcome"}},
   };
   for (const Case& c : cases) {
     backend.Clear();

@@ -181,7 +181,9 @@ TEST_F(ImmediateCanvasTest, CurvedLineFollowsTheQuadraticCurve) {
   const std::vector<Vertex> v = Drawn();
   ASSERT_EQ(v.size(), 4u * 6u);
   const auto mid = [](const Vertex& a, const Vertex& b) { return Vec2{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
-  const auto point = [&](float u) { return p0 * ((1 - u) * (1 - u)) + ctrl * (2 * u * (1 - u)) + p2 * (u * u); };
+  const auto point = [&](float u) {
+    return p0 * ((1 - u) * (1 - u)) + ctrl * (2 * u * (1 - u)) + p2 * (u * u);
+  };
   for (int i = 0; i < 4; ++i) {
     // The centre line of piece i runs from point(i/4) to point((i+1)/4).
     const Vec2 start = mid(v[6 * i], v[6 * i + 5]);
@@ -226,7 +228,9 @@ TEST_F(ImmediateCanvasTest, RoundRectOutlineArcsSitInTheirCorners) {
   struct Corner {
     float cx, cy, sx, sy;  // centre and the quadrant's direction
   };
-  const Corner corners[] = {{X + R, Y + R, -1, -1}, {X + W - R, Y + R, 1, -1}, {X + R, Y + H - R, -1, 1},
+  const Corner corners[] = {{X + R, Y + R, -1, -1},
+                            {X + W - R, Y + R, 1, -1},
+                            {X + R, Y + H - R, -1, 1},
                             {X + W - R, Y + H - R, 1, 1}};
   for (int k = 0; k < 4; ++k) {
     for (int i = 0; i < 8 * 6; ++i) {

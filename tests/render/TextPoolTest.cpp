@@ -32,11 +32,11 @@ TEST(ScaleFontSize, RoundsHalvesToEvenWithAnEightPixelFloor) {
     int expected;
   };
   const Case cases[] = {
-      {1.0f, 22, 1.0f, 22},  {0.5f, 25, 1.0f, 12},  // 12.5
-      {1.0f, 13, 1.5f, 20},                         // 19.5
-      {2.5f, 11, 1.0f, 28},                         // 27.5
-      {1.0f, 4, 1.0f, 8},    {0.3f, 20, 1.0f, 8},   // 6 -> 8
-      {1.0f, 0, 1.0f, 8},    {2.77f, 22, 3.0f, 183},
+      {1.0f, 22, 1.0f, 22}, {0.5f, 25, 1.0f, 12},  // 12.5
+      {1.0f, 13, 1.5f, 20},                        // 19.5
+      {2.5f, 11, 1.0f, 28},                        // 27.5
+      {1.0f, 4, 1.0f, 8},   {0.3f, 20, 1.0f, 8},   // 6 -> 8
+      {1.0f, 0, 1.0f, 8},   {2.77f, 22, 3.0f, 183},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScaleFontSize(c.viewScale, c.size, c.extra), c.expected)
@@ -71,10 +71,8 @@ TEST_F(TextPoolTest, OverflowIsDroppedAndBoxFontFallsBack) {
     int expectOutline, expectPlain, expectBox;
   };
   const Case cases[] = {
-      {"40 outlined", 40, true, false, 32, 0, 0},
-      {"40 plain", 40, false, false, 0, 32, 0},
-      {"20 outlined box-font", 20, true, true, 4, 0, 16},
-      {"20 plain box-font", 20, false, true, 0, 4, 16},
+      {"40 outlined", 40, true, false, 32, 0, 0},          {"40 plain", 40, false, false, 0, 32, 0},
+      {"20 outlined box-font", 20, true, true, 4, 0, 16},  {"20 plain box-font", 20, false, true, 0, 4, 16},
       {"60 outlined box-font", 60, true, true, 32, 0, 16},
   };
   for (const Case& c : cases) {
@@ -105,8 +103,8 @@ TEST_F(TextPoolTest, ObjectsWithoutAnItemThisFrameAreEmptied) {
   std::vector<TextItem> items;
   for (int i = 0; i < 5; ++i) items.push_back(Item(i, i % 2 == 0, i == 4));
   pool.Assign(items, placement);
-  EXPECT_EQ(CountWithText(pool.OutlinePool()) + CountWithText(pool.PlainPool()) + CountWithText(pool.BoxPool()),
-            5);
+  EXPECT_EQ(
+      CountWithText(pool.OutlinePool()) + CountWithText(pool.PlainPool()) + CountWithText(pool.BoxPool()), 5);
   items.resize(1);
   pool.Assign(items, placement);
   EXPECT_EQ(CountWithText(pool.OutlinePool()), 1);

@@ -264,6 +264,16 @@ def arrange(src, grid, seed):
         for d, key, _ in boxes:
             first_depth.setdefault(key, d)
         buried = sorted(first_depth, key=lambda k: -first_depth[k])
+        buried = [k for k in buried if first_depth[k] >= 1]
+        # too few boxes of buried colours: halve the biggest of them
+        while sum(1 for b in boxes if b[1] in buried) < want:
+            pool = [b for b in boxes if b[1] in buried and b[2] >= 6]
+            if not pool:
+                break
+            big = max(pool, key=lambda b: b[2])
+            half = big[2] // 2
+            big[2] -= half
+            boxes.insert(boxes.index(big) + 1, [big[0], big[1], half])
         for key in buried:
             for b in reversed(boxes):
                 if len(traps) < want and b[1] == key and first_depth[key] >= 1:

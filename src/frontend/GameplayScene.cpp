@@ -1,0 +1,114 @@
+#include "frontend/GameplayScene.h"
+
+#include <cstdio>
+
+#include "core/Clock.h"
+#include "core/DrawBackend.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "core/SceneManager.h"
+#include "core/ScreenCapture.h"
+#include "game/VarnetConfig.h"
+#include "levels/LevelJsonSerializer.h"
+#include "render/PlayRenderer.h"
+
+namespace cakeants {
+
+std::string GameplayReport::ToJson() const {
+  char numbers[160] = {};
+  std::snprintf(
+      numbers, sizeof numbers,
+      "\"simSeconds\": %.3f, \"frames\": %lld, \"taps\": %d, \"cubesLeft\": %d, \"antsReleased\": %d",
+      simSeconds, frames, taps, cubesLeft, antsReleased);
+  std::string escaped;
+  for (char ch : level) {
+    if (ch == '"' || ch == '\\') escaped += '\\';
+    escaped += ch;
+  }
+  return std::string("{\"level\": \"") + escaped + "\", \"state\": \"" + GameStateName(state) + "\", " +
+         numbers + "}";
+}
+
+GameplayScene::GameplayScene(AppContext& context, GameplayOptions runOptions, GameplayReport* runReport)
+    : Scene(context), options(std::move(runOptions)), report(runReport) {}
+
+GameplayScene::~GameplayScene() = default;
+
+void GameplayScene::Start() {
+  GameManager::Services services;
+  services.input = ctx.input;
+  services.clock = ctx.clock;
+  services.prefs = ctx.prefs;
+  services.capture = ctx.capture;
+  services.routines = &routines;
+  services.config = &VarnetConfig::remoteConfig;
+  services.persistentDir = ctx.persistentDir;
+  services.loadLevel = [](const std::string& id) { return LevelJsonSerializer::LoadFromFile(id); };
+
+  GameManager::Hooks hooks;
+  if (ctx.draw) {
+    // The renderer is made right after the controller it reads.
+    hooks.ScreenToGame = [this](Vec2 p) { return renderer->ScreenToGame(p); };
+    hooks.SpawnConfetti = [this](float x, float y) { renderer->SpawnConfetti(x, y); };
+  }
+  hooks.LoadScene = [this](std::string_view name) {
+    if (ctx.scenes) ctx.scenes->LoadScene(name);
+  };
+  if (ctx.capture)
+    hooks.SavePng = [this](const Image& image, const std::string& path) {
+      return ctx.capture->SavePng(image, path);
+    };
+  manager = std::make_unique<GameManager>(std::move(services), std::move(hooks));
+  if (ctx.draw) renderer = std::make_unique<PlayRenderer>(*ctx.draw, *manager);
+
+  std::optional<int> startIndex;
+  if (!options.startLevelId.empty()) {
+    // The level makers' flag names a level of the sequence; an unknown id is
+    // reported and the stored level is played instead.
+    const std::vector<std::string> ids =
+        LevelManager::SplitSequence(VarnetConfig::remoteConfig.levelSequence);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      if (ids[i] == options.startLevelId) startIndex = static_cast<int>(i);
+    if (!startIndex) Log::Error("Level not in the level sequence: " + options.startLevelId);
+  }
+  if (renderer) renderer->Start();
+  manager->Start(startIndex);
+  if (options.autoplay) manager->StartDebugAutoPlay();
+  FillReport();
+}
+
+void GameplayScene::Update() {
+  manager->Update();
+  ++frames;
+  FillReport();
+  const bool overlayShown = manager->State() != GameState::Playing && manager->OverlayReady;
+  const bool autoRun = options.autoplay || !manager->AutoSimPath().empty() || manager->AutoSimulating;
+  if (options.quitWhenOverlayShown && overlayShown && autoRun) ctx.RequestQuit();
+  // Auto-play that ended without a verdict (nothing to tap, not solvable) would
+  // otherwise leave a headless run waiting for its frame limit.
+  if (options.quitWhenOverlayShown && options.autoplay && !manager->AutoSimulating &&
+      manager->State() == GameState::Playing && manager->AntManagerSystem().ActiveAnts() == 0 &&
+      !manager->Boxes().AnySlotJumping())
+    ctx.RequestQuit();
+  if (options.maxSimSeconds && manager->SimSeconds() >= *options.maxSimSeconds) ctx.RequestQuit();
+}
+
+void GameplayScene::AfterRender() {
+  if (options.noRender || !renderer) return;
+  renderer->Render(ctx.clock ? ctx.clock->DeltaTime() : 1.0f / 60.0f,
+                   ctx.clock ? static_cast<float>(ctx.clock->Time()) : 0.0f);
+}
+
+void GameplayScene::FillReport() {
+  if (!report) return;
+  report->valid = true;
+  report->level = manager->LevelManagerSystem().CurrentLevelId();
+  report->state = manager->State();
+  report->simSeconds = manager->SimSeconds();
+  report->frames = frames;
+  report->taps = manager->TapsPassed();
+  report->cubesLeft = manager->Cake().RemainingCubes();
+  report->antsReleased = manager->AntsReleasedCount();
+}
+
+}  // namespace cakeants

@@ -1,0 +1,65 @@
+// The play scene "Gameplay": owns the play controller and its renderer for the
+// life of the scene and wires them to the application (input, clocks, scene
+// loading, screenshots, the settings popup). Level makers' run options
+// (start level, auto-play, time limits) come in through GameplayOptions.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Scene.h"
+#include "game/GameManager.h"
+
+namespace cakeants {
+
+class PlayRenderer;
+
+struct GameplayOptions {
+  std::string startLevelId;  // "": the stored current level
+  bool autoplay = false;     // start the debug auto-play once the level is loaded
+  bool noRender = false;     // advance without drawing (headless checks of many levels)
+  // End the run once the outcome overlay is shown (headless auto-play).
+  bool quitWhenOverlayShown = false;
+  std::optional<double> maxSimSeconds;  // end the run after this much simulation time
+};
+
+// What a run of the play scene ended with, for the --summary line.
+struct GameplayReport {
+  bool valid = false;
+  std::string level;  // the level id, or "custom"
+  GameState state = GameState::Playing;
+  double simSeconds = 0.0;
+  long long frames = 0;
+  int taps = 0;
+  int cubesLeft = 0;
+  int antsReleased = 0;
+
+  // One JSON object on one line.
+  std::string ToJson() const;
+};
+
+class GameplayScene : public Scene {
+ public:
+  GameplayScene(AppContext& context, GameplayOptions options, GameplayReport* report = nullptr);
+  ~GameplayScene() override;
+
+  void Start() override;
+  void Update() override;
+  void AfterRender() override;
+
+  GameManager& Manager() { return *manager; }
+  PlayRenderer* Renderer() { return renderer.get(); }
+
+ private:
+  void FillReport();
+
+  GameplayOptions options;
+  GameplayReport* report = nullptr;
+  std::unique_ptr<PlayRenderer> renderer;
+  std::unique_ptr<GameManager> manager;
+  long long frames = 0;
+};
+
+}  // namespace cakeants

@@ -1,0 +1,157 @@
+// Runs the built game executable the way people and CI do.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace cakeants {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ExecutableFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::path(::testing::TempDir()) /
+          ("exe-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // envPrefix goes before the command, e.g. "env -u DISPLAY SDL_VIDEODRIVER=x11".
+  RunResult Run(const std::string& args, const std::string& envPrefix = "") {
+    const fs::path out = dir / "stdout.txt";
+    const fs::path err = dir / "stderr.txt";
+    const std::string command = envPrefix + " '" + std::string(CAKEANTS_BIN_DIR) + "/cakeants' " + args +
+                                " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    return r;
+  }
+  std::string Persistent() const { return " --persistent-dir '" + (dir / "persistent").string() + "'"; }
+
+  fs::path dir;
+};
+
+// Width and height from a PNG's header chunk; false when it is not a PNG.
+bool PngSize(const fs::path& file, std::uint32_t& w, std::uint32_t& h) {
+  const std::string bytes = ReadAll(file);
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    return false;
+  auto be32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  w = be32(16);
+  h = be32(20);
+  return true;
+}
+
+TEST_F(ExecutableFixture, HeadlessRunWritesTheLastFrameAsPng) {
+  struct Case {
+    const char* sizeFlag;
+    std::uint32_t w;
+    std::uint32_t h;
+  };
+  const Case cases[] = {{"", 1080, 2340}, {"--size 300x600", 300, 600}};
+  for (const Case& c : cases) {
+    const fs::path png = dir / "out.png";
+    fs::remove(png);
+    const RunResult r = Run("--headless --frames 30 --seed 7 --screenshot '" + png.string() + "' " +
+                            c.sizeFlag + Persistent());
+    ASSERT_EQ(r.exitCode, 0) << c.sizeFlag << "\n" << r.err;
+    std::uint32_t w = 0, h = 0;
+    ASSERT_TRUE(PngSize(png, w, h)) << c.sizeFlag;
+    EXPECT_EQ(w, c.w) << c.sizeFlag;
+    EXPECT_EQ(h, c.h) << c.sizeFlag;
+  }
+  EXPECT_TRUE(fs::exists(dir / "persistent" / "prefs.json"));
+}
+
+TEST_F(ExecutableFixture, HeadlessRunsAreReproducible) {
+  for (const char* name : {"a.png", "b.png"}) {
+    const RunResult r = Run("--headless --size 200x400 --frames 10 --seed 3 --screenshot '" +
+                            (dir / name).string() + "'" + Persistent());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+  const std::string a = ReadAll(dir / "a.png");
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, ReadAll(dir / "b.png"));
+}
+
+TEST_F(ExecutableFixture, BadCommandLinesExitWithCodeTwoAndAClearMessage) {
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--bogus", "unknown flag: '--bogus'"},
+      {"--headless --size 3x", "bad value for --size: '3x'"},
+      {"--headless --frames 0", "bad value for --frames"},
+      {"--headless --frames", "--frames needs a value"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << " said: " << r.err;
+  }
+  const RunResult unknownScene = Run("--headless --frames 1 --scene NoSuchScene" + Persistent());
+  EXPECT_EQ(unknownScene.exitCode, 2);
+  EXPECT_NE(unknownScene.err.find("unknown scene 'NoSuchScene'"), std::string::npos) << unknownScene.err;
+}
+
+TEST_F(ExecutableFixture, HelpListsTheFlags) {
+  const RunResult r = Run("--help");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("--headless"), std::string::npos);
+  EXPECT_NE(r.out.find("--screenshot PATH"), std::string::npos);
+}
+
+TEST_F(ExecutableFixture, WithoutADisplayTheGameSaysToUseHeadless) {
+  const RunResult r =
+      Run("--frames 1" + Persistent(), "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no display available"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+}
+
+TEST_F(ExecutableFixture, WindowModeOpensTheDefaultWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/run-tests.sh provides one)";
+  const fs::path png = dir / "window.png";
+  const RunResult r = Run("--mute --frames 5 --screenshot '" + png.string() + "'" + Persistent());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::uint32_t w = 0, h = 0;
+  ASSERT_TRUE(PngSize(png, w, h));
+  EXPECT_EQ(w, 390u);
+  EXPECT_EQ(h, 844u);
+}
+
+}  // namespace
+}  // namespace cakeants

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>  // Required for: WEXITSTATUS() of the tool's run
+#include <unistd.h>    // Required for: getpid()
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path TOOL = fs::path(CAKEANTS_BIN_DIR) / "cakeants-levels";
+const fs::path DATA = fs::path(CAKEANTS_TEST_DATA) / "levels";
+
+struct ToolRun {
+  int status = -1;
+  std::vector<std::string> lines;  // stdout
+  std::string err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return out + "'";
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CakeantsLevelsCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch = fs::temp_directory_path() / ("cakeants_cli_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+  }
+  void TearDown() override { fs::remove_all(scratch); }
+
+  ToolRun Tool(const std::vector<std::string>& args) const {
+    std::string command = Quote(TOOL.string());
+    for (const std::string& arg : args) command += " " + Quote(arg);
+    const fs::path errFile = scratch / "stderr.txt";
+    command += " 2>" + Quote(errFile.string());
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n = 0; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
+    run.err = ReadText(errFile);
+    return run;
+  }
+
+  fs::path scratch;
+};
+
+// The summary line; returns passed + failed.
+int CheckSummary(const ToolRun& run) {
+  static const std::regex summary(R"(^(\d+) passed, (\d+) failed$)");
+  std::smatch m;
+  EXPECT_FALSE(run.lines.empty());
+  if (run.lines.empty() || !std::regex_match(run.lines.back(), m, summary)) {
+    ADD_FAILURE() << "no summary line";
+    return -1;
+  }
+  return std::stoi(m[1]) + std::stoi(m[2]);
+}
+
+TEST_F(CakeantsLevelsCliTest, TestsTheShippedLevelsFolder) {
+  const ToolRun run = Tool({"test", "Levels"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_GE(run.lines.size(), 2u);
+  EXPECT_EQ(CheckSummary(run), static_cast<int>(run.lines.size()) - 1);
+  static const std::regex ok(R"(^.+: OK  \d+ cubes  \d+ moves$)");
+  int passed = 0;
+  for (std::size_t i = 0; i + 1 < run.lines.size(); ++i) {
+    EXPECT_NE(run.lines[i].find(": "), std::string::npos) << run.lines[i];
+    if (std::regex_match(run.lines[i], ok)) ++passed;
+  }
+  EXPECT_EQ(run.lines.back().rfind(std::to_string(passed) + " passed, ", 0), 0u) << run.lines.back();
+}
+
+TEST_F(CakeantsLevelsCliTest, JsonLinesCarryTheWholeResult) {
+  const ToolRun run = Tool({"test", "--json", "Levels"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_GE(run.lines.size(), 2u);
+  EXPECT_EQ(CheckSummary(run), static_cast<int>(run.lines.size()) - 1);
+  const std::vector<std::string> keys{"file", "solvable", "info", "solutionPath", "explored", "totalCubes"};
+  for (std::size_t i = 0; i + 1 < run.lines.size(); ++i) {
+    SCOPED_TRACE(run.lines[i]);
+    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(run.lines[i]);
+    std::vector<std::string> got;
+    for (const auto& item : j.items()) got.push_back(item.key());
+    EXPECT_EQ(got, keys);
+    if (j["solvable"].get<bool>()) {
+      EXPECT_EQ(j["info"], "OK");
+      EXPECT_TRUE(j["solutionPath"].is_array());
+      EXPECT_GE(j["explored"].get<int>(), 1);
+    } else {
+      EXPECT_TRUE(j["solutionPath"].is_null());
+    }
+  }
+}
+
+TEST_F(CakeantsLevelsCliTest, NamedFilesAndUnreadableOnes) {
+  const std::string heart = (DATA / "heart.json").string();
+  const std::string castle = (DATA / "castle.json").string();
+  const std::string broken = (DATA / "malformed" / "short_grid.json").string();
+
+  ToolRun run = Tool({"test", heart, castle});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.lines, (std::vector<std::string>{"heart: OK  55 cubes  7 moves",
+                                                 "castle: OK  74 cubes  7 moves", "2 passed, 0 failed"}));
+
+  run = Tool({"test", heart, broken});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.lines, (std::vector<std::string>{"heart: OK  55 cubes  7 moves", "short_grid: No grid",
+                                                 "1 passed, 1 failed"}));
+  EXPECT_NE(run.err.find(broken), std::string::npos) << run.err;
+
+  run = Tool({"test", "--json", broken});
+  EXPECT_EQ(run.status, 2);
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(run.lines[0]),
+            nlohmann::json::parse(R"({"file": "short_grid", "solvable": false, "info": "No grid",
+                                      "solutionPath": null, "explored": 0, "totalCubes": 0})"));
+  EXPECT_EQ(run.lines[1], "0 passed, 1 failed");
+}
+
+TEST_F(CakeantsLevelsCliTest, FolderFallsBackToThePackagedCopy) {
+  // No Levels folder under the data dir: the build's packaged copy is listed.
+  std::size_t packaged = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(CAKEANTS_PACKAGED_DIR) / "Levels"))
+    if (entry.path().extension() == ".json") ++packaged;
+  ToolRun run = Tool({"--data-dir", scratch.string(), "test", "Levels"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(CheckSummary(run), static_cast<int>(packaged));
+
+  // An existing folder without level files lists nothing.
+  fs::create_directories(scratch / "Resources" / "Levels");
+  run = Tool({"test", "Levels", "--data-dir", scratch.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.lines, (std::vector<std::string>{"0 passed, 0 failed"}));
+
+  // The environment names the folder too.
+  fs::copy_file(DATA / "castle.json", scratch / "Resources" / "Levels" / "castle.json");
+  setenv("CAKEANTS_DATA_DIR", scratch.c_str(), 1);
+  run = Tool({"test", "Levels"});
+  unsetenv("CAKEANTS_DATA_DIR");
+  EXPECT_EQ(run.lines, (std::vector<std::string>{"castle: OK  74 cubes  7 moves", "1 passed, 0 failed"}));
+}
+
+TEST_F(CakeantsLevelsCliTest, UsageErrorsExitWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"test"},
+      {"test", "--verbose", "Levels"},
+      {"test", ".."},
+      {"preview", (DATA / "heart.json").string()},
+      {"preview", (DATA / "heart.json").string(), "--out", "x.png", "--max", "10"},
+      {"inspect"},
+      {"--data-dir"},
+  };
+  for (const auto& args : cases) {
+    std::string shown;
+    for (const std::string& a : args) shown += a + " ";
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.status, 2) << shown;
+    EXPECT_NE(run.err.find("usage:"), std::string::npos) << shown;
+  }
+}
+
+TEST_F(CakeantsLevelsCliTest, PreviewWritesAPng) {
+  struct Case {
+    std::vector<std::string> extra;
+    unsigned width, height;
+  };
+  const Case cases[] = {{{}, 62, 62}, {{"--max", "20", "20"}, 18, 18}};  // a 9 x 9 picture
+  for (const Case& c : cases) {
+    const fs::path png = scratch / "heart.png";
+    std::vector<std::string> args{"preview", (DATA / "heart.json").string(), "--out", png.string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const ToolRun run = Tool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string bytes = ReadText(png);
+    ASSERT_GE(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto be32 = [&](std::size_t at) {
+      return (static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) << 24) |
+             (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+             (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
+             static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 3]));
+    };
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+    EXPECT_EQ(be32(16), c.width);
+    EXPECT_EQ(be32(20), c.height);
+    fs::remove(png);
+  }
+  const ToolRun bad = Tool(
+      {"preview", (DATA / "malformed" / "not_json.json").string(), "--out", (scratch / "x.png").string()});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_FALSE(fs::exists(scratch / "x.png"));
+}
+
+TEST_F(CakeantsLevelsCliTest, InspectPrintsTheLayout) {
+  const ToolRun run = Tool({"inspect", (DATA / "castle.json").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string text;
+  for (const std::string& line : run.lines) text += line + "\n";
+  const nlohmann::json j = nlohmann::json::parse(text);
+  // 10 x 10 cells of 15 + 1: 159 wide and high, placed a fifth of the free room below y = 80.
+  EXPECT_EQ(j["rows"], 10);
+  EXPECT_EQ(j["cols"], 10);
+  EXPECT_EQ(j["CubeSize"], 15.0);
+  EXPECT_EQ(j["Gap"], 1.0);
+  EXPECT_EQ(j["CellSize"], 16.0);
+  EXPECT_EQ(j["startX"], 115.5);
+  EXPECT_NEAR(j["topY"].get<double>(), 139.4, 1e-4);
+  EXPECT_NEAR(j["offsetY"].get<double>(), 139.4, 1e-4);
+  EXPECT_NEAR(j["bottomY"].get<double>(), 298.4, 1e-4);
+  EXPECT_EQ(j["hole"], nlohmann::json::parse(R"({"x": 195, "y": 442})"));  // (298.4 + 586) / 2 = 442.2
+  EXPECT_EQ(j["cubesPerColor"], nlohmann::json::parse(R"({"flag": 6, "stone": 58, "window": 4, "door": 6})"));
+  EXPECT_EQ(j["antsPerColor"], j["cubesPerColor"]);
+  EXPECT_EQ(j["waterCells"], 8);
+  EXPECT_EQ(j["reachableCells"], 16);
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+#include "platform/SdlDrawBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Log.h"
+#include "platform/SdlScreenCapture.h"
+
+namespace cakeants {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int W = 200;
+constexpr int H = 100;
+
+// A headless software renderer on an RGBA surface, with a data folder that
+// holds one texture (solid red, 4 x 4).
+class DrawFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dataDir = fs::path(::testing::TempDir()) /
+              ("draw-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir / "Textures");
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(red, (dataDir / "Textures" / "red.png").c_str()), 0);
+    SDL_FreeSurface(red);
+
+    listener = Log::AddListener([this](LogLevel level, std::string_view m) {
+      if (level != LogLevel::Info) messages.emplace_back(m);
+    });
+    Log::SetStderrEnabled(false);
+    draw = std::make_unique<SdlDrawBackend>(renderer, dataDir.string());
+  }
+  void TearDown() override {
+    draw.reset();
+    Log::SetStderrEnabled(true);
+    Log::RemoveListener(listener);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    SDL_Quit();
+    fs::remove_all(dataDir);
+  }
+
+  void Clear() {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+  }
+  static std::vector<Vertex> Quad(float x, float y, float w, float h, Color c, float u0 = 0, float u1 = 1) {
+    const Vertex a{x, y, c, u0, 0}, b{x + w, y, c, u1, 0}, d{x + w, y + h, c, u1, 1}, e{x, y + h, c, u0, 1};
+    return {a, b, d, a, d, e};
+  }
+  SDL_Color PixelAt(int x, int y) {
+    draw->Flush();
+    Uint8 px[4] = {};
+    const SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, px, 4);
+    return SDL_Color{px[0], px[1], px[2], px[3]};
+  }
+
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  fs::path dataDir;
+  std::unique_ptr<SdlDrawBackend> draw;
+  std::vector<std::string> messages;
+  Log::ListenerId listener = 0;
+};
+
+TEST_F(DrawFixture, ConsecutiveTrianglesWithTheSameTextureAreOneDrawCall) {
+  const TextureId red = draw->LoadTexture("red");
+  ASSERT_NE(red, 0);
+  const std::vector<Vertex> quad = Quad(0, 0, 10, 10, WHITE);
+  struct Case {
+    const char* name;
+    std::function<void()> ops;
+    int drawCalls;
+  };
+  const Case cases[] = {
+      {"three untextured calls",
+       [&] {
+         for (int i = 0; i < 3; ++i) draw->DrawTriangles(quad);
+       },
+       1},
+      {"texture change splits",
+       [&] {
+         draw->DrawTriangles(quad);
+         draw->DrawTriangles(quad, red);
+         draw->DrawTriangles(quad, red);
+         draw->DrawTriangles(quad);
+       },
+       3},
+      {"text ends the batch",
+       [&] {
+         draw->DrawTriangles(quad);
+         draw->DrawText("x", 50, 50, TextStyle{});
+         draw->DrawTriangles(quad);
+       },
+       3},
+      {"clip change ends the batch",
+       [&] {
+         draw->DrawTriangles(quad);
+         draw->SetClipRect({0, 0, 50, 50});
+         draw->DrawTriangles(quad);
+         draw->ClearClipRect();
+       },
+       2},
+      {"an incomplete triangle draws nothing", [&] { draw->DrawTriangles(std::span(quad).first(2)); }, 0},
+  };
+  for (const Case& c : cases) {
+    draw->BeginFrame();
+    c.ops();
+    draw->Flush();
+    EXPECT_EQ(draw->FrameStats().drawCalls, c.drawCalls) << c.name;
+  }
+}
+
+TEST_F(DrawFixture, TrianglesBlendAndTexturesAreModulatedByVertexColour) {
+  Clear();
+  draw->DrawTriangles(Quad(0, 0, W, H, {1, 0, 0, 1}));
+  draw->DrawTriangles(Quad(100, 0, 100, H, {0, 0, 1, 0.5f}));
+  draw->DrawTriangles(Quad(0, 50, 50, 50, {1, 1, 1, 1}), draw->LoadTexture("red"));
+  draw->DrawTriangles(Quad(50, 50, 50, 50, {0.5f, 1, 1, 1}), draw->LoadTexture("red"));
+  const SDL_Color plain = PixelAt(20, 20);
+  const SDL_Color blended = PixelAt(150, 20);
+  const SDL_Color textured = PixelAt(20, 70);
+  const SDL_Color tinted = PixelAt(70, 70);
+  EXPECT_EQ(plain.r, 255);
+  EXPECT_EQ(plain.b, 0);
+  EXPECT_NEAR(blended.r, 128, 2);
+  EXPECT_NEAR(blended.b, 128, 2);
+  EXPECT_EQ(textured.r, 255);
+  EXPECT_EQ(textured.g, 0);
+  EXPECT_NEAR(tinted.r, 128, 2);
+}
+
+TEST_F(DrawFixture, ClipRectLimitsDrawing) {
+  Clear();
+  draw->SetClipRect({0, 0, 50, 50});
+  draw->DrawTriangles(Quad(0, 0, W, H, {0, 1, 0, 1}));
+  draw->ClearClipRect();
+  EXPECT_EQ(PixelAt(10, 10).g, 255);
+  EXPECT_EQ(PixelAt(120, 80).g, 0);
+}
+
+TEST_F(DrawFixture, AMissingTextureIsZeroAndReportedOnce) {
+  EXPECT_EQ(draw->LoadTexture("nope"), 0);
+  EXPECT_EQ(draw->LoadTexture("nope"), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("nope"), std::string::npos);
+  int w = 0, h = 0;
+  EXPECT_FALSE(draw->TextureSize(0, w, h));
+  const TextureId red = draw->LoadTexture("red");
+  EXPECT_EQ(draw->LoadTexture("red"), red) << "loaded once";
+  ASSERT_TRUE(draw->TextureSize(red, w, h));
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 4);
+  // Drawing with a missing texture draws untextured rather than failing.
+  draw->DrawTriangles(Quad(0, 0, 10, 10, WHITE), 0);
+  draw->DrawTriangles(Quad(0, 0, 10, 10, WHITE), 77);
+  draw->Flush();
+}
+
+TEST_F(DrawFixture, UnchangedTextsAreRasterisedOnceAndDroppedWhenUnused) {
+  TextStyle style;
+  style.sizePx = 24;
+  auto frame = [&](const std::function<void()>& body) {
+    draw->BeginFrame();
+    body();
+    draw->EndFrame();
+    return draw->FrameStats();
+  };
+  EXPECT_EQ(frame([&] { draw->DrawText("Cake Ants", 100, 50, style); }).textsRasterised, 1);
+  const auto again = frame([&] { draw->DrawText("Cake Ants", 100, 50, style); });
+  EXPECT_EQ(again.textsRasterised, 0);
+  EXPECT_EQ(again.textCacheHits, 1);
+
+  TextStyle faded = style;
+  faded.color.a = 0.3f;
+  EXPECT_EQ(frame([&] { draw->DrawText("Cake Ants", 100, 50, faded); }).textsRasterised, 0)
+      << "fading does not rasterise again";
+
+  TextStyle other = style;
+  other.color = {1, 0, 0, 1};
+  TextStyle outlined = style;
+  outlined.outlinePx = 2;
+  TextStyle bigger = style;
+  bigger.sizePx = 25;
+  EXPECT_EQ(frame([&] {
+              draw->DrawText("Cake Ants", 100, 50, other);
+              draw->DrawText("Cake Ants", 100, 50, outlined);
+              draw->DrawText("Cake Ants", 100, 50, bigger);
+              draw->DrawText("Cake Ant", 100, 50, style);
+            }).textsRasterised,
+            4);
+  EXPECT_EQ(draw->CachedTextCount(), 5u);
+  for (int i = 0; i < SdlDrawBackend::TEXT_CACHE_FRAMES; ++i) {
+    frame([&] { draw->DrawText("Cake Ants", 100, 50, style); });
+  }
+  EXPECT_EQ(draw->CachedTextCount(), 1u) << "only the text still drawn stays";
+}
+
+TEST_F(DrawFixture, TextIsDrawnCentredWithItsOutline) {
+  Clear();
+  TextStyle style;
+  style.sizePx = 40;
+  style.color = {1, 1, 1, 1};
+  style.outlinePx = 3;
+  style.outlineColor = {0, 0, 1, 1};
+  int w = 0, h = 0;
+  draw->MeasureText("IIII", style, w, h);
+  EXPECT_GT(w, 0);
+  EXPECT_GT(h, 30);
+  draw->DrawText("IIII", 100, 50, style);
+  int white = 0, blue = 0, left = 0, right = 0;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const SDL_Color c = PixelAt(x, y);
+      if (c.r > 200 && c.g > 200) ++white;
+      if (c.b > 200 && c.r < 60) ++blue;
+      if (c.b > 100 || c.r > 100) (x < 100 ? left : right)++;
+    }
+  }
+  EXPECT_GT(white, 20);
+  EXPECT_GT(blue, 20) << "the outline is drawn";
+  EXPECT_NEAR(left, right, (left + right) / 5) << "centred on x";
+}
+
+TEST_F(DrawFixture, FontsResolveFromTheDataFolderThenBuiltInsThenFallBack) {
+  EXPECT_EQ(draw->FindFontFile("OpenSans"), "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf");
+  EXPECT_EQ(draw->FindFontFile("LilitaOne"),
+            "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf");
+  fs::create_directories(dataDir / "Fonts");
+  fs::copy_file("/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf",
+                dataDir / "Fonts" / "OpenSans.ttf");
+  EXPECT_EQ(draw->FindFontFile("OpenSans"), (dataDir / "Fonts" / "OpenSans.ttf").string());
+  EXPECT_TRUE(draw->HasFont("OpenSansRegular"));
+
+  EXPECT_FALSE(draw->HasFont("NoSuchFont"));
+  TextStyle style;
+  style.font = "NoSuchFont";
+  Clear();
+  draw->DrawText("Hello", 100, 50, style);
+  draw->DrawText("Hello again", 100, 50, style);
+  draw->Flush();
+  EXPECT_EQ(draw->FrameStats().drawCalls, 2) << "drawn with the default font";
+  ASSERT_EQ(messages.size(), 1u) << "the missing font is reported once";
+  EXPECT_NE(messages[0].find("NoSuchFont"), std::string::npos);
+}
+
+TEST_F(DrawFixture, CaptureReadsTheFrameAndWritesAPng) {
+  SdlScreenCapture capture(*draw);
+  Clear();
+  draw->DrawTriangles(Quad(0, 0, 100, H, {0, 1, 0, 1}));  // left half green, not yet flushed
+  Image image;
+  ASSERT_TRUE(capture.CaptureFrame(image));
+  ASSERT_EQ(image.width, W);
+  ASSERT_EQ(image.height, H);
+  EXPECT_EQ(image.Pixel(10, 10)[1], 255) << "the open batch is flushed before reading";
+  EXPECT_EQ(image.Pixel(150, 10)[1], 0);
+
+  const fs::path png = dataDir / "shot.png";
+  bool called = false;
+  capture.RequestCapture(png.string(), [&](bool ok, const std::string& path) {
+    called = true;
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(path, png.string());
+  });
+  EXPECT_FALSE(fs::exists(png)) << "requests wait until the frame is complete";
+  capture.ServeRequests();
+  EXPECT_TRUE(called);
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->w, W);
+  EXPECT_EQ(loaded->h, H);
+  SDL_FreeSurface(loaded);
+
+  EXPECT_FALSE(capture.SavePng(image, (dataDir / "missing-folder" / "x.png").string()));
+  EXPECT_FALSE(messages.empty());
+}
+
+}  // namespace
+}  // namespace cakeants
