@@ -5,6 +5,7 @@
 
 #include "core/Clock.h"
 #include "core/Input.h"
+#include "core/SceneManager.h"
 
 namespace cakeants {
 namespace {
@@ -15,7 +16,13 @@ constexpr float CANVAS_HEIGHT = 844.0f;
 }  // namespace
 
 void PlaceholderScene::Update() {
-  if (ctx.input && ctx.input->escapePressed) ctx.RequestQuit();
+  if (!ctx.input) return;
+  if (ctx.input->escapePressed || ctx.input->mouse.pressed || ctx.input->touch.pressed) {
+    if (returnScene.empty() || !ctx.scenes)
+      ctx.RequestQuit();
+    else
+      ctx.scenes->LoadScene(returnScene);
+  }
 }
 
 void PlaceholderScene::AddQuad(float x, float y, float w, float h, Color top, Color bottom) {
@@ -53,18 +60,18 @@ void PlaceholderScene::AfterRender() {
   quad(175, 640, 120, 120, {0.2f, 0.2f, 0.5f, 0.5f}, {0.2f, 0.2f, 0.5f, 0.5f});
   draw.DrawTriangles(vertices);
 
-  TextStyle title;
-  title.font = "LilitaOne";
-  title.sizePx = static_cast<int>(std::lround(48.0f * scale));
-  title.outlinePx = 3.0f * scale;
-  title.outlineColor = {0.35f, 0.15f, 0.10f, 1};
-  draw.DrawText("Cake Ants", ox + 195.0f * scale, oy + 300.0f * scale, title);
+  TextStyle titleStyle;
+  titleStyle.font = "LilitaOne";
+  titleStyle.sizePx = static_cast<int>(std::lround(48.0f * scale));
+  titleStyle.outlinePx = 3.0f * scale;
+  titleStyle.outlineColor = {0.35f, 0.15f, 0.10f, 1};
+  draw.DrawText(title, ox + 195.0f * scale, oy + 300.0f * scale, titleStyle);
 
-  TextStyle caption;
-  caption.font = "OpenSansRegular";
-  caption.sizePx = static_cast<int>(std::lround(16.0f * scale));
-  caption.color = {0.25f, 0.12f, 0.08f, 1};
-  draw.DrawText("placeholder scene", ox + 195.0f * scale, oy + 360.0f * scale, caption);
+  TextStyle noteStyle;
+  noteStyle.font = "OpenSansRegular";
+  noteStyle.sizePx = static_cast<int>(std::lround(16.0f * scale));
+  noteStyle.color = {0.25f, 0.12f, 0.08f, 1};
+  draw.DrawText(note, ox + 195.0f * scale, oy + 360.0f * scale, noteStyle);
 }
 
 }  // namespace cakeants

@@ -3,11 +3,33 @@
 #include <memory>
 
 #include "PlaceholderScene.h"
+#include "frontend/GameplayScene.h"
 
 namespace cakeants {
 
-void RegisterScenes(SceneManager& scenes, AppContext& /*ctx*/) {
-  scenes.Register("Placeholder", [](AppContext& c) { return std::make_unique<PlaceholderScene>(c); });
+void RegisterScenes(SceneManager& scenes, AppContext& /*ctx*/, const AppOptions& options,
+                    GameplayReport* report) {
+  GameplayOptions play;
+  play.startLevelId = options.level;
+  play.autoplay = options.autoplay;
+  play.noRender = options.noRender;
+  play.quitWhenOverlayShown = options.headless && (options.autoplay || !options.taps.empty());
+  play.maxSimSeconds = options.maxSeconds;
+  play.debugScreenshotAt = options.debugScreenshotAt;
+  play.debugOverlay = options.debugOverlay;
+  scenes.Register("Gameplay",
+                  [play, report](AppContext& c) { return std::make_unique<GameplayScene>(c, play, report); });
+
+  // The level tools are not part of this build yet: their scenes say so and
+  // lead back to play.
+  scenes.Register("LevelComposer", [](AppContext& c) {
+    return std::make_unique<PlaceholderScene>(c, "Level Composer", "not in this build yet - tap to play",
+                                              "Gameplay");
+  });
+  scenes.Register("LevelComposerLevels", [](AppContext& c) {
+    return std::make_unique<PlaceholderScene>(c, "Level Browser", "not in this build yet - tap to play",
+                                              "Gameplay");
+  });
 }
 
 }  // namespace cakeants

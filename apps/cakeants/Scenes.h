@@ -3,13 +3,18 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "core/AppOptions.h"
 #include "core/SceneManager.h"
 
 namespace cakeants {
 
-// The scene loaded when --scene is not given.
-inline constexpr const char* DEFAULT_FIRST_SCENE = "Placeholder";
+struct GameplayReport;
 
-void RegisterScenes(SceneManager& scenes, AppContext& ctx);
+// The scene loaded when --scene is not given.
+inline constexpr const char* DEFAULT_FIRST_SCENE = "Gameplay";
+
+// `report`, when given, receives the play scene's state every frame (--summary).
+void RegisterScenes(SceneManager& scenes, AppContext& ctx, const AppOptions& options,
+                    GameplayReport* report = nullptr);
 
 }  // namespace cakeants

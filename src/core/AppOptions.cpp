@@ -1,5 +1,6 @@
 #include "core/AppOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -95,6 +96,69 @@ const std::vector<Flag>& Flags() {
          o.mute = true;
          return std::string();
        }},
+      {"--level", "ID", "start this level of the level sequence",
+       [](AppOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--level needs a level id");
+         o.level = std::string(v);
+         return std::string();
+       }},
+      {"--level-file", "PATH", "play a level file as a custom level",
+       [](AppOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--level-file needs a file path");
+         o.levelFile = std::string(v);
+         return std::string();
+       }},
+      {"--taps", "LIST", "auto-play these column taps, e.g. 0,2,1",
+       [](AppOptions& o, std::string_view v) {
+         o.taps.clear();
+         std::size_t start = 0;
+         while (start <= v.size()) {
+           const std::size_t comma = std::min(v.find(',', start), v.size());
+           int column = 0;
+           if (!ParseNumber(v.substr(start, comma - start), column) || column < 0)
+             return "bad value for --taps: '" + std::string(v) + "' (expected column numbers such as 0,2,1)";
+           o.taps.push_back(column);
+           start = comma + 1;
+         }
+         return std::string();
+       }},
+      {"--autoplay", "", "let the game find and play a solution once the level is loaded",
+       [](AppOptions& o, std::string_view) {
+         o.autoplay = true;
+         return std::string();
+       }},
+      {"--max-seconds", "S", "stop after S seconds of simulation time",
+       [](AppOptions& o, std::string_view v) {
+         double s = 0.0;
+         if (!ParseNumber(v, s) || !(s > 0.0))
+           return "bad value for --max-seconds: '" + std::string(v) + "' (expected a number above 0)";
+         o.maxSeconds = s;
+         return std::string();
+       }},
+      {"--no-render", "", "headless only: advance the play scene without drawing",
+       [](AppOptions& o, std::string_view) {
+         o.noRender = true;
+         return std::string();
+       }},
+      {"--summary", "", "print one JSON line about the play scene when the run ends",
+       [](AppOptions& o, std::string_view) {
+         o.summary = true;
+         return std::string();
+       }},
+      {"--debug-screenshot-at", "SECONDS", "take the debug screenshots after this many seconds of play",
+       [](AppOptions& o, std::string_view v) {
+         double s = 0.0;
+         if (!ParseNumber(v, s) || !(s >= 0.0))
+           return "bad value for --debug-screenshot-at: '" + std::string(v) +
+                  "' (expected seconds, 0 or more)";
+         o.debugScreenshotAt = s;
+         return std::string();
+       }},
+      {"--debug-overlay", "", "open the play scene's debug overlay at start",
+       [](AppOptions& o, std::string_view) {
+         o.debugOverlay = true;
+         return std::string();
+       }},
       {"--help", "", "show this help",
        [](AppOptions& o, std::string_view) {
          o.help = true;
@@ -145,6 +209,7 @@ AppOptionsResult ParseAppOptions(std::span<const std::string_view> args) {
       return result;
     }
   }
+  if (result.options.noRender && !result.options.headless) result.error = "--no-render needs --headless";
   return result;
 }
 

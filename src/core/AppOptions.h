@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cakeants {
 
@@ -23,6 +24,17 @@ struct AppOptions {
   std::string scene;  // "": the default first scene
   bool mute = false;
   bool help = false;
+
+  // Play-scene runs for level makers and automated checks.
+  std::string level;                        // start this id of the level sequence
+  std::string levelFile;                    // play this level file as a custom level
+  std::vector<int> taps;                    // auto-play this tap sequence
+  bool autoplay = false;                    // debug auto-play once the level is loaded
+  std::optional<double> maxSeconds;         // stop after this much simulation time
+  bool noRender = false;                    // headless only: advance without drawing
+  bool summary = false;                     // print one JSON line when the run ends
+  std::optional<double> debugScreenshotAt;  // take the debug screenshots at this game time
+  bool debugOverlay = false;                // open the debug overlay at start
 };
 
 inline constexpr int DEFAULT_WINDOW_WIDTH = 390;

@@ -74,10 +74,17 @@ void GameplayScene::Start() {
   if (renderer) renderer->Start();
   manager->Start(startIndex);
   if (options.autoplay) manager->StartDebugAutoPlay();
+  if (options.debugOverlay) manager->DebugOverlayOpen = true;
+  startTime = ctx.clock ? ctx.clock->Time() : 0.0;
   FillReport();
 }
 
 void GameplayScene::Update() {
+  if (options.debugScreenshotAt && !screenshotRequested && ctx.clock &&
+      ctx.clock->Time() - startTime >= *options.debugScreenshotAt) {
+    screenshotRequested = true;
+    manager->pendingScreenshot = true;
+  }
   manager->Update();
   ++frames;
   FillReport();

@@ -22,7 +22,9 @@ struct GameplayOptions {
   bool noRender = false;     // advance without drawing (headless checks of many levels)
   // End the run once the outcome overlay is shown (headless auto-play).
   bool quitWhenOverlayShown = false;
-  std::optional<double> maxSimSeconds;  // end the run after this much simulation time
+  std::optional<double> maxSimSeconds;      // end the run after this much simulation time
+  std::optional<double> debugScreenshotAt;  // game seconds after start: take the debug screenshots
+  bool debugOverlay = false;                // open the debug overlay once the level is loaded
 };
 
 // What a run of the play scene ended with, for the --summary line.
@@ -60,6 +62,8 @@ class GameplayScene : public Scene {
   std::unique_ptr<PlayRenderer> renderer;
   std::unique_ptr<GameManager> manager;
   long long frames = 0;
+  double startTime = 0.0;
+  bool screenshotRequested = false;
 };
 
 }  // namespace cakeants
