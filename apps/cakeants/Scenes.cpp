@@ -4,6 +4,8 @@
 
 #include "PlaceholderScene.h"
 #include "frontend/GameplayScene.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/MainMenuScreen.h"
 
 namespace cakeants {
 
@@ -17,6 +19,11 @@ void RegisterScenes(SceneManager& scenes, AppContext& /*ctx*/, const AppOptions&
   play.maxSimSeconds = options.maxSeconds;
   play.debugScreenshotAt = options.debugScreenshotAt;
   play.debugOverlay = options.debugOverlay;
+  scenes.Register("Loading", [](AppContext& c) { return std::make_unique<LoadingScreen>(c); });
+  scenes.Register("MainMenu", [](AppContext& c) { return std::make_unique<MainMenuScreen>(c); });
+  // The main menu with its settings popup open, for screenshots of the popup.
+  scenes.Register("MainMenuSettings",
+                  [](AppContext& c) { return std::make_unique<MainMenuScreen>(c, true); });
   scenes.Register("Gameplay",
                   [play, report](AppContext& c) { return std::make_unique<GameplayScene>(c, play, report); });
 

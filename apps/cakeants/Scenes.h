@@ -11,7 +11,7 @@ namespace cakeants {
 struct GameplayReport;
 
 // The scene loaded when --scene is not given.
-inline constexpr const char* DEFAULT_FIRST_SCENE = "Gameplay";
+inline constexpr const char* DEFAULT_FIRST_SCENE = "Loading";
 
 // `report`, when given, receives the play scene's state every frame (--summary).
 void RegisterScenes(SceneManager& scenes, AppContext& ctx, const AppOptions& options,

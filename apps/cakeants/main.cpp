@@ -87,7 +87,13 @@ int main(int argc, char** argv) {
   GameplayReport report;
   RegisterScenes(app.Scenes(), ctx, options, options.summary ? &report : nullptr);
 
-  const std::string first = options.scene.empty() ? DEFAULT_FIRST_SCENE : options.scene;
+  // Runs for level makers go straight to play; everyone else starts with the
+  // loading screen.
+  const bool playRun = !options.level.empty() || !options.levelFile.empty() || !options.taps.empty() ||
+                       options.autoplay || options.debugOverlay || options.debugScreenshotAt.has_value();
+  const std::string first = !options.scene.empty() ? options.scene
+                            : playRun              ? "Gameplay"
+                                                   : DEFAULT_FIRST_SCENE;
   if (!app.Scenes().HasScene(first)) {
     std::string known;
     for (const std::string& name : app.Scenes().SceneNames()) known += (known.empty() ? "" : ", ") + name;

@@ -1,5 +1,6 @@
 #include "frontend/GameplayScene.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/Clock.h"
@@ -72,6 +73,10 @@ void GameplayScene::Start() {
     if (!startIndex) Log::Error("Level not in the level sequence: " + options.startLevelId);
   }
   if (renderer) renderer->Start();
+  if (ctx.draw) {
+    uiFont = ctx.draw->HasFont("LilitaOne") ? "LilitaOne" : "OpenSans";
+    settings.SetScreenSize(ctx.draw->ScreenWidth(), ctx.draw->ScreenHeight());
+  }
   manager->Start(startIndex);
   if (options.autoplay) manager->StartDebugAutoPlay();
   if (options.debugOverlay) manager->DebugOverlayOpen = true;
@@ -85,25 +90,45 @@ void GameplayScene::Update() {
     screenshotRequested = true;
     manager->pendingScreenshot = true;
   }
+  // The open popup takes the press before the play field sees it, also the
+  // press that closes it.
+  if (ctx.input && settings.IsOpen() && settings.Update(*ctx.input)) {
+    ctx.input->mouse.pressed = false;
+    ctx.input->touch.pressed = false;
+  }
   manager->Update();
   ++frames;
   FillReport();
   const bool overlayShown = manager->State() != GameState::Playing && manager->OverlayReady;
-  const bool autoRun = options.autoplay || !manager->AutoSimPath().empty() || manager->AutoSimulating;
-  if (options.quitWhenOverlayShown && overlayShown && autoRun) ctx.RequestQuit();
-  // Auto-play that ended without a verdict (nothing to tap, not solvable) would
-  // otherwise leave a headless run waiting for its frame limit.
-  if (options.quitWhenOverlayShown && options.autoplay && !manager->AutoSimulating &&
-      manager->State() == GameState::Playing && manager->AntManagerSystem().ActiveAnts() == 0 &&
-      !manager->Boxes().AnySlotJumping())
+  if (options.quitWhenOverlayShown && overlayShown) ctx.RequestQuit();
+  // Auto-play that ended without a verdict (nothing left to tap, not
+  // solvable) would otherwise leave a headless run waiting for its limit.
+  if (options.quitWhenOverlayShown && !manager->AutoSimulating && manager->State() == GameState::Playing &&
+      NothingLeftToHappen())
     ctx.RequestQuit();
-  if (options.maxSimSeconds && manager->SimSeconds() >= *options.maxSimSeconds) ctx.RequestQuit();
+  // The limit counts play time also after the outcome, when the simulation
+  // itself stands still.
+  const double elapsed = ctx.clock ? ctx.clock->Time() - startTime : manager->SimSeconds();
+  if (options.maxSimSeconds && std::max(elapsed, manager->SimSeconds()) >= *options.maxSimSeconds)
+    ctx.RequestQuit();
+}
+
+bool GameplayScene::NothingLeftToHappen() {
+  if (manager->AntManagerSystem().ActiveAnts() > 0 || manager->Boxes().AnySlotJumping()) return false;
+  const AntBoxSystem& boxes = manager->Boxes();
+  for (int i = 0; i < boxes.ActiveSlotCount(); ++i) {
+    const Slot& slot = boxes.Slots[static_cast<std::size_t>(i)];
+    if (slot.Active && slot.Count > 0 && manager->Cake().FindNearestAvailable(slot.Color, 0.0f, 0.0f))
+      return false;
+  }
+  return true;
 }
 
 void GameplayScene::AfterRender() {
   if (options.noRender || !renderer) return;
   renderer->Render(ctx.clock ? ctx.clock->DeltaTime() : 1.0f / 60.0f,
                    ctx.clock ? static_cast<float>(ctx.clock->Time()) : 0.0f);
+  if (settings.IsOpen() && ctx.draw) settings.Draw(*ctx.draw);
 }
 
 void GameplayScene::FillReport() {

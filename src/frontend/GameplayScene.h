@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Scene.h"
+#include "frontend/SettingsPopup.h"
 #include "game/GameManager.h"
 
 namespace cakeants {
@@ -20,7 +21,8 @@ struct GameplayOptions {
   std::string startLevelId;  // "": the stored current level
   bool autoplay = false;     // start the debug auto-play once the level is loaded
   bool noRender = false;     // advance without drawing (headless checks of many levels)
-  // End the run once the outcome overlay is shown (headless auto-play).
+  // End the run once the outcome overlay is shown, or once auto-play has
+  // stopped and nothing is left to happen (headless auto-play and taps).
   bool quitWhenOverlayShown = false;
   std::optional<double> maxSimSeconds;      // end the run after this much simulation time
   std::optional<double> debugScreenshotAt;  // game seconds after start: take the debug screenshots
@@ -56,10 +58,15 @@ class GameplayScene : public Scene {
 
  private:
   void FillReport();
+  // No ant under way and no slot that can still release one: without further
+  // taps the position stays as it is.
+  bool NothingLeftToHappen();
 
   GameplayOptions options;
   GameplayReport* report = nullptr;
   std::unique_ptr<PlayRenderer> renderer;
+  SettingsPopup settings;
+  std::string uiFont = "OpenSans";
   std::unique_ptr<GameManager> manager;
   long long frames = 0;
   double startTime = 0.0;

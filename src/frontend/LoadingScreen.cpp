@@ -10,10 +10,11 @@
 
 namespace cakeants {
 
-LoadingScreen::LoadingScreen(AppContext& context)
-    : Scene(context), canvas({1280.0f, 720.0f}, 0.5f) {}
+LoadingScreen::LoadingScreen(AppContext& context) : Scene(context), canvas({1280.0f, 720.0f}, 0.5f) {}
 
-void LoadingScreen::Start() { Build(); }
+void LoadingScreen::Start() {
+  Build();
+}
 
 void LoadingScreen::Build() {
   canvas.Clear();
@@ -57,8 +58,10 @@ void LoadingScreen::Update() {
   barFillRt->size.x = sequence.Fill() * barWidth;
   if (due && !sceneRequested) {
     sceneRequested = true;
-    if (ctx.scenes) ctx.scenes->LoadScene(NEXT_SCENE);
-    else Log::Error(std::string("No scene manager to load ") + NEXT_SCENE);
+    if (ctx.scenes)
+      ctx.scenes->LoadScene(NEXT_SCENE);
+    else
+      Log::Error(std::string("No scene manager to load ") + NEXT_SCENE);
   }
 }
 

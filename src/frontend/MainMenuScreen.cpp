@@ -41,7 +41,9 @@ void MainMenuScreen::ScreenSize(int& width, int& height) const {
   height = ctx.draw ? ctx.draw->ScreenHeight() : 844;
 }
 
-bool MainMenuScreen::HasTexture(const char* name) const { return ctx.draw && ctx.draw->LoadTexture(name) != 0; }
+bool MainMenuScreen::HasTexture(const char* name) const {
+  return ctx.draw && ctx.draw->LoadTexture(name) != 0;
+}
 
 void MainMenuScreen::Update() {
   if (!ctx.input) return;
@@ -51,17 +53,19 @@ void MainMenuScreen::Update() {
   settings.SetScreenSize(width, height);
   // The open popup covers the menu and takes every press.
   if (settings.Update(*ctx.input)) return;
-  canvas.Layout(width, height);
-  canvas.HandlePress(*ctx.input);
+  canvasTransform.Layout(width, height);
+  canvasTransform.HandlePress(*ctx.input);
 }
 
 void MainMenuScreen::AfterRender() {
   if (!ctx.draw) return;
-  canvas.Draw(*ctx.draw);
+  canvasTransform.Draw(*ctx.draw);
   settings.Draw(*ctx.draw);
 }
 
-void MainMenuScreen::OpenSettings() { settings.Show(false, {}, font); }
+void MainMenuScreen::OpenSettings() {
+  settings.Show(false, {}, font);
+}
 
 void MainMenuScreen::Play() {
   ComposerBridge().CameFromComposer = false;
@@ -82,20 +86,31 @@ UiWidget& MainMenuScreen::CreateLabel(UiWidget& parent, const std::string& text,
 }
 
 void MainMenuScreen::Build() {
-  canvas.Clear();
-  UiWidget& root = canvas.Root();
+  canvasTransform.Clear();
+  UiWidget& root = canvasTransform.Root();
 
   UiWidget& bg = root.Add("BG");
   bg.Fill();
   bg.color = BACKGROUND_TOP;
   bg.gradientBottom = BACKGROUND_BOTTOM;
 
-  // The cake picture between the counters and the level number; none without it.
-  UiWidget& art = root.Add("Art");
-  art.Fill(20.0f, 270.0f, 20.0f, 110.0f);
-  art.texture = "loading_art";
-  art.shape = UiShape::None;
-  art.aspect = UiAspect::Fit;
+  // The cake picture, framed like a card, between the counters and the level
+  // number; without the picture there is no card.
+  if (HasTexture("loading_art")) {
+    UiWidget& card = root.Add("ArtCard");
+    card.Place(UI_CENTER, UI_CENTER, {0.0f, 78.0f}, {212.0f, 440.0f});
+    card.shape = UiShape::Rounded;
+    card.radius = 18.0f;
+    card.color = {1.0f, 0.99f, 0.97f, 1.0f};
+    card.shadowBlur = 16.0f;
+    card.shadowOffset = {0.0f, -5.0f};
+    card.shadowColor = {0.35f, 0.25f, 0.15f, 0.3f};
+    UiWidget& art = card.Add("Art");
+    art.Fill(7.0f, 7.0f, 7.0f, 7.0f);
+    art.texture = "loading_art";
+    art.shape = UiShape::None;
+    art.aspect = UiAspect::Fit;
+  }
 
   BuildTopResourceBar(root);
   BuildLevelDisplay(root);
@@ -204,7 +219,7 @@ void MainMenuScreen::BuildPlayButton(UiWidget& root) {
   play.color = GOLD;
   play.bevelColor = Color{0.78f, 0.55f, 0.08f, 1.0f};
   play.bevel = 6.0f;
-  play.gloss = 0.28f;
+  play.gloss = 0.2f;
   play.shadowBlur = 10.0f;
   play.shadowOffset = {0.0f, -4.0f};
   play.shadowColor = {0.35f, 0.22f, 0.05f, 0.35f};

@@ -30,7 +30,7 @@ class MainMenuScreen : public Scene {
   void OpenSettings();
   void Play();
 
-  UiCanvas& Canvas() { return canvas; }
+  UiCanvas& Canvas() { return canvasTransform; }
   SettingsPopup& Settings() { return settings; }
 
  private:
@@ -46,7 +46,6 @@ class MainMenuScreen : public Scene {
 
   std::string font = "OpenSans";
   UiCanvas canvasTransform;
-  UiCanvas& canvas = canvasTransform;
   SettingsPopup settings;
   bool openSettingsAtStart = false;
 };

@@ -30,11 +30,15 @@ void StyleButton(UiWidget& button, Color color, float radius, float bevel) {
 
 }  // namespace
 
-std::string RegularFont(const std::string& font) { return font == "OpenSans" ? "OpenSansRegular" : font; }
+std::string RegularFont(const std::string& font) {
+  return font == "OpenSans" ? "OpenSansRegular" : font;
+}
 
 SettingsPopup::SettingsPopup() : canvas({390.0f, 844.0f}, 1.0f) {}
 
-SettingsPopup::~SettingsPopup() { Close(); }
+SettingsPopup::~SettingsPopup() {
+  Close();
+}
 
 bool SettingsPopup::Show(bool withRestart, std::function<void()> restart, std::string font) {
   if (instance) return false;
@@ -79,8 +83,10 @@ void SettingsPopup::Draw(DrawBackend& backend) {
 UiWidget& SettingsPopup::CreateLabel(UiWidget& parent, const std::string& font, float x, float y,
                                      const std::string& text, float fontSize, Color color, bool fill) {
   UiWidget& label = parent.Add("Label");
-  if (fill) label.Fill();
-  else label.Place(UI_TOP_CENTER, UI_TOP_CENTER, {x, y}, {300.0f, 30.0f});
+  if (fill)
+    label.Fill();
+  else
+    label.Place(UI_TOP_CENTER, UI_TOP_CENTER, {x, y}, {300.0f, 30.0f});
   label.shape = UiShape::None;
   label.text = text;
   label.font = font;
@@ -90,8 +96,9 @@ UiWidget& SettingsPopup::CreateLabel(UiWidget& parent, const std::string& font, 
   return label;
 }
 
-void SettingsPopup::CreateToggleRow(UiWidget& parent, const std::string& font, float y, const std::string& label,
-                                    bool initialValue, std::function<void(bool)> onToggle) {
+void SettingsPopup::CreateToggleRow(UiWidget& parent, const std::string& font, float y,
+                                    const std::string& label, bool initialValue,
+                                    std::function<void(bool)> onToggle) {
   UiWidget& row = parent.Add("Row_" + label);
   row.anchorMin = {0.0f, 1.0f};
   row.anchorMax = {1.0f, 1.0f};
@@ -134,7 +141,8 @@ void SettingsPopup::Build(bool withRestart, const std::string& font) {
   backdrop.onClick = [this] { Close(); };
 
   UiWidget& panel = backdrop.Add("Panel");
-  panel.Place(UI_CENTER, UI_CENTER, {}, {PANEL_WIDTH, withRestart ? PANEL_HEIGHT_WITH_RESTART : PANEL_HEIGHT});
+  panel.Place(UI_CENTER, UI_CENTER, {},
+              {PANEL_WIDTH, withRestart ? PANEL_HEIGHT_WITH_RESTART : PANEL_HEIGHT});
   panel.shape = UiShape::Rounded;
   panel.radius = 22.0f;
   panel.color = PANEL_COLOR;
@@ -175,7 +183,8 @@ void SettingsPopup::Build(bool withRestart, const std::string& font) {
     restart.Place(UI_TOP_CENTER, UI_TOP_CENTER, {0.0f, -205.0f}, {200.0f, 38.0f});
     StyleButton(restart, {0.9f, 0.55f, 0.2f, 1.0f}, 12.0f, 4.0f);
     restart.onClick = [this] { Restart(); };
-    CreateLabel(restart, font, 0.0f, 0.0f, "RESTART", 18.0f, WHITE, true).Fill(0.0f, restart.bevel, 0.0f, 0.0f);
+    CreateLabel(restart, font, 0.0f, 0.0f, "RESTART", 18.0f, WHITE, true)
+        .Fill(0.0f, restart.bevel, 0.0f, 0.0f);
   }
 
   UiWidget& version = panel.Add("Version");

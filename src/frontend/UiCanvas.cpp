@@ -8,7 +8,9 @@ namespace cakeants {
 
 namespace {
 
-Color Darker(Color c, float factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
+Color Darker(Color c, float factor) {
+  return {c.r * factor, c.g * factor, c.b * factor, c.a};
+}
 
 }  // namespace
 
@@ -20,14 +22,17 @@ UiCanvas::UiCanvas(Vec2 referenceResolution, float matchWidthOrHeight)
 }
 
 float UiCanvas::ScaleFactor(int width, int height, Vec2 referenceResolution, float matchValue) {
-  if (width <= 0 || height <= 0 || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
+  if (width <= 0 || height <= 0 || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
+    return 1.0f;
   const float logWidth = std::log2(static_cast<float>(width) / referenceResolution.x);
   const float logHeight = std::log2(static_cast<float>(height) / referenceResolution.y);
   const float t = std::clamp(matchValue, 0.0f, 1.0f);
   return std::exp2(logWidth + (logHeight - logWidth) * t);
 }
 
-void UiCanvas::Clear() { root.children.clear(); }
+void UiCanvas::Clear() {
+  root.children.clear();
+}
 
 void UiCanvas::Layout(int width, int height) {
   screenWidth = width;
@@ -59,7 +64,9 @@ UiWidget* UiCanvas::HitTestIn(UiWidget& widget, Vec2 p) {
   return nullptr;
 }
 
-UiWidget* UiCanvas::HitTest(Vec2 topLeftPixels) { return HitTestIn(root, topLeftPixels); }
+UiWidget* UiCanvas::HitTest(Vec2 topLeftPixels) {
+  return HitTestIn(root, topLeftPixels);
+}
 
 bool UiCanvas::PressPosition(const InputState& input, Vec2& position) {
   if (input.mouse.pressed) {
@@ -108,7 +115,7 @@ void UiCanvas::DrawShape(UiShape shape, const UiBox& box, float radiusPx, Color 
 void UiCanvas::DrawWidget(const UiWidget& widget, DrawBackend& backend) {
   if (!widget.visible) return;
   const UiBox box = PixelBox(widget);
-  const float radiusPx = widget.shape == UiShape::Circle ? std::min(box.w, box.h) * 0.5f
+  const float radiusPx = widget.shape == UiShape::Circle    ? std::min(box.w, box.h) * 0.5f
                          : widget.shape == UiShape::Rounded ? widget.radius * scale
                                                             : 0.0f;
 
@@ -121,7 +128,8 @@ void UiCanvas::DrawWidget(const UiWidget& widget, DrawBackend& backend) {
   // copy shows below it, so the whole button stays inside its hit rectangle.
   UiBox face = box;
   if (widget.bevel > 0.0f) {
-    DrawShape(widget.shape, box, radiusPx, widget.bevelColor.value_or(Darker(widget.color, 0.72f)), std::nullopt);
+    DrawShape(widget.shape, box, radiusPx, widget.bevelColor.value_or(Darker(widget.color, 0.72f)),
+              std::nullopt);
     face.h = std::max(0.0f, box.h - widget.bevel * scale);
   }
 
@@ -158,7 +166,7 @@ void UiCanvas::DrawWidget(const UiWidget& widget, DrawBackend& backend) {
   }
 
   if (widget.gloss > 0.0f && widget.shape != UiShape::None) {
-    const UiBox band{face.left + face.w * 0.05f, face.top + face.h * 0.08f, face.w * 0.9f, face.h * 0.4f};
+    const UiBox band{face.left + face.w * 0.06f, face.top + face.h * 0.1f, face.w * 0.88f, face.h * 0.3f};
     DrawShape(UiShape::Rounded, band, std::min(radiusPx * 0.8f, band.h * 0.5f),
               WithAlpha(WHITE, widget.gloss), std::nullopt);
   }

@@ -39,7 +39,8 @@ void UiPainter::ArcOutline(const UiBox& box, float radius, int segments, std::ve
 void UiPainter::RoundedOutline(const UiBox& box, float radius, std::vector<Vec2>& out) {
   const float r = std::clamp(radius, 0.0f, std::min(box.w, box.h) * 0.5f);
   if (r <= 0.0f) {
-    out.assign({{box.left, box.top}, {box.Right(), box.top}, {box.Right(), box.Bottom()}, {box.left, box.Bottom()}});
+    out.assign(
+        {{box.left, box.top}, {box.Right(), box.top}, {box.Right(), box.Bottom()}, {box.left, box.Bottom()}});
     return;
   }
   ArcOutline(box, r, CornerSegments(r), out);
@@ -89,11 +90,15 @@ void UiPainter::FillEllipse(const UiBox& box, Color color) {
 
 void UiPainter::FillDiamond(const UiBox& box, Color color) {
   if (box.w <= 0.0f || box.h <= 0.0f) return;
-  outline.assign({{box.left + box.w * 0.5f, box.top},
-                  {box.Right(), box.top + box.h * 0.5f},
-                  {box.left + box.w * 0.5f, box.Bottom()},
-                  {box.left, box.top + box.h * 0.5f}});
-  Fan({box.left + box.w * 0.5f, box.top + box.h * 0.5f}, outline, color);
+  // Two triangles sharing the vertical diagonal: a fan around the centre
+  // would give right triangles with axis-aligned legs, which some software
+  // rasterisers merge into rectangles.
+  const Vec2 top{box.left + box.w * 0.5f, box.top};
+  const Vec2 right{box.Right(), box.top + box.h * 0.5f};
+  const Vec2 bottom{box.left + box.w * 0.5f, box.Bottom()};
+  const Vec2 left{box.left, box.top + box.h * 0.5f};
+  Triangle(top, right, bottom, color, color, color);
+  Triangle(top, bottom, left, color, color, color);
 }
 
 void UiPainter::FillHeart(const UiBox& box, Color color) {
@@ -147,9 +152,12 @@ void UiPainter::Texture(TextureId texture, const std::array<Vec2, 4>& corners, C
   if (texture == 0) return;
   Flush();
   const std::array<Vertex, 6> quad = {
-      Vertex{corners[0].x, corners[0].y, tint, 0.0f, 0.0f}, Vertex{corners[1].x, corners[1].y, tint, 1.0f, 0.0f},
-      Vertex{corners[2].x, corners[2].y, tint, 1.0f, 1.0f}, Vertex{corners[0].x, corners[0].y, tint, 0.0f, 0.0f},
-      Vertex{corners[2].x, corners[2].y, tint, 1.0f, 1.0f}, Vertex{corners[3].x, corners[3].y, tint, 0.0f, 1.0f},
+      Vertex{corners[0].x, corners[0].y, tint, 0.0f, 0.0f},
+      Vertex{corners[1].x, corners[1].y, tint, 1.0f, 0.0f},
+      Vertex{corners[2].x, corners[2].y, tint, 1.0f, 1.0f},
+      Vertex{corners[0].x, corners[0].y, tint, 0.0f, 0.0f},
+      Vertex{corners[2].x, corners[2].y, tint, 1.0f, 1.0f},
+      Vertex{corners[3].x, corners[3].y, tint, 0.0f, 1.0f},
   };
   if (backend) backend->DrawTriangles(quad, texture);
 }

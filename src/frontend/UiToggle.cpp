@@ -6,7 +6,10 @@ namespace cakeants {
 
 UiToggle::UiToggle(UiWidget& trackWidget, bool initialValue, std::function<void(bool)> onToggleChanged,
                    UiToggleLook toggleLook)
-    : value(initialValue), onToggle(std::move(onToggleChanged)), look(std::move(toggleLook)), track(&trackWidget) {
+    : value(initialValue),
+      onToggle(std::move(onToggleChanged)),
+      look(std::move(toggleLook)),
+      track(&trackWidget) {
   track->shape = UiShape::Rounded;
   track->radius = track->size.y * 0.5f;
   track->onClick = [this] { Toggle(); };

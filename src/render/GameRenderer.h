@@ -156,6 +156,12 @@ class GameRenderer : public ImmediateCanvas {
   const std::vector<TextItem>& TextRenderQueue() const { return textRenderQueue; }
   TutorialFingerImage& TutorialFinger() { return tutorialFingerImg; }
   const std::vector<DustParticle>& ConfettiParticles() const { return confettiParticles; }
+  // The particle lists and the water clock, for the play-field drawing steps
+  // that advance them.
+  std::vector<DustParticle>& DustParticles() { return dustParticles; }
+  std::vector<DustParticle>& PuffParticles() { return puffParticles; }
+  std::vector<DustParticle>& Confetti() { return confettiParticles; }
+  float& WaterTime() { return waterTime; }
 
  protected:
   // The drawing steps of the frame, in their order. The play-field and HUD

@@ -61,6 +61,20 @@ TEST(AppOptionsTest, ValidCommandLines) {
        }},
       {"-h", [](const AppOptions& o) { EXPECT_TRUE(o.help); }},
       {"--frames 5 --frames 7", [](const AppOptions& o) { EXPECT_EQ(o.frames, 7); }},
+      {"--headless --level-file a.json --taps 0,2,1 --max-seconds 600 --no-render --summary",
+       [](const AppOptions& o) {
+         EXPECT_EQ(o.levelFile, "a.json");
+         EXPECT_EQ(o.taps, (std::vector<int>{0, 2, 1}));
+         EXPECT_EQ(o.maxSeconds, 600.0);
+         EXPECT_TRUE(o.noRender);
+         EXPECT_TRUE(o.summary);
+       }},
+      {"--autoplay --debug-screenshot-at 2.5 --debug-overlay",
+       [](const AppOptions& o) {
+         EXPECT_TRUE(o.autoplay);
+         EXPECT_EQ(o.debugScreenshotAt, 2.5);
+         EXPECT_TRUE(o.debugOverlay);
+       }},
   };
   for (const Case& c : cases) {
     const std::vector<std::string_view> args = Split(c.line);
@@ -69,6 +83,13 @@ TEST(AppOptionsTest, ValidCommandLines) {
     SCOPED_TRACE(c.line);
     c.check(r.options);
   }
+}
+
+TEST(AppOptionsTest, LevelIdsMayHoldSpaces) {
+  const std::vector<std::string_view> args = {"--level", "retro_tv 1"};
+  const AppOptionsResult r = ParseAppOptions(args);
+  ASSERT_TRUE(r.Ok()) << r.error;
+  EXPECT_EQ(r.options.level, "retro_tv 1");
 }
 
 TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
@@ -94,6 +115,11 @@ TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
       {"--headless=yes", "--headless takes no value"},
       {"--screenshot=", "--screenshot needs a file path"},
       {"--scene", "--scene needs a value"},
+      {"--taps 0,,1", "bad value for --taps: '0,,1'"},
+      {"--taps 0,-1", "bad value for --taps"},
+      {"--max-seconds 0", "bad value for --max-seconds: '0'"},
+      {"--no-render", "--no-render needs --headless"},
+      {"--debug-screenshot-at soon", "bad value for --debug-screenshot-at"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string_view> args = Split(c.line);

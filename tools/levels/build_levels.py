@@ -3,9 +3,12 @@
 
   python3 tools/levels/build_levels.py            build all, check, print table
   python3 tools/levels/build_levels.py --rate     also estimate random-play wins
-  python3 tools/levels/build_levels.py --tune ID  try arrangement seeds for one level
-  python3 tools/levels/build_levels.py --sheet    also draw docs/levels.png
+  python3 tools/levels/build_levels.py --sheet    also draw docs/levels.png (own previews)
+  python3 tools/levels/build_levels.py --preview-tool build/bin/cakeants-levels
+                                                  docs/levels.png from the game's previews
   python3 tools/levels/build_levels.py --only ID  build just that level
+  python3 tools/levels/build_levels.py --tune ID[,ID..]|all [--write]
+                                                  search trap counts and dealing seeds
 
 Each art file holds one level: settings, a palette legend and pixel rows, or
 a 'generate:' line for the round, symmetric pictures. See art/README.txt.
@@ -17,6 +20,9 @@ import math
 import multiprocessing
 import os
 import random
+import shutil
+import subprocess
+import tempfile
 import struct
 import sys
 import zlib
@@ -56,6 +62,7 @@ COLORS = {
     "magenta": "#E84AC9", "ice": "#BFEFFF",
 }
 
+TILE = 168           # contact sheet tile size in pixels
 DARK_FACTOR = 0.72   # Dark = Fill scaled towards black
 LIGHT_BLEND = 0.35   # Light = Fill blended this far towards white
 
@@ -666,6 +673,8 @@ def main():
     ap.add_argument("--rate", action="store_true", help="estimate random-play win share")
     ap.add_argument("--sheet", action="store_true", help="draw docs/levels.png from own previews")
     ap.add_argument("--previews", help="folder of PNG previews (id.png) to tile instead")
+    ap.add_argument("--preview-tool", metavar="BIN",
+                    help="draw the sheet from 'BIN preview FILE --out X.png' (e.g. build/bin/cakeants-levels)")
     ap.add_argument("--tune", help="try trap counts and seeds for these ids (comma list, or all)")
     ap.add_argument("--write", action="store_true", help="with --tune: store the best seed and trap in the art")
     ap.add_argument("--only", help="build only this id")
@@ -683,6 +692,7 @@ def main():
         return
 
     os.makedirs(OUT_DIR, exist_ok=True)
+    tmp_dir = tempfile.mkdtemp(prefix="levelpreviews") if args.preview_tool else None
     header = "%-3s %-22s %7s %4s %5s %4s %4s %3s %3s %3s %-8s %8s %5s %5s" % (
         "#", "id", "size", "col", "cubes", "wat", "box", "stk", "sec", "grp", "tester", "explored", "near", "rand")
     print(header)
@@ -713,23 +723,32 @@ def main():
         print("%-3d %-22s %7s %4d %5d %4d %4d %3d %3d %3d %-8s %8s %5s %5s" % (
             num, lid, "%dx%d" % (len(grid[0]), len(grid)), len(order), cubes, water, nbox,
             len(stacks), nsec, ngrp, res[0], res[1], res[2], res[3]))
-        if args.sheet or args.previews:
-            if args.previews:
+        if args.sheet or args.previews or args.preview_tool:
+            if args.preview_tool:
+                out_png = os.path.join(tmp_dir, lid + ".png")
+                subprocess.run([args.preview_tool, "preview", os.path.join(OUT_DIR, lid + ".json"),
+                                "--out", out_png, "--max", str(TILE), str(TILE)],
+                               check=True, stdout=subprocess.DEVNULL)
+                tiles.append(read_png(out_png))
+            elif args.previews:
                 tiles.append(read_png(os.path.join(args.previews, lid + ".png")))
             else:
-                tiles.append(render_preview(grid, src.palette, 168))
+                tiles.append(render_preview(grid, src.palette, TILE))
             labels.append("%d %s" % (num, lid))
     if tiles:
-        size = max(t.w for t in tiles)
+        size = max(TILE, max(max(t.w, t.h) for t in tiles))
         fitted = []
         for t in tiles:
             if t.w != size or t.h != size:
                 box = Canvas(size, size, (250, 247, 240))
-                box.blit(t, (size - t.w) // 2, (size - t.h) // 2) if t.w <= size and t.h <= size else None
+                box.blit(t, (size - t.w) // 2, (size - t.h) // 2)
                 t = box
             fitted.append(t)
         contact_sheet(fitted, labels, SHEET)
-        print("contact sheet: %s" % os.path.relpath(SHEET, ROOT))
+        print("contact sheet: %s (%s)" % (os.path.relpath(SHEET, ROOT),
+                                          "previews by " + args.preview_tool if args.preview_tool else "own previews"))
+    if tmp_dir:
+        shutil.rmtree(tmp_dir, ignore_errors=True)
     if failures:
         print("%d level(s) failed the development check" % failures)
         sys.exit(1)
