@@ -5,7 +5,10 @@
 // the play renderer, HUD and text layer included.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +25,24 @@
 #include "render/GameRenderer.h"
 #include "render/PlayFieldDrawing.h"
 #include "render/PlayRenderer.h"
+
+// Counts heap allocations, so the benchmark can show that a warm frame makes none.
+// GCC pairs the replaced new and delete with its built-in ones and takes the
+// free below for a mismatch; here both sides are malloc and free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<long> allocationCount{0};
+
+void* operator new(std::size_t size) {
+  allocationCount.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -73,7 +94,7 @@ LevelDef MakeLevel(int size) {
       }
     }
   }
-  const Color fills[] = {{0.9f, 0.25f, 0.3f, 1}, {1.0f, 0.55f, 0.1f, 1}, {1.0f, 0.85f, 0.2f, 1},
+  const Color fills[] = {{0.9f, 0.25f, 0.3f, 1},  {1.0f, 0.55f, 0.1f, 1},  {1.0f, 0.85f, 0.2f, 1},
                          {0.3f, 0.75f, 0.35f, 1}, {0.25f, 0.5f, 0.95f, 1}, {0.6f, 0.35f, 0.85f, 1}};
   for (int i = 0; i < 6; ++i) {
     const Color f = fills[i];
@@ -81,7 +102,8 @@ LevelDef MakeLevel(int size) {
   }
   for (int c = 0; c < 5; ++c) {
     AntStack& stack = level.AntStacks.emplace_back();
-    for (int j = 0; j < 8; ++j) stack.push_back(AntBox{KEYS[(c + j) % 6], 20, j == 2, j == 1 && c < 2 ? 1 : 0});
+    for (int j = 0; j < 8; ++j)
+      stack.push_back(AntBox{KEYS[(c + j) % 6], 20, j == 2, j == 1 && c < 2 ? 1 : 0});
   }
   return level;
 }
@@ -131,7 +153,16 @@ void BM_PlayFieldFrame(benchmark::State& state) {
   renderer.SetProjection({view.viewScale, view.viewOffsetX, view.viewOffsetY});
   PlayFieldDrawing field(renderer, rng);
   constexpr float dt = 1.0f / 60.0f;
+  FrameInput emptyFrame;
+  emptyFrame.Initialized = true;
+  long allocationsBefore = 0;
+  bool warm = false;
   for (auto _ : state) {
+    if (!warm) {
+      warm = true;
+    } else if (allocationsBefore == 0) {
+      allocationsBefore = allocationCount.load();
+    }
     field.DrawBackground(gm);
     field.DrawHole(gm);
     field.DrawWater(gm, dt);
@@ -146,7 +177,14 @@ void BM_PlayFieldFrame(benchmark::State& state) {
     renderer.FlushBatch();
     field.UpdateAndDrawConfetti(dt);
     renderer.FlushBatch();
+    // An otherwise empty frame hands the queued box counts to the text layer.
+    renderer.RenderFrame(emptyFrame);
   }
+  const long warmFrames = static_cast<long>(state.iterations()) - 1;
+  state.counters["allocs/warm frame"] =
+      warmFrames > 0
+          ? static_cast<double>(allocationCount.load() - allocationsBefore) / static_cast<double>(warmFrames)
+          : 0.0;
   state.counters["ants"] = static_cast<double>(gm.AntManagerSystem().ActiveAnts());
   state.counters["vertices/frame"] =
       static_cast<double>(backend.vertexCount) / static_cast<double>(state.iterations());

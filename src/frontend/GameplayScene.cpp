@@ -31,7 +31,10 @@ std::string GameplayReport::ToJson() const {
 }
 
 GameplayScene::GameplayScene(AppContext& context, GameplayOptions runOptions, GameplayReport* runReport)
-    : Scene(context), options(std::move(runOptions)), report(runReport) {}
+    : Scene(context),
+      options(std::move(runOptions)),
+      report(runReport),
+      particleRandom(context.seed ^ 0x5EEDull) {}
 
 GameplayScene::~GameplayScene() = default;
 
@@ -60,7 +63,9 @@ void GameplayScene::Start() {
       return ctx.capture->SavePng(image, path);
     };
   manager = std::make_unique<GameManager>(std::move(services), std::move(hooks));
-  if (ctx.draw) renderer = std::make_unique<PlayRenderer>(*ctx.draw, *manager);
+  // The drawing's particles draw from their own generator, so a seeded run
+  // plays the same with and without drawing.
+  if (ctx.draw) renderer = std::make_unique<PlayRenderer>(*ctx.draw, *manager, particleRandom);
 
   std::optional<int> startIndex;
   if (!options.startLevelId.empty()) {

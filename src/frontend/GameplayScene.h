@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Random.h"
 #include "core/Scene.h"
 #include "frontend/SettingsPopup.h"
 #include "game/GameManager.h"
@@ -64,6 +65,7 @@ class GameplayScene : public Scene {
 
   GameplayOptions options;
   GameplayReport* report = nullptr;
+  Random particleRandom;
   std::unique_ptr<PlayRenderer> renderer;
   SettingsPopup settings;
   std::string uiFont = "OpenSans";

@@ -164,9 +164,13 @@ void App::RunFrame() {
   PollEvents();
   if (inputInjector) inputInjector(input, clock.FrameCount());
 
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderSetClipRect(renderer, nullptr);
-  SDL_RenderClear(renderer);
+  // --no-render runs only advance the scene: clearing a large software
+  // surface would be most of their cost.
+  if (!options.noRender) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderClear(renderer);
+  }
 
   imgui->BeginFrame();
   frameUpdate.Invoke();
@@ -194,7 +198,7 @@ void App::RunFrame() {
   capture->ServeRequests();
   draw->EndFrame();
 
-  SDL_RenderPresent(renderer);
+  if (!options.noRender) SDL_RenderPresent(renderer);
   if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED)) SDL_Delay(16);
 
   scenes->ApplyPendingLoad();

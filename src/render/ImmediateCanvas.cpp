@@ -60,21 +60,26 @@ Vertex ImmediateCanvas::MakeVertex(float x, float y, Color c) const {
 }
 
 void ImmediateCanvas::EmitTriangle(Vec2 a, Vec2 b, Vec2 c, Color col) {
-  vertices.push_back(MakeVertex(a.x, a.y, col));
-  vertices.push_back(MakeVertex(b.x, b.y, col));
-  vertices.push_back(MakeVertex(c.x, c.y, col));
+  const std::size_t at = vertices.size();
+  vertices.resize(at + 3);
+  Vertex* v = vertices.data() + at;
+  v[0] = MakeVertex(a.x, a.y, col);
+  v[1] = MakeVertex(b.x, b.y, col);
+  v[2] = MakeVertex(c.x, c.y, col);
 }
 
 void ImmediateCanvas::EmitQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col) {
   // A quad is the triangles (first, second, third) and (first, third, fourth).
-  const Vertex va = MakeVertex(a.x, a.y, col);
-  const Vertex vc = MakeVertex(c.x, c.y, col);
-  vertices.push_back(va);
-  vertices.push_back(MakeVertex(b.x, b.y, col));
-  vertices.push_back(vc);
-  vertices.push_back(va);
-  vertices.push_back(vc);
-  vertices.push_back(MakeVertex(d.x, d.y, col));
+  // The six vertices are written in place: this is the hottest loop of a frame.
+  const std::size_t at = vertices.size();
+  vertices.resize(at + 6);
+  Vertex* v = vertices.data() + at;
+  v[0] = MakeVertex(a.x, a.y, col);
+  v[1] = MakeVertex(b.x, b.y, col);
+  v[2] = MakeVertex(c.x, c.y, col);
+  v[3] = v[0];
+  v[4] = v[2];
+  v[5] = MakeVertex(d.x, d.y, col);
 }
 
 Vec2 ImmediateCanvas::UnitRim(int n, int i) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "core/Rounding.h"
 #include "game/GameManager.h"
@@ -608,8 +609,12 @@ void PlayFieldDrawing::DrawGroupConnectors(const AntBoxSystem& boxes) {
   };
   for (auto& [group, points] : _groupPoints) {
     if (points.size() < 2) continue;
-    std::stable_sort(points.begin(), points.end(),
-                     [](const GroupPoint& a, const GroupPoint& b) { return a.X < b.X; });
+    // Insertion sort: groups hold a few boxes, it keeps equal x in stack
+    // order, and unlike std::stable_sort it needs no buffer.
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      for (std::size_t j = i; j > 0 && points[j].X < points[j - 1].X; --j)
+        std::swap(points[j], points[j - 1]);
+    }
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
       const GroupPoint& a = points[i];
       const GroupPoint& b = points[i + 1];
