@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CanvasRect.h"
 #include "core/Random.h"
 #include "core/Routine.h"
 #include "core/Vec2.h"
@@ -32,16 +33,6 @@ class ScreenCapture;
 struct Image;
 struct InputState;
 
-// A rectangle of the logical canvas tested half-open: left and top edges in,
-// right and bottom edges out.
-struct HitRect {
-  float x = 0.0f;
-  float y = 0.0f;
-  float w = 0.0f;
-  float h = 0.0f;
-  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
-};
-
 class GameManager {
  public:
   static constexpr float LOGICAL_WIDTH = 390.0f;
@@ -55,29 +46,29 @@ class GameManager {
   static constexpr float AUTO_TAP_Y = 686.0f;
 
   // HUD hit rectangles.
-  static constexpr HitRect gearBtn{14, 24, 36, 36};
-  static constexpr HitRect speedBtn{296, 24, 80, 36};
-  static constexpr HitRect debugBtn{146, 24, 98, 36};
-  static constexpr HitRect backBtn{56, 24, 80, 36};
+  static constexpr CanvasRect gearBtn{14, 24, 36, 36};
+  static constexpr CanvasRect speedBtn{296, 24, 80, 36};
+  static constexpr CanvasRect debugBtn{146, 24, 98, 36};
+  static constexpr CanvasRect backBtn{56, 24, 80, 36};
   // Outcome overlay buttons (drawn by the renderer).
-  static constexpr HitRect OverlayContinueBtn{95, 700, 200, 60};
-  static constexpr HitRect OverlayRestartBtn{95, 720, 200, 60};
-  static constexpr HitRect OverlaySlotBtn{95, 635, 200, 60};
+  static constexpr CanvasRect OverlayContinueBtn{95, 700, 200, 60};
+  static constexpr CanvasRect OverlayRestartBtn{95, 720, 200, 60};
+  static constexpr CanvasRect OverlaySlotBtn{95, 635, 200, 60};
   // Debug overlay, tested in this order.
-  static constexpr HitRect debugClose{325, 60, 50, 40};
-  static constexpr HitRect debugRestart{110, 110, 170, 40};
-  static constexpr HitRect debugLvlLeft{80, 160, 60, 40};
-  static constexpr HitRect debugLvlRight{250, 160, 60, 40};
-  static constexpr HitRect debugAdsToggle{110, 282, 170, 40};
-  static constexpr HitRect debugUIToggle{110, 327, 170, 40};
-  static constexpr HitRect debugNotchToggle{110, 372, 170, 40};
-  static constexpr HitRect debugSlotToggle{110, 417, 170, 40};
-  static constexpr HitRect debugScreenshot{110, 462, 170, 40};
-  static constexpr HitRect debugAutoPlay{110, 507, 170, 40};
-  static constexpr HitRect debugShuffle{110, 552, 170, 40};
-  static constexpr HitRect debugClearData{110, 699, 170, 40};
-  static constexpr HitRect debugClearYes{110, 699, 80, 40};
-  static constexpr HitRect debugClearNo{200, 699, 80, 40};
+  static constexpr CanvasRect debugClose{325, 60, 50, 40};
+  static constexpr CanvasRect debugRestart{110, 110, 170, 40};
+  static constexpr CanvasRect debugLvlLeft{80, 160, 60, 40};
+  static constexpr CanvasRect debugLvlRight{250, 160, 60, 40};
+  static constexpr CanvasRect debugAdsToggle{110, 282, 170, 40};
+  static constexpr CanvasRect debugUIToggle{110, 327, 170, 40};
+  static constexpr CanvasRect debugNotchToggle{110, 372, 170, 40};
+  static constexpr CanvasRect debugSlotToggle{110, 417, 170, 40};
+  static constexpr CanvasRect debugScreenshot{110, 462, 170, 40};
+  static constexpr CanvasRect debugAutoPlay{110, 507, 170, 40};
+  static constexpr CanvasRect debugShuffle{110, 552, 170, 40};
+  static constexpr CanvasRect debugClearData{110, 699, 170, 40};
+  static constexpr CanvasRect debugClearYes{110, 699, 80, 40};
+  static constexpr CanvasRect debugClearNo{200, 699, 80, 40};
   static constexpr int SimSpeeds[4] = {1, 2, 3, 4};
   static constexpr float SIM_SPEED_BTN_W = 36.0f;
   static constexpr float SIM_SPEED_BTN_H = 32.0f;

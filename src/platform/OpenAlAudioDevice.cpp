@@ -19,17 +19,17 @@ namespace fs = std::filesystem;
 }  // namespace
 
 bool LoadWavPcm(const std::string& file, WavPcm& out, std::string& error) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wavFormat{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+  if (!SDL_LoadWAV(file.c_str(), &wavFormat, &data, &length)) {
     error = SDL_GetError();
     return false;
   }
-  const int channels = std::clamp<int>(spec.channels, 1, 2);
+  const int channels = std::clamp<int>(wavFormat.channels, 1, 2);
   SDL_AudioCVT cvt{};
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                        static_cast<Uint8>(channels), spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
+                        static_cast<Uint8>(channels), wavFormat.freq) < 0) {
     error = SDL_GetError();
     SDL_FreeWAV(data);
     return false;
@@ -49,7 +49,7 @@ bool LoadWavPcm(const std::string& file, WavPcm& out, std::string& error) {
     bytes = static_cast<std::size_t>(cvt.len_cvt);
   }
   out.channels = channels;
-  out.rate = spec.freq;
+  out.rate = wavFormat.freq;
   out.samples.resize(bytes / sizeof(std::int16_t));
   std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(std::int16_t));
   return true;

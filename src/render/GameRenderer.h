@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CanvasRect.h"
 #include "core/Color.h"
 #include "core/DrawBackend.h"
 #include "core/Random.h"
 #include "core/Vec2.h"
+#include "game/GameManager.h"
 #include "render/ImmediateCanvas.h"
 #include "render/TextPool.h"
 
@@ -26,17 +28,6 @@ struct Letterbox {
 };
 
 Letterbox ComputeLetterboxFor(float screenW, float screenH);
-
-// A rectangle in logical units; hit tests include the left and top edges and
-// exclude the right and bottom ones.
-struct CanvasRect {
-  float x = 0.0f;
-  float y = 0.0f;
-  float w = 0.0f;
-  float h = 0.0f;
-
-  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
-};
 
 // One particle of the landing dust, hole puffs or win confetti.
 struct DustParticle {
@@ -103,9 +94,10 @@ class GameRenderer : public ImmediateCanvas {
   static constexpr int TEXT_POOL_SIZE = TextPool::TEXT_POOL_SIZE;
   static constexpr int BOX_TEXT_POOL_SIZE = TextPool::BOX_TEXT_POOL_SIZE;
 
-  static constexpr CanvasRect OverlayContinueBtn{95.0f, 700.0f, 200.0f, 60.0f};
-  static constexpr CanvasRect OverlayRestartBtn{95.0f, 720.0f, 200.0f, 60.0f};
-  static constexpr CanvasRect OverlaySlotBtn{95.0f, 635.0f, 200.0f, 60.0f};
+  // The outcome overlay's buttons; the play controller tests presses on them.
+  static constexpr CanvasRect OverlayContinueBtn = GameManager::OverlayContinueBtn;
+  static constexpr CanvasRect OverlayRestartBtn = GameManager::OverlayRestartBtn;
+  static constexpr CanvasRect OverlaySlotBtn = GameManager::OverlaySlotBtn;
 
   static constexpr Color UPPER_BACKGROUND{0.851f, 0.816f, 0.769f, 1.0f};
   static constexpr Color LOWER_BACKGROUND{0.769f, 0.722f, 0.659f, 1.0f};

@@ -76,7 +76,7 @@ constexpr float FINGER_TAP_PERIOD = 1.2f;
 constexpr float FINGER_TAP_PART = 0.4f;
 constexpr float FINGER_BOB = 8.0f;
 
-Vec2 Centre(const HitRect& b) {
+Vec2 Centre(const CanvasRect& b) {
   return {b.x + b.w / 2.0f, b.y + b.h / 2.0f};
 }
 
@@ -167,7 +167,7 @@ void HudDrawing::DrawHUD(const GameManager& gm) {
   }
 
   if (gm.FromComposer()) {
-    const HitRect& b = GameManager::backBtn;
+    const CanvasRect& b = GameManager::backBtn;
     r.FillRoundRect(b.x, b.y, b.w, b.h, PILL_R, BACK_FILL);
     Text(Centre(b).x, Centre(b).y, "Back", 17, WHITE);
   }
@@ -311,7 +311,7 @@ void HudDrawing::DrawDebugOverlay(const GameManager& gm) {
 
   Text(195.0f, 80.0f, "Debug", 32, WHITE);
   {
-    const HitRect& b = GameManager::debugClose;
+    const CanvasRect& b = GameManager::debugClose;
     DebugButton(b.x, b.y, b.w, DEBUG_RED, "X", 22);
   }
   DebugButton(GameManager::debugRestart.x, GameManager::debugRestart.y, GameManager::debugRestart.w,
@@ -328,7 +328,7 @@ void HudDrawing::DrawDebugOverlay(const GameManager& gm) {
   const std::size_t colours = cake.Palette() ? cake.Palette()->size() : 0;
   Text(195.0f, 267.0f, "Colors: " + std::to_string(colours), 14, DEBUG_INFO);
 
-  const auto row = [this](const HitRect& b, Color color, std::string_view label) {
+  const auto row = [this](const CanvasRect& b, Color color, std::string_view label) {
     DebugButton(b.x, b.y, b.w, color, label);
   };
   const bool adsOff = gm.AdsDisabled();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>  // Required for: WEXITSTATUS() of the tool's run
-#include <unistd.h>    // Required for: getpid()
+
+#include <unistd.h>  // Required for: getpid()
+#include "ProcessRun.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,17 +19,7 @@ namespace fs = std::filesystem;
 const fs::path TOOL = fs::path(CAKEANTS_BIN_DIR) / "cakeants-levels";
 const fs::path DATA = fs::path(CAKEANTS_TEST_DATA) / "levels";
 
-struct ToolRun {
-  int status = -1;
-  std::vector<std::string> lines;  // stdout
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return out + "'";
-}
+using ToolRun = cakeants::testing::ProcessResult;
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -48,22 +39,7 @@ class CakeantsLevelsCliTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(scratch); }
 
   ToolRun Tool(const std::vector<std::string>& args) const {
-    std::string command = Quote(TOOL.string());
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    const fs::path errFile = scratch / "stderr.txt";
-    command += " 2>" + Quote(errFile.string());
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n = 0; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
-    run.err = ReadText(errFile);
-    return run;
+    return cakeants::testing::RunProcess(TOOL, args, scratch / "stderr.txt");
   }
 
   fs::path scratch;

@@ -126,7 +126,7 @@ class GameManagerTest : public GameTestFixture {
     const Vec2 p = manager->Boxes().GetBoxPosition(col, 0);
     return {p.x + AntBoxSystem::BOX_WIDTH / 2, p.y + AntBoxSystem::BOX_HEIGHT / 2};
   }
-  static Vec2 Centre(const HitRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+  static Vec2 Centre(const CanvasRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
   int Count(std::string_view call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
   }
