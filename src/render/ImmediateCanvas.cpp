@@ -1,5 +1,6 @@
 #include "render/ImmediateCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -28,7 +29,7 @@ void ImmediateCanvas::InitTrigTables() {
 
 ImmediateCanvas::ImmediateCanvas(DrawBackend& drawBackend) : backend(drawBackend) {
   InitTrigTables();
-  vertices.reserve(INITIAL_VERTEX_CAPACITY);
+  vertices.resize(INITIAL_VERTEX_CAPACITY);
 }
 
 void ImmediateCanvas::EnsureMode(int mode) {
@@ -39,16 +40,26 @@ void ImmediateCanvas::EnsureMode(int mode) {
 }
 
 void ImmediateCanvas::FlushBatch() {
-  if (!vertices.empty()) {
-    backend.DrawTriangles(vertices, 0);
-    vertices.clear();
+  if (pendingCount > 0) {
+    backend.DrawTriangles(std::span<const Vertex>(vertices.data(), pendingCount), 0);
+    pendingCount = 0;
   }
   glMode = MODE_NONE;
 }
 
 void ImmediateCanvas::DiscardBatch() {
-  vertices.clear();
+  pendingCount = 0;
   glMode = MODE_NONE;
+}
+
+Vertex* ImmediateCanvas::Append(std::size_t count) {
+  // The buffer only grows, so once warm a frame neither allocates nor
+  // initialises vertices it is about to overwrite.
+  if (pendingCount + count > vertices.size())
+    vertices.resize(std::max(vertices.size() * 2, pendingCount + count));
+  Vertex* v = vertices.data() + pendingCount;
+  pendingCount += count;
+  return v;
 }
 
 Vertex ImmediateCanvas::MakeVertex(float x, float y, Color c) const {
@@ -60,9 +71,7 @@ Vertex ImmediateCanvas::MakeVertex(float x, float y, Color c) const {
 }
 
 void ImmediateCanvas::EmitTriangle(Vec2 a, Vec2 b, Vec2 c, Color col) {
-  const std::size_t at = vertices.size();
-  vertices.resize(at + 3);
-  Vertex* v = vertices.data() + at;
+  Vertex* v = Append(3);
   v[0] = MakeVertex(a.x, a.y, col);
   v[1] = MakeVertex(b.x, b.y, col);
   v[2] = MakeVertex(c.x, c.y, col);
@@ -71,9 +80,7 @@ void ImmediateCanvas::EmitTriangle(Vec2 a, Vec2 b, Vec2 c, Color col) {
 void ImmediateCanvas::EmitQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col) {
   // A quad is the triangles (first, second, third) and (first, third, fourth).
   // The six vertices are written in place: this is the hottest loop of a frame.
-  const std::size_t at = vertices.size();
-  vertices.resize(at + 6);
-  Vertex* v = vertices.data() + at;
+  Vertex* v = Append(6);
   v[0] = MakeVertex(a.x, a.y, col);
   v[1] = MakeVertex(b.x, b.y, col);
   v[2] = MakeVertex(c.x, c.y, col);

@@ -77,10 +77,12 @@ class ImmediateCanvas {
   void DrawTexturedQuad(TextureId tex, float x, float y, float w, float h, Color tint);
 
   // Vertices waiting for the next flush (for tests and the benchmark).
-  std::size_t PendingVertexCount() const { return vertices.size(); }
+  std::size_t PendingVertexCount() const { return pendingCount; }
 
  private:
   Vertex MakeVertex(float x, float y, Color c) const;
+  // Room for `count` more vertices at the end of the open batch.
+  Vertex* Append(std::size_t count);
   void EmitTriangle(Vec2 a, Vec2 b, Vec2 c, Color col);
   void EmitQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col);
   // Rim point i of an n-gon from the tables, or computed directly for a count
@@ -90,7 +92,10 @@ class ImmediateCanvas {
   DrawBackend& backend;
   CanvasProjection projection;
   int glMode = MODE_NONE;
+  // The open batch is the first pendingCount entries; the rest is room kept
+  // from earlier frames.
   std::vector<Vertex> vertices;
+  std::size_t pendingCount = 0;
 };
 
 }  // namespace cakeants
