@@ -58,6 +58,11 @@ void GameplayScene::Start() {
   hooks.LoadScene = [this](std::string_view name) {
     if (ctx.scenes) ctx.scenes->LoadScene(name);
   };
+  hooks.IsSettingsOpen = [this] { return settings.IsOpen(); };
+  hooks.ShowSettings = [this] {
+    settings.Show(
+        true, [this] { manager->LevelManagerSystem().Restart(); }, uiFont);
+  };
   if (ctx.capture)
     hooks.SavePng = [this](const Image& image, const std::string& path) {
       return ctx.capture->SavePng(image, path);
