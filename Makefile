@@ -31,7 +31,7 @@ debug: setup
 
 asan: setup
 	cmake --preset asan && cmake --build build-asan -j $(JOBS) && \
-	  bash scripts/run-tests.sh build-asan
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp bash scripts/run-tests.sh build-asan
 
 format:
 	find src apps tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -145,7 +145,14 @@ TEST_F(ExecutableFixture, WithoutADisplayTheGameSaysToUseHeadless) {
 TEST_F(ExecutableFixture, WindowModeOpensTheDefaultWindow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/run-tests.sh provides one)";
   const fs::path png = dir / "window.png";
-  const RunResult r = Run("--mute --frames 5 --screenshot '" + png.string() + "'" + Persistent());
+#if defined(__SANITIZE_ADDRESS__)
+  // The X server's OpenGL driver, loaded and unloaded by SDL, leaks at exit;
+  // the sanitizer build checks our code for leaks in the headless tests.
+  const std::string env = "env ASAN_OPTIONS=detect_leaks=0";
+#else
+  const std::string env;
+#endif
+  const RunResult r = Run("--mute --frames 5 --screenshot '" + png.string() + "'" + Persistent(), env);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::uint32_t w = 0, h = 0;
   ASSERT_TRUE(PngSize(png, w, h));

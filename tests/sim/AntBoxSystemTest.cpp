@@ -357,7 +357,7 @@ TEST_F(AntBoxSystemTest, ReleasesOneAntEveryIntervalWithAReservedCube) {
   boxes.Update(0.1f);  // 0.2 s gathered; the jump (0.25 s) is still running
   ASSERT_EQ(releases.size(), 1u);
   EXPECT_TRUE(boxes.AnySlotJumping());
-  const Release& first = releases[0];
+  const Release first = releases[0];  // a copy: later releases grow the vector
   EXPECT_EQ(first.color, "R");
   EXPECT_EQ(first.count, 1);
   EXPECT_FLOAT_EQ(first.x, 51.0f);  // middle of slot 0's top edge
