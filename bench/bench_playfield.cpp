@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "NullDrawBackend.h"
 #include "core/Clock.h"
 #include "core/DrawBackend.h"
 #include "core/Input.h"
@@ -47,32 +48,6 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 using namespace cakeants;
-
-class NullDrawBackend : public DrawBackend {
- public:
-  int ScreenWidth() const override { return 1080; }
-  int ScreenHeight() const override { return 2340; }
-  void DrawTriangles(std::span<const Vertex> vertices, TextureId) override {
-    vertexCount += vertices.size();
-    benchmark::DoNotOptimize(vertices.data());
-  }
-  void Flush() override {}
-  void SetClipRect(const PixelRect&) override {}
-  void ClearClipRect() override {}
-  // Every texture "exists", so the textured forms of the boxes and hole are
-  // measured.
-  TextureId LoadTexture(std::string_view) override { return ++nextTexture; }
-  bool TextureSize(TextureId, int& w, int& h) const override {
-    w = h = 64;
-    return true;
-  }
-  void DrawText(std::string_view, float, float, const TextStyle&) override {}
-  void MeasureText(std::string_view, const TextStyle&, int& w, int& h) override { w = h = 0; }
-  bool HasFont(std::string_view) override { return true; }
-
-  std::size_t vertexCount = 0;
-  TextureId nextTexture = 0;
-};
 
 const char* const KEYS[] = {"R", "O", "Y", "G", "B", "P"};
 
@@ -144,7 +119,7 @@ struct PlayScene {
 void BM_PlayFieldFrame(benchmark::State& state) {
   PlayScene scene(static_cast<int>(state.range(0)));
   const GameManager& gm = *scene.manager;
-  NullDrawBackend backend;
+  NullDrawBackend backend(true);
   Random rng{9};
   GameRenderer renderer(backend, rng);
   renderer.Start();
@@ -193,7 +168,7 @@ BENCHMARK(BM_PlayFieldFrame)->Arg(200)->Arg(25)->Unit(benchmark::kMillisecond);
 
 void BM_WholeFrame(benchmark::State& state) {
   PlayScene scene(static_cast<int>(state.range(0)));
-  NullDrawBackend backend;
+  NullDrawBackend backend(true);
   Random rng{9};
   PlayRenderer renderer(backend, *scene.manager, rng);
   renderer.Start();

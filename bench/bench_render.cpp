@@ -3,32 +3,13 @@
 // nothing.
 #include <benchmark/benchmark.h>
 
+#include "NullDrawBackend.h"
 #include "core/DrawBackend.h"
 #include "render/ImmediateCanvas.h"
 
 namespace {
 
 using namespace cakeants;
-
-class NullDrawBackend : public DrawBackend {
- public:
-  int ScreenWidth() const override { return 1080; }
-  int ScreenHeight() const override { return 2340; }
-  void DrawTriangles(std::span<const Vertex> vertices, TextureId) override {
-    vertexCount += vertices.size();
-    benchmark::DoNotOptimize(vertices.data());
-  }
-  void Flush() override {}
-  void SetClipRect(const PixelRect&) override {}
-  void ClearClipRect() override {}
-  TextureId LoadTexture(std::string_view) override { return 0; }
-  bool TextureSize(TextureId, int&, int&) const override { return false; }
-  void DrawText(std::string_view, float, float, const TextStyle&) override {}
-  void MeasureText(std::string_view, const TextStyle&, int& w, int& h) override { w = h = 0; }
-  bool HasFont(std::string_view) override { return false; }
-
-  std::size_t vertexCount = 0;
-};
 
 void BM_CanvasFrame(benchmark::State& state) {
   const int rects = static_cast<int>(state.range(0));
