@@ -324,6 +324,24 @@ def gear(cx, cy, r_body, r_teeth, teeth, hole):
     return subtract(union(*parts), sd_circle(cx, cy, hole))
 
 
+def heart(cx, top, s):
+    """A heart s wide-ish (about 1.2 s across, 1.1 s tall) whose lobes start
+    at y = top; the two lobes are circles meeting a pointed bottom."""
+    r = math.sqrt(2.0) / 4.0
+    tip = top + (0.75 + r) * s
+
+    def f(x, y):
+        px = abs(x - cx) / s
+        py = (tip - y) / s
+        if px + py > 1.0:
+            return (math.hypot(px - 0.25, py - 0.75) - r) * s
+        k = 0.5 * max(px + py, 0.0)
+        d = math.sqrt(min(px * px + (py - 1.0) ** 2, (px - k) ** 2 + (py - k) ** 2))
+        return d * (1.0 if px > py else -1.0) * s
+
+    return f
+
+
 # ---------------------------------------------------------------------------
 # The textures
 
@@ -433,6 +451,59 @@ def tex_coin():
     cv.draw(s, vgrad(36, hex_color("fff4c0"), 90, hex_color("ffd24a")))
     cv.draw(intersect(sd_circle(64, 63, 58), sd_ellipse(50, 30, 34, 16)), (1, 1, 1, 0.35), soft=2.0)
     cv.draw(sd_circle(38, 32, 4), (1, 1, 1, 0.85))
+    return cv
+
+
+def tex_heart():
+    cv = Canvas(64, 64)
+    shape = heart(32, 7, 42)
+    outer = offset(shape, 3.0)
+    cv.draw(translate(outer, 0, 3), (0, 0, 0, 0.25), soft=4.0)
+    # The rim is a little thicker below, like the coin's lip.
+    cv.draw(union(outer, translate(outer, 0, 1.5)), hex_color("8a0e1f"))
+    body = offset(shape, 0.6)
+    cv.draw(body, vgrad(6, hex_color("ff5a6c"), 54, hex_color("d0162e")))
+    # Shade pooling towards the tip and the right lobe.
+    dark = hex_color("a00c22")
+    cv.draw(body, radial(22, 18, 42, dark[:3] + (0.0,), dark[:3] + (0.55,)))
+    cv.draw(intersect(body, sd_ellipse(24, 17, 15, 9)), (1, 1, 1, 0.28), soft=2.0)
+    cv.draw(rotate(sd_ellipse(19, 19, 5.5, 3.2), 19, 19, -0.7), (1, 1, 1, 0.9))
+    cv.draw(sd_circle(27.5, 14.5, 1.8), (1, 1, 1, 0.85))
+    return cv
+
+
+def tex_gem():
+    cv = Canvas(64, 64)
+    # Girdle corners L, M1, M2, R; table corners A, B; the tip T.
+    lx, rx, gy = 6.0, 58.0, 23.0
+    ax, bx, ty = 19.0, 45.0, 9.0
+    m1, m2 = 23.0, 41.0
+    tip = (32.0, 57.0)
+    outline = [(lx, gy), (ax, ty), (bx, ty), (rx, gy), tip]
+    shape = sd_polygon(outline)
+    rim = offset(shape, 2.5)
+    cv.draw(translate(rim, 0, 3), (0, 0, 0, 0.25), soft=4.0)
+    cv.draw(union(rim, translate(rim, 0, 1.5)), hex_color("431268"))
+    facets = [
+        ([(lx, gy), (ax, ty), (m1, gy)], "d9a6ff", "c084f5"),
+        ([(ax, ty), (bx, ty), (m2, gy), (m1, gy)], "f1dcff", "cf9bff"),
+        ([(bx, ty), (rx, gy), (m2, gy)], "b77ff0", "9a5ee0"),
+        ([(lx, gy), (m1, gy), tip], "9553d8", "6a2cb0"),
+        ([(m1, gy), (m2, gy), tip], "7e3fcc", "55209a"),
+        ([(m2, gy), (rx, gy), tip], "5f26a8", "3f1478"),
+    ]
+    for pts, top_hex, bottom_hex in facets:
+        y0 = min(p[1] for p in pts)
+        y1 = max(p[1] for p in pts)
+        cv.draw(offset(sd_polygon(pts), 0.5), vgrad(y0, hex_color(top_hex), y1, hex_color(bottom_hex)), clip=shape)
+    # Thin light lines along the facet edges.
+    edges = [((lx, gy), (rx, gy)), ((ax, ty), (m1, gy)), ((bx, ty), (m2, gy)), ((m1, gy), tip), ((m2, gy), tip)]
+    cv.draw(union(*(sd_segment(a[0], a[1], b[0], b[1], 0.55) for a, b in edges)), (1, 1, 1, 0.35), clip=shape)
+    # Gloss across the table, a glint on the left and a sparkle at the top right.
+    cv.draw(rotate(sd_ellipse(27, 15, 7, 2.2), 27, 15, -0.25), (1, 1, 1, 0.7), soft=1.5, clip=shape)
+    cv.draw(sd_segment(14, 29, 22, 41, 1.3), (1, 1, 1, 0.45), clip=shape)
+    cv.draw(star(50, 12, 8.0, 1.6, 4), (1, 1, 1, 0.35), soft=3.0)
+    cv.draw(star(50, 12, 7.0, 1.3, 4), (1, 1, 1, 1))
     return cv
 
 
@@ -630,6 +701,8 @@ TEXTURES = {
     "SpeedBg": tex_speed_bg,
     "SpeedAdIcon": tex_speed_ad_icon,
     "UICoin": tex_coin,
+    "UIHeart": tex_heart,
+    "UIGem": tex_gem,
     "AntIcon": tex_ant_icon,
     "HoleIcon": tex_hole_icon,
     "SadAnt": tex_sad_ant,

@@ -26,7 +26,9 @@ void PlaceholderScene::Update() {
 }
 
 void PlaceholderScene::AddQuad(float x, float y, float w, float h, Color top, Color bottom) {
-  const Vertex a{x, y, top}, b{x + w, y, top}, c{x + w, y + h, bottom}, d{x, y + h, bottom};
+  const VertexColor t = PackColor(top);
+  const VertexColor u = PackColor(bottom);
+  const Vertex a{x, y, t}, b{x + w, y, t}, c{x + w, y + h, u}, d{x, y + h, u};
   vertices.insert(vertices.end(), {a, b, c, a, c, d});
 }
 

@@ -4,6 +4,8 @@
 // SDL_Renderer (window or headless); tests use a recording double.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,10 +14,41 @@
 
 namespace cakeants {
 
+// A vertex colour as the graphics layer takes it: one byte per channel.
+struct VertexColor {
+  std::uint8_t r = 255;
+  std::uint8_t g = 255;
+  std::uint8_t b = 255;
+  std::uint8_t a = 255;
+
+  friend bool operator==(const VertexColor&, const VertexColor&) = default;
+};
+
+// 0..1 to 0..255, rounded to nearest; out-of-range channels are clamped and
+// NaN becomes 0.
+constexpr std::uint8_t PackChannel(float v) {
+  // Branch-free; std::max(0, NaN) is 0.
+  const float clamped = std::max(0.0f, std::min(v, 1.0f));
+  return static_cast<std::uint8_t>(static_cast<int>(clamped * 255.0f + 0.5f));
+}
+
+constexpr VertexColor PackColor(Color c) {
+  return {PackChannel(c.r), PackChannel(c.g), PackChannel(c.b), PackChannel(c.a)};
+}
+
+constexpr Color UnpackColor(VertexColor c) {
+  return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
+          static_cast<float>(c.b) / 255.0f, static_cast<float>(c.a) / 255.0f};
+}
+
+// 20 bytes, laid out as the graphics layer's own vertex so a backend can hand
+// a batch over without converting it. Build one as {x, y, PackColor(c)} or
+// {x, y, PackColor(c), u, v}; the colour is packed once per primitive, not
+// per vertex.
 struct Vertex {
   float x = 0.0f;  // pixels from the left
   float y = 0.0f;  // pixels from the top
-  Color color = WHITE;
+  VertexColor color;
   float u = 0.0f;
   float v = 0.0f;
 };

@@ -125,10 +125,11 @@ void MainMenuScreen::BuildTopResourceBar(UiWidget& root) {
   Pill(lives);
   UiWidget& heart = lives.Add("Heart");
   heart.Place(UI_MIDDLE_LEFT, UI_MIDDLE_LEFT, {8.0f, 0.0f}, {28.0f, 28.0f});
-  heart.color = {0.9f, 0.2f, 0.25f, 1.0f};
   if (HasTexture("UIHeart")) {
     heart.texture = "UIHeart";
+    heart.color = WHITE;  // the texture has its own colours
   } else {
+    heart.color = {0.9f, 0.2f, 0.25f, 1.0f};
     heart.shape = UiShape::Heart;
     CreateLabel(heart, "H", 16.0f, font, WHITE, true).Fill(0.0f, 3.0f, 0.0f, 0.0f);
   }

@@ -47,9 +47,9 @@ void UiPainter::RoundedOutline(const UiBox& box, float radius, std::vector<Vec2>
 }
 
 void UiPainter::Triangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc) {
-  vertices.push_back({a.x, a.y, ca});
-  vertices.push_back({b.x, b.y, cb});
-  vertices.push_back({c.x, c.y, cc});
+  vertices.push_back({a.x, a.y, PackColor(ca)});
+  vertices.push_back({b.x, b.y, PackColor(cb)});
+  vertices.push_back({c.x, c.y, PackColor(cc)});
 }
 
 void UiPainter::Fan(Vec2 center, const std::vector<Vec2>& points, Color color) {
@@ -151,13 +151,14 @@ void UiPainter::SoftShadow(const UiBox& box, float radius, float blur, Color col
 void UiPainter::Texture(TextureId texture, const std::array<Vec2, 4>& corners, Color tint) {
   if (texture == 0) return;
   Flush();
+  const VertexColor packed = PackColor(tint);
   const std::array<Vertex, 6> quad = {
-      Vertex{corners[0].x, corners[0].y, tint, 0.0f, 0.0f},
-      Vertex{corners[1].x, corners[1].y, tint, 1.0f, 0.0f},
-      Vertex{corners[2].x, corners[2].y, tint, 1.0f, 1.0f},
-      Vertex{corners[0].x, corners[0].y, tint, 0.0f, 0.0f},
-      Vertex{corners[2].x, corners[2].y, tint, 1.0f, 1.0f},
-      Vertex{corners[3].x, corners[3].y, tint, 0.0f, 1.0f},
+      Vertex{corners[0].x, corners[0].y, packed, 0.0f, 0.0f},
+      Vertex{corners[1].x, corners[1].y, packed, 1.0f, 0.0f},
+      Vertex{corners[2].x, corners[2].y, packed, 1.0f, 1.0f},
+      Vertex{corners[0].x, corners[0].y, packed, 0.0f, 0.0f},
+      Vertex{corners[2].x, corners[2].y, packed, 1.0f, 1.0f},
+      Vertex{corners[3].x, corners[3].y, packed, 0.0f, 1.0f},
   };
   if (backend) backend->DrawTriangles(quad, texture);
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
+#include <type_traits>
 
 #include "core/Log.h"
 
@@ -25,12 +27,28 @@ const char* BuiltInFontFile(std::string_view name) {
 }
 
 Uint8 ToByte(float v) {
-  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  return PackChannel(v);
 }
 
 SDL_Color ToSdl(const Color& c) {
-  return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+  const VertexColor p = PackColor(c);
+  return SDL_Color{p.r, p.g, p.b, p.a};
 }
+
+// The canvas writes vertices in SDL's own layout, so a batch reaches
+// SDL_RenderGeometry without a per-vertex conversion.
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(Vertex, x) == offsetof(SDL_Vertex, position) + offsetof(SDL_FPoint, x));
+static_assert(offsetof(Vertex, y) == offsetof(SDL_Vertex, position) + offsetof(SDL_FPoint, y));
+static_assert(offsetof(Vertex, color) == offsetof(SDL_Vertex, color));
+static_assert(sizeof(VertexColor) == sizeof(SDL_Color));
+static_assert(offsetof(VertexColor, r) == offsetof(SDL_Color, r));
+static_assert(offsetof(VertexColor, g) == offsetof(SDL_Color, g));
+static_assert(offsetof(VertexColor, b) == offsetof(SDL_Color, b));
+static_assert(offsetof(VertexColor, a) == offsetof(SDL_Color, a));
+static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord) + offsetof(SDL_FPoint, x));
+static_assert(offsetof(Vertex, v) == offsetof(SDL_Vertex, tex_coord) + offsetof(SDL_FPoint, y));
+static_assert(std::is_trivially_copyable_v<Vertex>);
 
 int OutlinePixels(float outline) {
   return outline > 0.0f ? std::max(1, static_cast<int>(std::lround(outline))) : 0;
@@ -88,10 +106,8 @@ void SdlDrawBackend::DrawTriangles(std::span<const Vertex> vertices, TextureId t
   if (count == 0) return;
   if (!batch.empty() && texture != batchTexture) Flush();
   batchTexture = texture;
-  for (std::size_t i = 0; i < count; ++i) {
-    const Vertex& v = vertices[i];
-    batch.push_back(SDL_Vertex{SDL_FPoint{v.x, v.y}, ToSdl(v.color), SDL_FPoint{v.u, v.v}});
-  }
+  // A plain copy of the bytes: the layouts match.
+  batch.insert(batch.end(), vertices.begin(), vertices.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void SdlDrawBackend::Flush() {
@@ -99,7 +115,11 @@ void SdlDrawBackend::Flush() {
   SDL_Texture* tex = nullptr;
   if (batchTexture > 0 && batchTexture <= static_cast<TextureId>(textures.size()))
     tex = textures[static_cast<std::size_t>(batchTexture - 1)].texture;
-  if (SDL_RenderGeometry(renderer, tex, batch.data(), static_cast<int>(batch.size()), nullptr, 0) != 0) {
+  const Vertex* first = batch.data();
+  constexpr int STRIDE = static_cast<int>(sizeof(Vertex));
+  if (SDL_RenderGeometryRaw(renderer, tex, &first->x, STRIDE,
+                            reinterpret_cast<const SDL_Color*>(&first->color), STRIDE, &first->u, STRIDE,
+                            static_cast<int>(batch.size()), nullptr, 0, 0) != 0) {
     Log::Error(std::string("Drawing triangles failed: ") + SDL_GetError());
   }
   ++stats.drawCalls;

@@ -84,7 +84,7 @@ class SdlDrawBackend : public DrawBackend {
   Stats stats;
 
   TextureId batchTexture = 0;
-  std::vector<SDL_Vertex> batch;
+  std::vector<Vertex> batch;  // laid out as SDL_Vertex, handed to SDL as it is
 
   std::vector<TextureEntry> textures;                     // TextureId - 1
   std::unordered_map<std::string, TextureId> textureIds;  // 0 for missing ones

@@ -52,41 +52,50 @@ void ImmediateCanvas::DiscardBatch() {
   glMode = MODE_NONE;
 }
 
-Vertex* ImmediateCanvas::Append(std::size_t count) {
+void ImmediateCanvas::Grow(std::size_t needed) {
+  vertices.resize(std::max(vertices.size() * 2, needed));
+}
+
+inline Vertex* ImmediateCanvas::Append(std::size_t count) {
   // The buffer only grows, so once warm a frame neither allocates nor
   // initialises vertices it is about to overwrite.
-  if (pendingCount + count > vertices.size())
-    vertices.resize(std::max(vertices.size() * 2, pendingCount + count));
+  if (pendingCount + count > vertices.size()) Grow(pendingCount + count);
   Vertex* v = vertices.data() + pendingCount;
   pendingCount += count;
   return v;
 }
 
-Vertex ImmediateCanvas::MakeVertex(float x, float y, Color c) const {
-  Vertex v;
-  v.x = projection.offsetX + projection.scale * x;
-  v.y = projection.offsetY + projection.scale * y;
-  v.color = c;
-  return v;
+inline Vertex ImmediateCanvas::MakeVertex(float x, float y, VertexColor c) const {
+  return Vertex{projection.offsetX + projection.scale * x, projection.offsetY + projection.scale * y, c};
 }
 
-void ImmediateCanvas::EmitTriangle(Vec2 a, Vec2 b, Vec2 c, Color col) {
+inline void ImmediateCanvas::Put(Vertex& out, Vec2 p, VertexColor c) const {
+  // Stored field by field: copying whole 20-byte vertices goes through the
+  // stack and reads back what was just written, which stalls this, the
+  // hottest loop of a frame.
+  out.x = projection.offsetX + projection.scale * p.x;
+  out.y = projection.offsetY + projection.scale * p.y;
+  out.color = c;
+  out.u = 0.0f;
+  out.v = 0.0f;
+}
+
+void ImmediateCanvas::EmitTriangle(Vec2 a, Vec2 b, Vec2 c, VertexColor col) {
   Vertex* v = Append(3);
-  v[0] = MakeVertex(a.x, a.y, col);
-  v[1] = MakeVertex(b.x, b.y, col);
-  v[2] = MakeVertex(c.x, c.y, col);
+  Put(v[0], a, col);
+  Put(v[1], b, col);
+  Put(v[2], c, col);
 }
 
-void ImmediateCanvas::EmitQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col) {
+void ImmediateCanvas::EmitQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, VertexColor col) {
   // A quad is the triangles (first, second, third) and (first, third, fourth).
-  // The six vertices are written in place: this is the hottest loop of a frame.
   Vertex* v = Append(6);
-  v[0] = MakeVertex(a.x, a.y, col);
-  v[1] = MakeVertex(b.x, b.y, col);
-  v[2] = MakeVertex(c.x, c.y, col);
-  v[3] = v[0];
-  v[4] = v[2];
-  v[5] = MakeVertex(d.x, d.y, col);
+  Put(v[0], a, col);
+  Put(v[1], b, col);
+  Put(v[2], c, col);
+  Put(v[3], a, col);
+  Put(v[4], c, col);
+  Put(v[5], d, col);
 }
 
 Vec2 ImmediateCanvas::UnitRim(int n, int i) {
@@ -96,16 +105,24 @@ Vec2 ImmediateCanvas::UnitRim(int n, int i) {
 }
 
 void ImmediateCanvas::FillRect(float x, float y, float w, float h, Color c) {
+  EmitRect(x, y, w, h, PackColor(c));
+}
+
+void ImmediateCanvas::EmitRect(float x, float y, float w, float h, VertexColor c) {
   EnsureMode(MODE_QUADS);
   EmitQuad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, c);
 }
 
 void ImmediateCanvas::FillQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col) {
   EnsureMode(MODE_QUADS);
-  EmitQuad(a, b, c, d, col);
+  EmitQuad(a, b, c, d, PackColor(col));
 }
 
 void ImmediateCanvas::FillEllipse(float cx, float cy, float rx, float ry, Color c, int segments) {
+  EmitEllipse(cx, cy, rx, ry, PackColor(c), segments);
+}
+
+void ImmediateCanvas::EmitEllipse(float cx, float cy, float rx, float ry, VertexColor c, int segments) {
   if (segments < 1) return;
   EnsureMode(MODE_TRIANGLES);
   const Vec2 centre{cx, cy};
@@ -125,6 +142,7 @@ void ImmediateCanvas::FillEllipseRotated(float cx, float cy, float rx, float ry,
                                          Color c) {
   if (segments < 1) return;
   EnsureMode(MODE_TRIANGLES);
+  const VertexColor packed = PackColor(c);
   const float cosT = std::cos(angle);
   const float sinT = std::sin(angle);
   const auto rim = [&](Vec2 unit) {
@@ -136,12 +154,16 @@ void ImmediateCanvas::FillEllipseRotated(float cx, float cy, float rx, float ry,
   Vec2 prev = rim(UnitRim(segments, 0));
   for (int i = 0; i < segments; ++i) {
     const Vec2 next = rim(UnitRim(segments, i + 1));
-    EmitTriangle(centre, prev, next, c);
+    EmitTriangle(centre, prev, next, packed);
     prev = next;
   }
 }
 
 void ImmediateCanvas::DrawLine(Vec2 a, Vec2 b, float thickness, Color c) {
+  EmitLine(a, b, thickness, PackColor(c));
+}
+
+void ImmediateCanvas::EmitLine(Vec2 a, Vec2 b, float thickness, VertexColor c) {
   const Vec2 delta = b - a;
   const float length = delta.Length();
   const Vec2 dir = length <= 0.00001f ? Vec2{} : delta / length;
@@ -155,45 +177,54 @@ void ImmediateCanvas::DrawCurvedLine(Vec2 p0, Vec2 ctrl, Vec2 p2, float thicknes
     const float v = 1.0f - u;
     return p0 * (v * v) + ctrl * (2.0f * u * v) + p2 * (u * u);
   };
+  const VertexColor packed = PackColor(c);
   Vec2 prev = p0;
   for (int i = 1; i <= segments; ++i) {
     const Vec2 next = point(static_cast<float>(i) / static_cast<float>(segments));
-    DrawLine(prev, next, thickness, c);
+    EmitLine(prev, next, thickness, packed);
     prev = next;
   }
 }
 
 void ImmediateCanvas::FillRoundRect(float x, float y, float w, float h, float r, Color c) {
-  FillRect(x + r, y, w - 2 * r, h, c);
-  FillRect(x, y + r, r, h - 2 * r, c);
-  FillRect(x + w - r, y + r, r, h - 2 * r, c);
-  FillCircle(x + r, y + r, r, c, 6);
-  FillCircle(x + w - r, y + r, r, c, 6);
-  FillCircle(x + r, y + h - r, r, c, 6);
-  FillCircle(x + w - r, y + h - r, r, c, 6);
+  const VertexColor p = PackColor(c);
+  EmitRect(x + r, y, w - 2 * r, h, p);
+  EmitRect(x, y + r, r, h - 2 * r, p);
+  EmitRect(x + w - r, y + r, r, h - 2 * r, p);
+  EmitEllipse(x + r, y + r, r, r, p, 6);
+  EmitEllipse(x + w - r, y + r, r, r, p, 6);
+  EmitEllipse(x + r, y + h - r, r, r, p, 6);
+  EmitEllipse(x + w - r, y + h - r, r, r, p, 6);
 }
 
 void ImmediateCanvas::DrawRectOutline(float x, float y, float w, float h, Color c) {
-  FillRect(x, y, w, 2, c);
-  FillRect(x, y + h - 2, w, 2, c);
-  FillRect(x, y, 2, h, c);
-  FillRect(x + w - 2, y, 2, h, c);
+  const VertexColor p = PackColor(c);
+  EmitRect(x, y, w, 2, p);
+  EmitRect(x, y + h - 2, w, 2, p);
+  EmitRect(x, y, 2, h, p);
+  EmitRect(x + w - 2, y, 2, h, p);
 }
 
 void ImmediateCanvas::DrawRoundRectOutline(float x, float y, float w, float h, float r, Color c, float t) {
   constexpr float PI = std::numbers::pi_v<float>;
-  FillRect(x + r, y, w - 2 * r, t, c);
-  FillRect(x + r, y + h - t, w - 2 * r, t, c);
-  FillRect(x, y + r, t, h - 2 * r, c);
-  FillRect(x + w - t, y + r, t, h - 2 * r, c);
-  DrawArc(x + r, y + r, r, t, PI, 1.5f * PI, 8, c);
-  DrawArc(x + w - r, y + r, r, t, 1.5f * PI, 2.0f * PI, 8, c);
-  DrawArc(x + r, y + h - r, r, t, 0.5f * PI, PI, 8, c);
-  DrawArc(x + w - r, y + h - r, r, t, 0.0f, 0.5f * PI, 8, c);
+  const VertexColor p = PackColor(c);
+  EmitRect(x + r, y, w - 2 * r, t, p);
+  EmitRect(x + r, y + h - t, w - 2 * r, t, p);
+  EmitRect(x, y + r, t, h - 2 * r, p);
+  EmitRect(x + w - t, y + r, t, h - 2 * r, p);
+  EmitArc(x + r, y + r, r, t, PI, 1.5f * PI, 8, p);
+  EmitArc(x + w - r, y + r, r, t, 1.5f * PI, 2.0f * PI, 8, p);
+  EmitArc(x + r, y + h - r, r, t, 0.5f * PI, PI, 8, p);
+  EmitArc(x + w - r, y + h - r, r, t, 0.0f, 0.5f * PI, 8, p);
 }
 
 void ImmediateCanvas::DrawArc(float cx, float cy, float r, float thickness, float startAngle, float endAngle,
                               int segments, Color c) {
+  EmitArc(cx, cy, r, thickness, startAngle, endAngle, segments, PackColor(c));
+}
+
+void ImmediateCanvas::EmitArc(float cx, float cy, float r, float thickness, float startAngle, float endAngle,
+                              int segments, VertexColor c) {
   if (segments <= 0) return;
   EnsureMode(MODE_QUADS);
   const float step = (endAngle - startAngle) / static_cast<float>(segments);
@@ -215,10 +246,11 @@ void ImmediateCanvas::DrawTexturedQuad(TextureId tex, float x, float y, float w,
   if (tex == 0) return;
   // Texture v runs downwards in the backend, so v = 0 at the top edge keeps
   // the image upright in the y-down canvas.
-  Vertex tl = MakeVertex(x, y, tint);
-  Vertex tr = MakeVertex(x + w, y, tint);
-  Vertex br = MakeVertex(x + w, y + h, tint);
-  Vertex bl = MakeVertex(x, y + h, tint);
+  const VertexColor packed = PackColor(tint);
+  Vertex tl = MakeVertex(x, y, packed);
+  Vertex tr = MakeVertex(x + w, y, packed);
+  Vertex br = MakeVertex(x + w, y + h, packed);
+  Vertex bl = MakeVertex(x, y + h, packed);
   tl.u = 0.0f;
   tl.v = 0.0f;
   tr.u = 1.0f;

@@ -80,11 +80,21 @@ class ImmediateCanvas {
   std::size_t PendingVertexCount() const { return pendingCount; }
 
  private:
-  Vertex MakeVertex(float x, float y, Color c) const;
+  Vertex MakeVertex(float x, float y, VertexColor c) const;
+  // Writes the projected vertex at p, untextured.
+  void Put(Vertex& out, Vec2 p, VertexColor c) const;
   // Room for `count` more vertices at the end of the open batch.
   Vertex* Append(std::size_t count);
-  void EmitTriangle(Vec2 a, Vec2 b, Vec2 c, Color col);
-  void EmitQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col);
+  void Grow(std::size_t needed);
+  void EmitTriangle(Vec2 a, Vec2 b, Vec2 c, VertexColor col);
+  void EmitQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, VertexColor col);
+  // The primitives with the colour already packed, so composite shapes pack
+  // their colour once.
+  void EmitRect(float x, float y, float w, float h, VertexColor c);
+  void EmitEllipse(float cx, float cy, float rx, float ry, VertexColor c, int segments);
+  void EmitLine(Vec2 a, Vec2 b, float thickness, VertexColor c);
+  void EmitArc(float cx, float cy, float r, float thickness, float startAngle, float endAngle, int segments,
+               VertexColor c);
   // Rim point i of an n-gon from the tables, or computed directly for a count
   // the tables do not hold.
   static Vec2 UnitRim(int n, int i);

@@ -204,7 +204,7 @@ TEST(UiCanvasTest, DrawsShapesTexturesAndTextScaled) {
       EXPECT_LE(v.x, 490.0f + 0.01f);
       EXPECT_GE(v.y, 794.0f - 0.01f);
       EXPECT_LE(v.y, 894.0f + 0.01f);
-      if (v.color == Color{1.0f, 0.0f, 0.0f, 1.0f}) fallbackRed = true;
+      if (v.color == PackColor({1.0f, 0.0f, 0.0f, 1.0f})) fallbackRed = true;
     }
   }
   EXPECT_TRUE(textured);

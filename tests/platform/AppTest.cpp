@@ -38,7 +38,8 @@ struct ProbeScene : Scene {
   void AfterRender() override {
     const float w = static_cast<float>(ctx.draw->ScreenWidth());
     const float h = static_cast<float>(ctx.draw->ScreenHeight());
-    const Vertex a{0, 0, color}, b{w, 0, color}, d{w, h, color}, e{0, h, color};
+    const VertexColor p = PackColor(color);
+    const Vertex a{0, 0, p}, b{w, 0, p}, d{w, h, p}, e{0, h, p};
     const Vertex quad[] = {a, b, d, a, d, e};
     ctx.draw->DrawTriangles(quad);
   }

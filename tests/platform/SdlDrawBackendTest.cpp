@@ -62,7 +62,8 @@ class DrawFixture : public ::testing::Test {
     SDL_RenderClear(renderer);
   }
   static std::vector<Vertex> Quad(float x, float y, float w, float h, Color c, float u0 = 0, float u1 = 1) {
-    const Vertex a{x, y, c, u0, 0}, b{x + w, y, c, u1, 0}, d{x + w, y + h, c, u1, 1}, e{x, y + h, c, u0, 1};
+    const VertexColor p = PackColor(c);
+    const Vertex a{x, y, p, u0, 0}, b{x + w, y, p, u1, 0}, d{x + w, y + h, p, u1, 1}, e{x, y + h, p, u0, 1};
     return {a, b, d, a, d, e};
   }
   SDL_Color PixelAt(int x, int y) {

@@ -139,10 +139,10 @@ TEST_F(FrameTest, BackdropBandsCoverTheWholeScreenInPixels) {
   EXPECT_FLOAT_EQ(backdrop[0].y, 0);
   EXPECT_FLOAT_EQ(backdrop[2].x, 1080);
   EXPECT_FLOAT_EQ(backdrop[2].y, d);
-  EXPECT_EQ(backdrop[0].color, GameRenderer::UPPER_BACKGROUND);
+  EXPECT_EQ(backdrop[0].color, PackColor(GameRenderer::UPPER_BACKGROUND));
   EXPECT_FLOAT_EQ(backdrop[6].y, d);
   EXPECT_FLOAT_EQ(backdrop[8].y, 1688);
-  EXPECT_EQ(backdrop[6].color, GameRenderer::LOWER_BACKGROUND);
+  EXPECT_EQ(backdrop[6].color, PackColor(GameRenderer::LOWER_BACKGROUND));
 }
 
 TEST_F(FrameTest, PlayFieldIsClippedToTheLetterboxAndProjected) {
@@ -193,8 +193,8 @@ TEST_F(FrameTest, OutcomeOverlayShadesTheWholeScreen) {
   bool shaded = false;
   for (const auto& call : backend.triangleCalls) {
     const auto& v = call.vertices;
-    if (v.size() == 6 && v[0].color == Color{0, 0, 0, 0.8f} && v[0].x == 0 && v[0].y == 0 && v[2].x == 1080 &&
-        v[2].y == 1688) {
+    if (v.size() == 6 && v[0].color == PackColor({0, 0, 0, 0.8f}) && v[0].x == 0 && v[0].y == 0 &&
+        v[2].x == 1080 && v[2].y == 1688) {
       shaded = true;
     }
   }

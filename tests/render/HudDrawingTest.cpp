@@ -145,10 +145,11 @@ class HudDrawingTest : public GameTestFixture {
   // Pixels covered by the untextured vertices of one colour.
   Bounds ColourBounds(Color c) const {
     Bounds b;
+    const VertexColor packed = PackColor(c);
     for (const auto& batch : backend.batches) {
       if (batch.texture != 0) continue;
       for (const Vertex& v : batch.vertices) {
-        if (!(v.color == c)) continue;
+        if (!(v.color == packed)) continue;
         b.x0 = std::min(b.x0, v.x);
         b.y0 = std::min(b.y0, v.y);
         b.x1 = std::max(b.x1, v.x);

@@ -67,7 +67,7 @@ TEST_F(ImmediateCanvasTest, QuadIsTwoTrianglesInVertexOrderAndProjected) {
   const std::pair<float, float> expected[] = {{25, 47}, {85, 47}, {85, 127}, {25, 47}, {85, 127}, {25, 127}};
   for (std::size_t i = 0; i < 6; ++i) {
     ExpectAt(v[i], expected[i].first, expected[i].second, "rect corner");
-    EXPECT_EQ(v[i].color, RED);
+    EXPECT_EQ(v[i].color, PackColor(RED));
   }
 }
 
@@ -304,7 +304,7 @@ TEST_F(ImmediateCanvasTest, TexturedQuadEndsTheBatchAndIsUpright) {
     ExpectAt(quad.vertices[i], expected[i].x, expected[i].y, "textured corner");
     EXPECT_EQ(quad.vertices[i].u, expected[i].u);
     EXPECT_EQ(quad.vertices[i].v, expected[i].v);
-    EXPECT_EQ(quad.vertices[i].color, tint);
+    EXPECT_EQ(quad.vertices[i].color, PackColor(tint));
   }
 }
 

@@ -46,7 +46,7 @@ Grid MakeGrid(const std::vector<std::string>& rows) {
 // One filled quad as drawn: its bounding box and colour.
 struct DrawnQuad {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  Color color;
+  VertexColor color;
   Vec2 corners[4];
 };
 
@@ -76,6 +76,15 @@ void ExpectColor(const Color& got, const Color& want, const std::string& what) {
   EXPECT_NEAR(got.g, want.g, 1e-5f) << what;
   EXPECT_NEAR(got.b, want.b, 1e-5f) << what;
   EXPECT_NEAR(got.a, want.a, 1e-5f) << what;
+}
+
+// Vertex colours are bytes, so the wanted colour is compared as drawn.
+void ExpectColor(VertexColor got, const Color& want, const std::string& what) {
+  const VertexColor packed = PackColor(want);
+  EXPECT_EQ(got.r, packed.r) << what;
+  EXPECT_EQ(got.g, packed.g) << what;
+  EXPECT_EQ(got.b, packed.b) << what;
+  EXPECT_EQ(got.a, packed.a) << what;
 }
 
 void ExpectRect(const DrawnQuad& q, float x, float y, float w, float h, const std::string& what) {
@@ -357,11 +366,12 @@ TEST_F(BoxDrawingTest, SecretBoxIsGreyWithQuestionMarkUntilItIsOnTop) {
     }
     bool bodyFound = false;
     for (const DrawnQuad& q : Quads(v)) {
-      if (q.color == c.body) bodyFound = true;
+      if (q.color == PackColor(c.body)) bodyFound = true;
     }
     EXPECT_TRUE(bodyFound) << c.name;
     if (std::string(c.shown) != "?") {
-      for (const DrawnQuad& q : Quads(v)) EXPECT_NE(q.color, PlayFieldDrawing::SECRET_BOX.Fill) << c.name;
+      for (const DrawnQuad& q : Quads(v))
+        EXPECT_NE(q.color, PackColor(PlayFieldDrawing::SECRET_BOX.Fill)) << c.name;
     }
   }
 }
@@ -411,7 +421,7 @@ TEST_F(BoxDrawingTest, TexturedBoxesUseTheBoxAndIconTextures) {
   renderer.FlushBatch();
   backend.Flush();
   // The recorder merges consecutive draws of one texture; split them again.
-  std::vector<std::pair<TextureId, Color>> quads;
+  std::vector<std::pair<TextureId, VertexColor>> quads;
   for (const RecordingDrawBackend::Batch& batch : backend.batches) {
     for (std::size_t i = 0; i + 5 < batch.vertices.size(); i += 6)
       quads.emplace_back(batch.texture, batch.vertices[i].color);
