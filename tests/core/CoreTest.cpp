@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/Event.h"
@@ -16,7 +17,8 @@ TEST(RoundingTest, HalvesGoToTheEvenNeighbour) {
     double in;
     double out;
   };
-  const Case cases[] = {{493.5, 494}, {492.5, 492}, {0.5, 0}, {1.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.49, 2}, {2.51, 3}};
+  const Case cases[] = {{493.5, 494}, {492.5, 492}, {0.5, 0},  {1.5, 2},
+                        {-0.5, 0},    {-1.5, -2},   {2.49, 2}, {2.51, 3}};
   for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
 }
 
@@ -47,6 +49,26 @@ TEST(EventTest, HandlersRunInSubscriptionOrderAndCanBeRemoved) {
   e.Unsubscribe(second);
   e.Invoke(1);
   EXPECT_EQ(calls, (std::vector<int>{2, 20, 200, 1, 100}));
+}
+
+TEST(EventTest, HandlersMayChangeTheListWhileItRuns) {
+  Event<> e;
+  std::vector<std::string> calls;
+  Event<>::Token second = 0;
+  e.Subscribe([&] {
+    calls.push_back("first");
+    e.Unsubscribe(second);                           // removed: does not run in this call
+    e.Subscribe([&] { calls.push_back("added"); });  // runs from the next call
+  });
+  second = e.Subscribe([&] { calls.push_back("second"); });
+  e.Invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+  EXPECT_EQ(e.Count(), 2u);
+  calls.clear();
+  e.Clear();
+  e.Invoke();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(e.Empty());
 }
 
 TEST(MemoryPreferenceStoreTest, TypesDefaultsAndDelete) {
