@@ -47,9 +47,15 @@ void Write(LogLevel level, std::string_view message) {
   for (auto& [id, listener] : listeners) listener(level, message);
 }
 
-void Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Info(std::string_view message) {
+  Write(LogLevel::Info, message);
+}
+void Warning(std::string_view message) {
+  Write(LogLevel::Warning, message);
+}
+void Error(std::string_view message) {
+  Write(LogLevel::Error, message);
+}
 
 ListenerId AddListener(Listener listener) {
   State& s = GetState();

@@ -2,7 +2,9 @@
 
 namespace cakeants {
 
-bool MemoryPreferenceStore::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
+bool MemoryPreferenceStore::HasKey(std::string_view key) const {
+  return values.find(key) != values.end();
+}
 
 int MemoryPreferenceStore::GetInt(std::string_view key, int defaultValue) const {
   auto it = values.find(key);
@@ -25,7 +27,9 @@ std::string MemoryPreferenceStore::GetString(std::string_view key, std::string_v
   return std::string(defaultValue);
 }
 
-void MemoryPreferenceStore::SetInt(std::string_view key, int value) { values.insert_or_assign(std::string(key), value); }
+void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
+  values.insert_or_assign(std::string(key), value);
+}
 
 void MemoryPreferenceStore::SetFloat(std::string_view key, float value) {
   values.insert_or_assign(std::string(key), value);
@@ -40,7 +44,9 @@ void MemoryPreferenceStore::DeleteKey(std::string_view key) {
   if (it != values.end()) values.erase(it);
 }
 
-void MemoryPreferenceStore::DeleteAll() { values.clear(); }
+void MemoryPreferenceStore::DeleteAll() {
+  values.clear();
+}
 
 bool MemoryPreferenceStore::Save() {
   ++saveCount;

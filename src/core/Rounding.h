@@ -14,6 +14,8 @@ inline double RoundHalfEven(double v) {
   return std::fmod(floorV, 2.0) == 0.0 ? floorV : floorV + 1.0;
 }
 
-inline int RoundToInt(double v) { return static_cast<int>(RoundHalfEven(v)); }
+inline int RoundToInt(double v) {
+  return static_cast<int>(RoundHalfEven(v));
+}
 
 }  // namespace cakeants

@@ -31,8 +31,14 @@ struct LevelDef {
   friend bool operator==(const LevelDef&, const LevelDef&) = default;
 };
 
-inline bool IsEmptyCell(const std::string& cell) { return cell.empty(); }
-inline bool IsWaterCell(const std::string& cell) { return cell == WATER_KEY; }
-inline bool IsCubeCell(const std::string& cell) { return !cell.empty() && cell != WATER_KEY; }
+inline bool IsEmptyCell(const std::string& cell) {
+  return cell.empty();
+}
+inline bool IsWaterCell(const std::string& cell) {
+  return cell == WATER_KEY;
+}
+inline bool IsCubeCell(const std::string& cell) {
+  return !cell.empty() && cell != WATER_KEY;
+}
 
 }  // namespace cakeants

@@ -8,7 +8,8 @@ namespace cakeants {
 
 struct LevelSequence {
   std::string LevelIds =
-      "heart,castle,mandala,pizza,butterfly,dollar,fruits,mandala_secret,fortress,liberty,mandala_diamond,alien";
+      "heart,castle,mandala,pizza,butterfly,dollar,fruits,mandala_secret,fortress,liberty,mandala_diamond,"
+      "alien";
 };
 
 }  // namespace cakeants
