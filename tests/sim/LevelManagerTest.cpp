@@ -165,6 +165,7 @@ TEST(LevelManagerTest, ALevelThatDoesNotLoadIsSkippedToTheNextLoadableOne) {
       {"a,b,missing", 2, 1, 0, {"Could not load level: missing"}},   // wraps to the first
       {"a,missing,c", 1, -1, 0, {"Could not load level: missing"}},  // backwards
   };
+  Log::SetStderrEnabled(false);
   for (const Case& c : cases) {
     Harness h(c.sequence);
     for (const char* id : {"a", "b", "c"}) h.files[id] = MakeLevel(id, {"RR"}, {{Box("R", 2)}});
@@ -183,6 +184,7 @@ TEST(LevelManagerTest, ALevelThatDoesNotLoadIsSkippedToTheNextLoadableOne) {
     h.Step();
     EXPECT_EQ(h.manager.State, GameState::Playing) << c.sequence;
   }
+  Log::SetStderrEnabled(true);
 }
 
 TEST(LevelManagerTest, WhenNoLevelLoadsTheFieldIsEmptyAndNeverWonOrLost) {
