@@ -15,7 +15,7 @@
 #include "game/GameSettings.h"
 #include "game/Haptics.h"
 #include "game/VarnetConfig.h"
-#include "levels/LevelJsonSerializer.h"
+#include "levels/LevelFileStore.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
 #include "platform/SdlRumbleHaptics.h"
@@ -31,7 +31,7 @@ using namespace cakeants;
 bool HandOverLevelFile(const AppOptions& options) {
   if (!options.levelFile.empty()) {
     std::string error;
-    std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(options.levelFile, &error);
+    std::optional<LevelDef> level = LevelFileStore::LoadFromPath(options.levelFile, &error);
     if (!level) {
       std::fprintf(stderr, "cakeants: %s\n", error.c_str());
       return false;
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   levelPaths.PackagedRoot = CAKEANTS_PACKAGED_DIR;
   levelPaths.DataDir = ctx.dataDir;
   levelPaths.PersistentDir = ctx.persistentDir;
-  LevelJsonSerializer::Configure(levelPaths);
+  LevelFileStore::Configure(levelPaths);
   if (!HandOverLevelFile(options)) return 2;
 
   // Application-load hooks, once, before the first scene.
