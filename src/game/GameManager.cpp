@@ -104,6 +104,8 @@ void GameManager::Start(std::optional<int> startLevelIndex) {
   levelManager->OnLevelLoaded.Subscribe([this] { CheckTutorialHint(); });
   levelManager->OnLevelLoaded.Subscribe([this] { SetupIdleHint(); });
   levelManager->OnLevelLoaded.Subscribe([this] { ShuffleUsed = false; });
+  // A tap queue belongs to the level it was made for.
+  levelManager->OnLevelLoaded.Subscribe([this] { ClearAutoPlay(); });
 
   ComposerBridgeState& bridge = ComposerBridge();
   fromComposer = bridge.CameFromComposer;
@@ -145,7 +147,8 @@ void GameManager::Update() {
 
   const float frameTime = services.clock ? services.clock->DeltaTime() : 1.0f / 60.0f;
   const float unscaledFrameTime = services.clock ? services.clock->UnscaledDeltaTime() : 1.0f / 60.0f;
-  if (levelManager->State == GameState::Playing) {
+  if (!levelManager->LevelLoaded()) ClearAutoPlay();
+  if (levelManager->State == GameState::Playing && levelManager->LevelLoaded()) {
     const float dt = static_cast<float>(k) * scale * std::min(frameTime, MAX_DT);
     cake->Update(dt);
     antBoxSystem->Update(dt);
@@ -314,6 +317,12 @@ void GameManager::StartAutoPlay(const std::vector<int>& path) {
   if (path.empty()) return;
   autoSimPath = path;
   AutoSimulating = true;
+  autoSimTimer = 0.0f;
+}
+
+void GameManager::ClearAutoPlay() {
+  AutoSimulating = false;
+  autoSimPath.clear();
   autoSimTimer = 0.0f;
 }
 
@@ -537,6 +546,12 @@ bool GameManager::TryTapSimSpeed(Vec2 p) {
   return speed.has_value();
 }
 
+void GameManager::CloseDebugOverlay() {
+  DebugOverlayOpen = false;
+  // The clear-data question is asked afresh each time the overlay opens.
+  ClearDataConfirm = false;
+}
+
 void GameManager::HandleDebugPress(Vec2 p) {
   LevelManager& levels = *levelManager;
   const int total = levels.TotalLevels();
@@ -545,29 +560,26 @@ void GameManager::HandleDebugPress(Vec2 p) {
   using Action = DebugOverlay::Action;
   switch (press.action) {
     case Action::None: break;
-    case Action::Close:
-      DebugOverlayOpen = false;
-      ClearDataConfirm = false;
-      break;
+    case Action::Close: CloseDebugOverlay(); break;
     case Action::Restart:
-      DebugOverlayOpen = false;
+      CloseDebugOverlay();
       levels.Restart();
       break;
-    case Action::PreviousLevel: levels.LoadLevel(((total + index - 1) % total + total) % total); break;
+    case Action::PreviousLevel: levels.LoadLevel(((total + index - 1) % total + total) % total, -1); break;
     case Action::NextLevel: levels.LoadLevel(((index + 1) % total + total) % total); break;
     case Action::ToggleAds: SetAdsDisabled(!AdsDisabled()); break;
     case Action::ToggleUI: UIHidden = !UIHidden; break;
     case Action::ToggleNotch: NotchSimulation = !NotchSimulation; break;
     case Action::CycleBonusSlots: antBoxSystem->BonusSlots = (antBoxSystem->BonusSlots + 1) % 3; break;
     case Action::Screenshot:
-      DebugOverlayOpen = false;
+      CloseDebugOverlay();
       pendingScreenshot = true;
       break;
     case Action::AutoPlay:
       if (AutoSimulating) {
         AutoSimulating = false;
       } else {
-        DebugOverlayOpen = false;
+        CloseDebugOverlay();
         StartDebugAutoPlay();
       }
       break;
@@ -576,8 +588,7 @@ void GameManager::HandleDebugPress(Vec2 p) {
     case Action::AskClearData: ClearDataConfirm = true; break;
     case Action::ClearData:
       GameSettings::SetCurrentLevel(0);
-      ClearDataConfirm = false;
-      DebugOverlayOpen = false;
+      CloseDebugOverlay();
       levels.LoadLevel(0);
       break;
     case Action::KeepData: ClearDataConfirm = false; break;

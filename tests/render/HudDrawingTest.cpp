@@ -88,7 +88,10 @@ class HudDrawingTest : public GameTestFixture, public test::PlayHarness {
     VarnetConfig::remoteConfig.levelSequence = "a,b,c,d,e";
     configSource = &VarnetConfig::remoteConfig;
     prefs = &store;
-    loadLevel = [](const std::string&) -> std::optional<LevelDef> { return SmallLevel(); };
+    loadLevel = [this](const std::string&) -> std::optional<LevelDef> {
+      if (!levelsReadable) return std::nullopt;
+      return SmallLevel();
+    };
   }
   void TearDown() override {
     renderer.reset();
@@ -178,6 +181,7 @@ class HudDrawingTest : public GameTestFixture, public test::PlayHarness {
   }
 
   RecordingDrawBackend backend{390, 844};
+  bool levelsReadable = true;
   std::unique_ptr<PlayRenderer> renderer;
 };
 
@@ -256,6 +260,18 @@ TEST_F(HudDrawingTest, BackButtonOnlyForLevelsFromATool) {
     // A level from a tool has no level label.
     EXPECT_EQ(renderer->Texts().LevelLabel().Text, fromTool ? "" : "LEVEL 4");
     EXPECT_TRUE(Shows("O")) << "settings stand-in";
+  }
+}
+
+TEST_F(HudDrawingTest, AnErrorShowsOnlyWhenNoLevelCouldBeLoaded) {
+  for (bool readable : {true, false}) {
+    levelsReadable = readable;
+    Log::SetStderrEnabled(false);
+    Make(0);
+    Log::SetStderrEnabled(true);
+    Step();
+    EXPECT_EQ(Shows("NO LEVEL"), !readable);
+    EXPECT_EQ(Shows("The level could not be loaded"), !readable);
   }
 }
 
