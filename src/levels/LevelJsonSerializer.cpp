@@ -10,9 +10,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 #include <system_error>
 
+#include "core/FileRead.h"
 #include "core/Log.h"
 #include "core/Rounding.h"
 
@@ -72,7 +72,8 @@ class LevelReader {
     ordered_json root;
     try {
       root = ordered_json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+      // Syntax errors and numbers beyond a double's range ("1e400") alike.
       return Fail(std::string("not valid JSON (") + e.what() + ")");
     }
     if (!root.is_object())
@@ -248,22 +249,6 @@ class LevelReader {
   std::string* error = nullptr;
 };
 
-bool ReadWholeFile(const fs::path& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path.string();
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path.string();
-    return false;
-  }
-  text = buffer.str();
-  return true;
-}
-
 bool IsRegularFile(const fs::path& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec);
@@ -411,7 +396,14 @@ std::string LevelJsonSerializer::Serialize(const LevelDef& level) {
 
 std::optional<LevelDef> LevelJsonSerializer::TryDeserialize(std::string_view text, std::string* error) {
   LevelReader reader(error);
-  return reader.Read(text);
+  try {
+    return reader.Read(text);
+  } catch (const nlohmann::json::exception& e) {
+    // The reader checks every type before it converts; this only keeps a
+    // missed case an error rather than an abort.
+    if (error) *error = std::string("unreadable JSON value (") + e.what() + ")";
+    return std::nullopt;
+  }
 }
 
 std::optional<LevelDef> LevelJsonSerializer::Deserialize(std::string_view text) {
@@ -424,8 +416,8 @@ std::optional<LevelDef> LevelJsonSerializer::Deserialize(std::string_view text) 
 std::optional<LevelDef> LevelJsonSerializer::LoadFromPath(const fs::path& path, std::string* error) {
   std::string text;
   std::string problem;
-  if (!ReadWholeFile(path, text, problem)) {
-    if (error) *error = "Could not read level file " + path.string() + ": " + problem;
+  if (!ReadRegularFile(path, text, &problem)) {
+    if (error) *error = "Level file " + problem;
     return std::nullopt;
   }
   std::optional<LevelDef> level = TryDeserialize(text, &problem);

@@ -76,7 +76,8 @@ struct LevelJsonSerializer {
   static std::vector<std::string> ListSavedLevels();
 
   // Read any level file by path; none and the reason (naming the file) in
-  // *error when it is missing or malformed. Logs nothing.
+  // *error when it is missing or malformed, or "... cannot be read: ..." when
+  // it is not a regular file or is larger than MAX_INPUT_FILE_BYTES. Logs nothing.
   static std::optional<LevelDef> LoadFromPath(const std::filesystem::path& path, std::string* error);
 
   // A folder or file name that stays inside its folder: not empty, not "." or

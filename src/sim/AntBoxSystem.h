@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -86,7 +87,7 @@ class AntBoxSystem {
   void MoveBoxToSlot(int col);
   void ShakeGroup(const std::vector<int>& columns);
 
-  int TotalAntsRemaining() const;
+  std::int64_t TotalAntsRemaining() const;
   bool AnySlotJumping() const;
   bool HasBoxesInStacks() const;
   bool AnyBoxTappable() const;
