@@ -60,6 +60,11 @@ struct LevelJsonSerializer {
   // goes to a temporary file in the same folder that then replaces the target.
   static bool SaveToPath(const LevelDef& level, const std::string& path, std::string* error = nullptr);
 
+  // Deletes the temporary files that saves killed part-way left in the user
+  // levels directory and the folders of the level folder tree; returns how
+  // many. Call at start, only in the process that owns the persistent folder.
+  static int RemoveLeftoverTemporaryFiles();
+
   // <DataDir>/Resources/<folder>/<name>.json; "" when folder or name could
   // leave their folder (empty, ".", "..", path separators).
   static std::string GetResourceFilePath(const std::string& folder, const std::string& name);

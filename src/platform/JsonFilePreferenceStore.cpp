@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "core/DurableFile.h"
 #include "core/FileRead.h"
 #include "core/Log.h"
 
@@ -25,38 +26,6 @@ namespace cakeants {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Writes all bytes and flushes them to the disk.
-bool WriteDurably(const std::string& file, const std::string& text, std::string& error) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    error = std::strerror(errno);
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  return true;
-}
 
 // The double nearest to the float's shortest decimal form, so 0.1f is written
 // as 0.1 rather than 0.10000000149011612 and still reads back as 0.1f.
@@ -67,13 +36,6 @@ double ShortestDouble(float f) {
   double d = 0.0;
   if (std::from_chars(buf, end, d).ec != std::errc()) return static_cast<double>(f);
   return d;
-}
-
-void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // Numbers beyond a double's range ("1e400") make the JSON reader refuse the
@@ -281,7 +243,7 @@ bool JsonFilePreferenceStore::Save() {
   // could be renamed into place while that writer has only half filled it.
   const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(saveSerial++);
   std::string error;
-  if (!WriteDurably(temp, text, error)) {
+  if (!WriteFileDurably(temp, text, error)) {
     Log::Error("Could not save preferences to " + temp + ": " + error);
     std::remove(temp.c_str());
     return false;

@@ -363,6 +363,21 @@ TEST_F(LevelStoreTest, SaveReplacesTheFileAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(files, 1);
 }
 
+TEST_F(LevelStoreTest, TemporaryFilesOfKilledSavesAreRemovedAtTheNextStart) {
+  const fs::path leftovers[] = {User("mine").string() + ".tmp123_0",
+                                Live("Levels", "a").string() + ".tmp9_12",
+                                Live("Generated", "b").string() + ".tmp1_0"};
+  const fs::path kept[] = {User("mine"), Live("Levels", "a"),
+                           paths.DataDir / "Resources" / "Levels" / "notes.tmp",
+                           Packaged("Levels", "c").string() + ".tmp1_0"};
+  for (const fs::path& p : leftovers) WriteText(p, "{\"id\":");
+  for (const fs::path& p : kept) PutLevel(p, "kept");
+  EXPECT_EQ(LevelJsonSerializer::RemoveLeftoverTemporaryFiles(), 3);
+  for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_EQ(LevelJsonSerializer::RemoveLeftoverTemporaryFiles(), 0);
+}
+
 // Runs in a death-test child: exits 0 when the save reported its failure.
 [[noreturn]] void SaveWithFileSizeLimit(const LevelDef& level, const fs::path& target, rlim_t bytes) {
   std::signal(SIGXFSZ, SIG_IGN);
