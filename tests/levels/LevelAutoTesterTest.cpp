@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "levels/LevelAutoTester.h"
+#include "levels/ReferenceAutoTester.h"
 
 namespace cakeants {
 namespace {
@@ -162,7 +163,10 @@ TEST(LevelAutoTesterTest, AntCountsBeyondAnIntAreSummedWithoutWrapping) {
        MakeLevel({"ab", "ba"}, {{Box("a", MAX), Box("a", MAX)}, {Box("b", MAX), Box("b", 2)}}), true, "OK",
        Path{0, 0, 1}, -1, 4},
   };
-  for (const Case& c : cases) ExpectCase(c);
+  for (const Case& c : cases) {
+    ExpectCase(c);
+    EXPECT_EQ(ReferenceAutoTester::Test(c.level), LevelAutoTester::Test(c.level)) << c.name;
+  }
 }
 
 TEST(LevelAutoTesterTest, LowestRowThenLeftmostCubeIsTakenFirst) {
