@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
   levelPaths.DataDir = ctx.dataDir;
   levelPaths.PersistentDir = ctx.persistentDir;
   LevelFileStore::Configure(levelPaths);
+  if (app.OwnsPreferences()) LevelFileStore::RemoveLeftoverTemporaryFiles();
   if (!HandOverLevelFile(options)) return 2;
 
   // Application-load hooks, once, before the first scene.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
 
+#include "core/DurableFile.h"
+#include "core/FileRead.h"
 #include "core/Log.h"
 #include "levels/LevelJsonSerializer.h"
 
@@ -14,6 +14,9 @@ namespace cakeants {
 namespace {
 
 namespace fs = std::filesystem;
+
+// In the name of every save's temporary file: "<name>.json.tmp<run>_<n>".
+constexpr const char* TEMP_MARK = ".json.tmp";
 
 LevelStorePaths DefaultPaths() {
   LevelStorePaths paths;
@@ -29,22 +32,6 @@ LevelStorePaths DefaultPaths() {
 LevelStorePaths& StorePaths() {
   static LevelStorePaths paths = DefaultPaths();
   return paths;
-}
-
-bool ReadWholeFile(const fs::path& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path.string();
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path.string();
-    return false;
-  }
-  text = buffer.str();
-  return true;
 }
 
 bool IsRegularFile(const fs::path& path) {
@@ -118,8 +105,8 @@ bool LevelFileStore::IsSafeName(std::string_view name) {
 std::optional<LevelDef> LevelFileStore::LoadFromPath(const fs::path& path, std::string* error) {
   std::string text;
   std::string problem;
-  if (!ReadWholeFile(path, text, problem)) {
-    if (error) *error = "Could not read level file " + path.string() + ": " + problem;
+  if (!ReadRegularFile(path, text, &problem)) {
+    if (error) *error = "Level file " + problem;
     return std::nullopt;
   }
   std::optional<LevelDef> level = LevelJsonSerializer::TryDeserialize(text, &problem);
@@ -148,16 +135,13 @@ bool LevelFileStore::SaveToPath(const LevelDef& level, const std::string& path, 
   static const unsigned runTag = std::random_device{}();
   fs::path temp = target;
   temp += ".tmp" + std::to_string(runTag) + "_" + std::to_string(counter++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return SetError(error, "Could not save level to " + path + ": cannot create " + temp.string());
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    out.close();
-    if (out.fail()) {
-      fs::remove(temp, ec);
-      return SetError(error, "Could not save level to " + path + ": writing " + temp.string() + " failed");
-    }
+  // Flushed to the disk before the rename: after a power loss the target is
+  // then either the old level or the new one, never an empty file.
+  std::string problem;
+  if (!WriteFileDurably(temp, text, problem)) {
+    fs::remove(temp, ec);
+    return SetError(error, "Could not save level to " + path + ": writing " + temp.string() + " failed (" +
+                               problem + ")");
   }
   fs::rename(temp, target, ec);
   if (ec) {
@@ -165,6 +149,7 @@ bool LevelFileStore::SaveToPath(const LevelDef& level, const std::string& path, 
     fs::remove(temp, ignored);
     return SetError(error, "Could not save level to " + path + ": " + ec.message());
   }
+  SyncFolder(target.parent_path());
   Log::Info("Level saved to: " + path);
   return true;
 }
@@ -175,6 +160,30 @@ bool LevelFileStore::SaveToFile(const LevelDef& level, const std::string& name, 
   const std::string dir = LevelsDir();
   if (dir.empty()) return SetError(error, "Could not save level \"" + name + "\": no user levels directory");
   return SaveToPath(level, (fs::path(dir) / (name + ".json")).string(), error);
+}
+
+int LevelFileStore::RemoveLeftoverTemporaryFiles() {
+  std::vector<fs::path> folders;
+  if (!LevelsDir().empty()) folders.emplace_back(LevelsDir());
+  std::error_code ec;
+  if (!StorePaths().DataDir.empty())
+    for (fs::directory_iterator it(StorePaths().DataDir / "Resources", ec), end; !ec && it != end;
+         it.increment(ec))
+      if (IsDirectory(it->path())) folders.push_back(it->path());
+  int removed = 0;
+  for (const fs::path& folder : folders) {
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().filename().string().find(TEMP_MARK) != std::string::npos && IsRegularFile(it->path()))
+        leftovers.push_back(it->path());
+    for (const fs::path& leftover : leftovers) {
+      std::error_code removeError;
+      if (!fs::remove(leftover, removeError)) continue;
+      Log::Info("Removed " + leftover.string() + ", left by a level save that did not finish");
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 std::string LevelFileStore::GetResourceFilePath(const std::string& folder, const std::string& name) {

@@ -50,7 +50,8 @@ class LevelReader {
     ordered_json root;
     try {
       root = ordered_json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+      // Syntax errors and numbers beyond a double's range ("1e400") alike.
       return Fail(std::string("not valid JSON (") + e.what() + ")");
     }
     if (!root.is_object())
@@ -307,7 +308,14 @@ std::string LevelJsonSerializer::Serialize(const LevelDef& level) {
 
 std::optional<LevelDef> LevelJsonSerializer::TryDeserialize(std::string_view text, std::string* error) {
   LevelReader reader(error);
-  return reader.Read(text);
+  try {
+    return reader.Read(text);
+  } catch (const nlohmann::json::exception& e) {
+    // The reader checks every type before it converts; this only keeps a
+    // missed case an error rather than an abort.
+    if (error) *error = std::string("unreadable JSON value (") + e.what() + ")";
+    return std::nullopt;
+  }
 }
 
 std::optional<LevelDef> LevelJsonSerializer::Deserialize(std::string_view text) {
