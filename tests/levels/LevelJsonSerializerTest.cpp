@@ -210,17 +210,17 @@ TEST(LevelJsonTest, MalformedFilesNameTheFileAndTheProblem) {
   const Case cases[] = {
       {"not_json.json", "not valid JSON"},
       {"empty_file.json", "not valid JSON"},
-      {"top_level_array.json", "not an object"},
+      {"top_level_array.json", "the top level is an array, not an object"},
       {"missing_grid_rows.json", "missing key \"gridRows\""},
       {"short_grid.json", "\"grid\" has 5 cells, gridRows x gridCols needs 6"},
       {"negative_rows.json", "\"gridRows\" is -2, must be 0 to 997"},
       {"absurd_cols.json", "\"gridCols\" is 5000000, must be 0 to 997"},
-      {"rows_not_integer.json", "\"gridRows\" must be an integer"},
-      {"cell_not_string.json", "\"grid\"[1] must be a string"},
+      {"rows_not_integer.json", "\"gridRows\" must be an integer, not a string"},
+      {"cell_not_string.json", "\"grid\"[1] must be a string, not a number"},
       {"count_not_integer.json", "\"antStacks\"[0].\"boxes\"[0].\"count\" must be an integer"},
       {"group_not_integer.json",
        "\"antStacks\"[0].\"boxes\"[0].\"group\" must be an integer, not a fraction"},
-      {"stacks_not_array.json", "\"antStacks\" must be an array"},
+      {"stacks_not_array.json", "\"antStacks\" must be an array, not an object"},
       {"palette_entry_lacks_fill.json", "\"palette\"[0] lacks key \"fill\""},
   };
   for (const Case& c : cases) {
