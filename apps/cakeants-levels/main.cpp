@@ -42,6 +42,8 @@ const char* const USAGE =
     "options (anywhere):\n"
     "  --data-dir DIR        level folder tree is DIR/Resources/<folder> (env CAKEANTS_DATA_DIR)\n"
     "  --persistent-dir DIR  user levels are DIR/Levels (env CAKEANTS_PERSISTENT_DIR)\n"
+    "Level files must be regular files of at most 16 MiB; others \"cannot be read\".\n"
+    "A grid wider than the canvas at the smallest cube is warned about, not refused.\n"
     "exit status:\n"
     "  0  every level was read (test: and every level is OK)\n"
     "  1  test: some level is not OK (no solution, short of ants, no grid)\n"
@@ -91,7 +93,8 @@ void WarnAboutBoxesWithoutAnts(const std::string& name, const LevelDef& level) {
     for (std::size_t b = 0; b < level.AntStacks[s].size(); ++b) {
       const AntBox& box = level.AntStacks[s][b];
       if (box.Count > 0) continue;
-      std::fprintf(stderr, "warning: %s: stack %zu, box %zu has a count of %d and is left out\n",
+      std::fprintf(stderr,
+                   "cakeants-levels: warning: %s: stack %zu, box %zu has a count of %d and is left out\n",
                    name.c_str(), s, b, box.Count);
     }
 }
@@ -103,6 +106,27 @@ bool LevelFolderExists(const std::string& folder) {
   if (!paths.DataDir.empty() && fs::is_directory(fs::path(paths.DataDir) / "Resources" / folder, ec))
     return true;
   return !paths.PackagedRoot.empty() && fs::is_directory(fs::path(paths.PackagedRoot) / folder, ec);
+}
+
+// The largest levels the composer makes (200 x 200) are wider than the canvas
+// even at the smallest cube. They still play, with their sides off screen, so
+// the tools warn instead of refusing them.
+void WarnWhenWiderThanCanvas(const std::string& name, const CakeSystem& cake) {
+  if (cake.StartX() >= 0.0f) return;
+  const float width = cake.CellSize() * static_cast<float>(cake.GridCols()) - cake.Gap();
+  std::fprintf(stderr,
+               "cakeants-levels: warning: %s: the grid is %d cells wide, %g units at the smallest cube; the "
+               "canvas shows %g, so its sides are cut off\n",
+               name.c_str(), cake.GridCols(), static_cast<double>(width),
+               static_cast<double>(width + 2.0f * cake.StartX()));
+}
+
+void WarnWhenWiderThanCanvas(const std::string& name, const LevelDef& level) {
+  if (level.Cols() <= 0) return;
+  Random random(0);
+  CakeSystem cake(random);
+  cake.Init(level.Grid, std::make_shared<const Palette>(level.Palette));
+  WarnWhenWiderThanCanvas(name, cake);
 }
 
 struct TestLine {
@@ -169,6 +193,7 @@ int RunTest(const std::vector<std::string>& args) {
       if (level) {
         line.read = true;
         WarnAboutBoxesWithoutAnts(target, *level);
+        WarnWhenWiderThanCanvas(target, *level);
         line.result = LevelAutoTester::Test(*level);
       } else {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -191,6 +216,7 @@ int RunTest(const std::vector<std::string>& args) {
       if (level) {
         line.read = true;
         WarnAboutBoxesWithoutAnts(target + "/" + name, *level);
+        WarnWhenWiderThanCanvas(target + "/" + name, *level);
         line.result = LevelAutoTester::Test(*level);
       }
       report(std::move(line));
@@ -261,6 +287,7 @@ int RunInspect(const std::vector<std::string>& args) {
   Random random(0);
   CakeSystem cake(random);
   cake.Init(level->Grid, std::make_shared<const Palette>(level->Palette));
+  WarnWhenWiderThanCanvas(args[0], cake);
 
   ordered_json cubes = ordered_json::object();
   for (const Cube& cube : cake.Cubes()) {

@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
   levelPaths.DataDir = ctx.dataDir;
   levelPaths.PersistentDir = ctx.persistentDir;
   LevelJsonSerializer::Configure(levelPaths);
+  if (app.OwnsPreferences()) LevelJsonSerializer::RemoveLeftoverTemporaryFiles();
 
   // Application-load hooks, once, before the first scene.
   GameSettings::Bind(ctx.prefs);
