@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 
 #include "core/Clock.h"
@@ -289,10 +291,15 @@ void GameManager::OnCubeTaken() {
 void GameManager::SetupSpecialAnts() {
   specialAtIndex.clear();
   antsReleasedCount = 0;
-  const int total = antBoxSystem->TotalAntsRemaining();
-  if (total == 0) return;
-  const int lo = RoundToInt(total * 0.1);
-  int hi = RoundToInt(total * 0.9);
+  const std::int64_t total = antBoxSystem->TotalAntsRemaining();
+  if (total <= 0) return;
+  // Release numbers are ints: a level of billions of ants keeps its special
+  // ants within the first 2147483646 released.
+  const auto releaseNumber = [](double share) {
+    return static_cast<int>(std::min(RoundHalfEven(share), static_cast<double>(INT_MAX - 1)));
+  };
+  const int lo = releaseNumber(static_cast<double>(total) * 0.1);
+  int hi = releaseNumber(static_cast<double>(total) * 0.9);
   if (lo >= hi) hi = lo + 1;
   for (const std::string& name : unlockedAnts) {
     int number = hi - 1;

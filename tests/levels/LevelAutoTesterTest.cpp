@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "levels/LevelAutoTester.h"
+#include "levels/ReferenceAutoTester.h"
 
 namespace cakeants {
 namespace {
@@ -144,6 +145,28 @@ TEST(LevelAutoTesterTest, SearchRules) {
        Path{0, 1}, 3, 2},
   };
   for (const Case& c : cases) ExpectCase(c);
+}
+
+// Every tester the game and the tools call must pass this: counts summed in
+// an int wrap (2147483647 + 2147483646 + 3 is 2^32, read as 0 ants).
+TEST(LevelAutoTesterTest, AntCountsBeyondAnIntAreSummedWithoutWrapping) {
+  const int MAX = 2147483647;
+  const Case cases[] = {
+      {"sum is 2^32", MakeLevel({"a"}, {{Box("a", MAX)}, {Box("a", MAX - 1)}, {Box("a", 3)}}), true, "OK",
+       Path{0}, -1, 1},
+      {"sum wraps to a negative count", MakeLevel({"aa"}, {{Box("a", MAX), Box("a", MAX)}, {Box("a", MAX)}}),
+       true, "OK", Path{0}, -1, 2},
+      {"huge counts of another colour do not cover a shortage",
+       MakeLevel({"ab"}, {{Box("a", MAX), Box("a", MAX), Box("a", 2)}, {Box("b", 0)}}), false,
+       "b short 1 ants", std::nullopt, 0, 0},
+      {"two colours, each beyond an int in total",
+       MakeLevel({"ab", "ba"}, {{Box("a", MAX), Box("a", MAX)}, {Box("b", MAX), Box("b", 2)}}), true, "OK",
+       Path{0, 0, 1}, -1, 4},
+  };
+  for (const Case& c : cases) {
+    ExpectCase(c);
+    EXPECT_EQ(ReferenceAutoTester::Test(c.level), LevelAutoTester::Test(c.level)) << c.name;
+  }
 }
 
 TEST(LevelAutoTesterTest, LowestRowThenLeftmostCubeIsTakenFirst) {

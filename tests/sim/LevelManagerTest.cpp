@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -245,6 +246,20 @@ TEST(LevelManagerTest, WinComesOnlyAfterTheLastAntHasGone) {
   EXPECT_TRUE(sawCarrying);
   EXPECT_EQ(h.manager.State, GameState::Won);
   EXPECT_EQ(h.reports, (std::vector<std::string>{"start 1", "complete 1"}));
+}
+
+TEST(LevelManagerTest, AntCountsBeyondAnIntAreSummedWithoutWrapping) {
+  // 2147483647 + 2147483646 + 3 is 2^32: summed in an int it is 0 ants left,
+  // which lost the level on its first step.
+  Harness h("a");
+  h.files["a"] = MakeLevel("a", {"R"}, {{Box("R", 2147483647)}, {Box("R", 2147483646)}, {Box("R", 3)}});
+  h.manager.LoadLevel(0);
+  EXPECT_EQ(h.boxes.TotalAntsRemaining(), std::int64_t{4294967296});
+  for (int i = 0; i < 30; ++i) h.Step();
+  EXPECT_EQ(h.manager.State, GameState::Playing);
+  h.TapColumn(0);
+  h.RunUntilDecided(30.0f);
+  EXPECT_EQ(h.manager.State, GameState::Won);
 }
 
 TEST(LevelManagerTest, AllSlotsHoldingWalledInColoursLoseOnceButNotWhileABoxJumps) {
