@@ -18,10 +18,10 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  bool ok = false;   // a 2xx answer arrived in full
-  long status = 0;   // HTTP status; 0 when no answer arrived
-  std::string body;  // as received, also for error statuses
-  std::string error; // why ok is false ("HTTP 500", "Timeout was reached", ...)
+  bool ok = false;    // a 2xx answer arrived in full
+  long status = 0;    // HTTP status; 0 when no answer arrived
+  std::string body;   // as received, also for error statuses
+  std::string error;  // why ok is false ("HTTP 500", "Timeout was reached", ...)
 };
 
 // One request in flight. Done() may be asked every frame; Result() is valid
@@ -58,13 +58,16 @@ class ScriptedHttpClient : public HttpClient {
  public:
   std::shared_ptr<HttpTransfer> Get(const HttpRequest& request) override {
     requests.push_back(request);
-    if (answers.empty()) return std::make_shared<FinishedHttpTransfer>(HttpResponse{false, 0, "", "no answer"});
+    if (answers.empty())
+      return std::make_shared<FinishedHttpTransfer>(HttpResponse{false, 0, "", "no answer"});
     HttpResponse next = std::move(answers.front());
     answers.erase(answers.begin());
     return std::make_shared<FinishedHttpTransfer>(std::move(next));
   }
   void AnswerOk(std::string body) { answers.push_back({true, 200, std::move(body), ""}); }
-  void AnswerError(long status, std::string error) { answers.push_back({false, status, "", std::move(error)}); }
+  void AnswerError(long status, std::string error) {
+    answers.push_back({false, status, "", std::move(error)});
+  }
 
   std::vector<HttpResponse> answers;
   std::vector<HttpRequest> requests;

@@ -77,7 +77,8 @@ bool IsAllowedServiceUrl(std::string_view url, std::string* why) {
     return false;
   };
   for (const char ch : url) {
-    if (static_cast<unsigned char>(ch) <= ' ' || ch == 0x7F) return fail("contains a blank or a control character");
+    if (static_cast<unsigned char>(ch) <= ' ' || ch == 0x7F)
+      return fail("contains a blank or a control character");
   }
   const std::string host = UrlHost(url);
   if (StartsWithNoCase(url, "https://")) {
@@ -86,7 +87,8 @@ bool IsAllowedServiceUrl(std::string_view url, std::string* why) {
   }
   if (StartsWithNoCase(url, "http://")) {
     if (host.empty()) return fail("has no host");
-    if (!IsLoopbackHost(host)) return fail("uses plain http:// to a host that is not loopback (use https://)");
+    if (!IsLoopbackHost(host))
+      return fail("uses plain http:// to a host that is not loopback (use https://)");
     return true;
   }
   return fail("is not an http:// or https:// address");

@@ -55,10 +55,9 @@ void LoadingScreen::Build() {
 void LoadingScreen::Update() {
   if (!barFillRt) Build();
   const float dt = ctx.clock ? ctx.clock->DeltaTime() : 0.0f;
-  const double wallNow = wallClock ? wallClock()
-                                   : std::chrono::duration<double>(
-                                         std::chrono::steady_clock::now().time_since_epoch())
-                                         .count();
+  const double wallNow =
+      wallClock ? wallClock()
+                : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   if (!wallStart) wallStart = wallNow;
   const bool due = sequence.Step(dt, Varnet::initialized(), wallNow - *wallStart);
   barFillRt->size.x = sequence.Fill() * barWidth;

@@ -11,9 +11,9 @@ namespace cakeants {
 namespace {
 
 // Taken when the program is loaded, before main runs.
-const long long PROCESS_START_UNIX = std::chrono::duration_cast<std::chrono::seconds>(
-                                         std::chrono::system_clock::now().time_since_epoch())
-                                         .count();
+const long long PROCESS_START_UNIX =
+    std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 
 }  // namespace
 

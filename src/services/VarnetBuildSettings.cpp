@@ -19,7 +19,7 @@ enum class Kind { Plain, Endpoint };
 struct Setting {
   const char* member;  // in the settings file
   const char* env;     // nullptr: not read from the environment
-  std::string VarnetBuildSettings::* field;
+  std::string VarnetBuildSettings::*field;
   Kind kind;
 };
 
@@ -38,12 +38,14 @@ const Setting SETTINGS[] = {
 };
 
 // Sets one value; an endpoint must be empty or an address the services may use.
-void Assign(VarnetBuildSettings& settings, const Setting& setting, std::string value, const std::string& origin) {
+void Assign(VarnetBuildSettings& settings, const Setting& setting, std::string value,
+            const std::string& origin) {
   if (setting.kind == Kind::Endpoint) {
     while (!value.empty() && value.back() == '/') value.pop_back();
     std::string why;
     if (!value.empty() && !IsAllowedServiceUrl(value, &why)) {
-      Log::Error(origin + ": the endpoint \"" + value + "\" " + why + "; kept \"" + settings.*setting.field + "\"");
+      Log::Error(origin + ": the endpoint \"" + value + "\" " + why + "; kept \"" + settings.*setting.field +
+                 "\"");
       return;
     }
   }
@@ -99,7 +101,8 @@ std::string VarnetBuildSettings::Describe() const {
   auto shown = [](const std::string& endpoint) { return endpoint.empty() ? std::string("none") : endpoint; };
   return "game " + gameId + ", configuration endpoint " + shown(configEndpoint) + ", server-time endpoint " +
          shown(serverTimeEndpoint) + ", events endpoint " + shown(eventsEndpoint) + ", app token " +
-         (appToken.empty() ? "not set" : "set") + ", mediation key " + (mediationKey.empty() ? "not set" : "set");
+         (appToken.empty() ? "not set" : "set") + ", mediation key " +
+         (mediationKey.empty() ? "not set" : "set");
 }
 
 }  // namespace cakeants

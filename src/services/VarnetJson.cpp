@@ -158,7 +158,8 @@ bool ToStringItem(const nlohmann::json& item, std::string& out) {
 
 }  // namespace
 
-void Read(const nlohmann::json& obj, const char* name, std::vector<std::string>& field, std::string_view where) {
+void Read(const nlohmann::json& obj, const char* name, std::vector<std::string>& field,
+          std::string_view where) {
   const nlohmann::json* v = Member(obj, name);
   if (!v) return;
   if (v->is_null()) {

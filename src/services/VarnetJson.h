@@ -25,7 +25,8 @@ void Read(const nlohmann::json& obj, const char* name, float& field, std::string
 void Read(const nlohmann::json& obj, const char* name, bool& field, std::string_view where);
 void Read(const nlohmann::json& obj, const char* name, std::optional<int>& field, std::string_view where);
 void Read(const nlohmann::json& obj, const char* name, std::optional<bool>& field, std::string_view where);
-void Read(const nlohmann::json& obj, const char* name, std::vector<std::string>& field, std::string_view where);
+void Read(const nlohmann::json& obj, const char* name, std::vector<std::string>& field,
+          std::string_view where);
 void Read(const nlohmann::json& obj, const char* name, std::optional<std::vector<std::string>>& field,
           std::string_view where);
 void Read(const nlohmann::json& obj, const char* name, std::optional<std::vector<int>>& field,

@@ -10,14 +10,50 @@
 namespace cakeants {
 namespace {
 
-constexpr std::string_view NAMES[] = {
-    "Afrikaans", "Arabic",    "Basque",     "Belarusian", "Bulgarian",  "Catalan",       "Chinese",
-    "Czech",     "Danish",    "Dutch",      "English",    "Estonian",   "Faroese",       "Finnish",
-    "French",    "German",    "Greek",      "Hebrew",     "Hungarian",  "Icelandic",     "Indonesian",
-    "Italian",   "Japanese",  "Korean",     "Latvian",    "Lithuanian", "Norwegian",     "Polish",
-    "Portuguese", "Romanian", "Russian",    "SerboCroatian", "Slovak",  "Slovenian",     "Spanish",
-    "Swedish",   "Thai",      "Turkish",    "Ukrainian",  "Vietnamese", "ChineseSimplified",
-    "ChineseTraditional", "Unknown", "Hindi"};
+constexpr std::string_view NAMES[] = {"Afrikaans",
+                                      "Arabic",
+                                      "Basque",
+                                      "Belarusian",
+                                      "Bulgarian",
+                                      "Catalan",
+                                      "Chinese",
+                                      "Czech",
+                                      "Danish",
+                                      "Dutch",
+                                      "English",
+                                      "Estonian",
+                                      "Faroese",
+                                      "Finnish",
+                                      "French",
+                                      "German",
+                                      "Greek",
+                                      "Hebrew",
+                                      "Hungarian",
+                                      "Icelandic",
+                                      "Indonesian",
+                                      "Italian",
+                                      "Japanese",
+                                      "Korean",
+                                      "Latvian",
+                                      "Lithuanian",
+                                      "Norwegian",
+                                      "Polish",
+                                      "Portuguese",
+                                      "Romanian",
+                                      "Russian",
+                                      "SerboCroatian",
+                                      "Slovak",
+                                      "Slovenian",
+                                      "Spanish",
+                                      "Swedish",
+                                      "Thai",
+                                      "Turkish",
+                                      "Ukrainian",
+                                      "Vietnamese",
+                                      "ChineseSimplified",
+                                      "ChineseTraditional",
+                                      "Unknown",
+                                      "Hindi"};
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -34,20 +70,27 @@ std::string_view LanguageName(VarnetLanguages language) {
 
 VarnetLanguages SystemLanguageFromCode(std::string_view code) {
   static const std::pair<std::string_view, VarnetLanguages> CODES[] = {
-      {"af", VarnetLanguages::Afrikaans}, {"ar", VarnetLanguages::Arabic},     {"eu", VarnetLanguages::Basque},
-      {"be", VarnetLanguages::Belarusian}, {"bg", VarnetLanguages::Bulgarian}, {"ca", VarnetLanguages::Catalan},
-      {"zh", VarnetLanguages::Chinese},   {"cs", VarnetLanguages::Czech},      {"da", VarnetLanguages::Danish},
-      {"nl", VarnetLanguages::Dutch},     {"en", VarnetLanguages::English},    {"et", VarnetLanguages::Estonian},
-      {"fo", VarnetLanguages::Faroese},   {"fi", VarnetLanguages::Finnish},    {"fr", VarnetLanguages::French},
-      {"de", VarnetLanguages::German},    {"el", VarnetLanguages::Greek},      {"he", VarnetLanguages::Hebrew},
-      {"hu", VarnetLanguages::Hungarian}, {"is", VarnetLanguages::Icelandic},  {"id", VarnetLanguages::Indonesian},
-      {"it", VarnetLanguages::Italian},   {"ja", VarnetLanguages::Japanese},   {"ko", VarnetLanguages::Korean},
-      {"lv", VarnetLanguages::Latvian},   {"lt", VarnetLanguages::Lithuanian}, {"nb", VarnetLanguages::Norwegian},
-      {"no", VarnetLanguages::Norwegian}, {"pl", VarnetLanguages::Polish},     {"pt", VarnetLanguages::Portuguese},
-      {"ro", VarnetLanguages::Romanian},  {"ru", VarnetLanguages::Russian},    {"sh", VarnetLanguages::SerboCroatian},
-      {"sk", VarnetLanguages::Slovak},    {"sl", VarnetLanguages::Slovenian},  {"es", VarnetLanguages::Spanish},
-      {"sv", VarnetLanguages::Swedish},   {"th", VarnetLanguages::Thai},       {"tr", VarnetLanguages::Turkish},
-      {"uk", VarnetLanguages::Ukrainian}, {"vi", VarnetLanguages::Vietnamese}};
+      {"af", VarnetLanguages::Afrikaans},     {"ar", VarnetLanguages::Arabic},
+      {"eu", VarnetLanguages::Basque},        {"be", VarnetLanguages::Belarusian},
+      {"bg", VarnetLanguages::Bulgarian},     {"ca", VarnetLanguages::Catalan},
+      {"zh", VarnetLanguages::Chinese},       {"cs", VarnetLanguages::Czech},
+      {"da", VarnetLanguages::Danish},        {"nl", VarnetLanguages::Dutch},
+      {"en", VarnetLanguages::English},       {"et", VarnetLanguages::Estonian},
+      {"fo", VarnetLanguages::Faroese},       {"fi", VarnetLanguages::Finnish},
+      {"fr", VarnetLanguages::French},        {"de", VarnetLanguages::German},
+      {"el", VarnetLanguages::Greek},         {"he", VarnetLanguages::Hebrew},
+      {"hu", VarnetLanguages::Hungarian},     {"is", VarnetLanguages::Icelandic},
+      {"id", VarnetLanguages::Indonesian},    {"it", VarnetLanguages::Italian},
+      {"ja", VarnetLanguages::Japanese},      {"ko", VarnetLanguages::Korean},
+      {"lv", VarnetLanguages::Latvian},       {"lt", VarnetLanguages::Lithuanian},
+      {"nb", VarnetLanguages::Norwegian},     {"no", VarnetLanguages::Norwegian},
+      {"pl", VarnetLanguages::Polish},        {"pt", VarnetLanguages::Portuguese},
+      {"ro", VarnetLanguages::Romanian},      {"ru", VarnetLanguages::Russian},
+      {"sh", VarnetLanguages::SerboCroatian}, {"sk", VarnetLanguages::Slovak},
+      {"sl", VarnetLanguages::Slovenian},     {"es", VarnetLanguages::Spanish},
+      {"sv", VarnetLanguages::Swedish},       {"th", VarnetLanguages::Thai},
+      {"tr", VarnetLanguages::Turkish},       {"uk", VarnetLanguages::Ukrainian},
+      {"vi", VarnetLanguages::Vietnamese}};
   std::string lower;
   for (const char ch : code.substr(0, code.find_first_of("_-.@"))) {
     lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -67,19 +110,26 @@ void VarnetLocalization::Setup(const std::vector<LocalizationData>& entries, Var
   }
   if (std::find(supportedLanguages.begin(), supportedLanguages.end(), currentLanguage) ==
       supportedLanguages.end()) {
-    Log::Warning("Lanugage: " + std::string(LanguageName(currentLanguage)) + " is not supported! Changing to English!");
+    Log::Warning("Lanugage: " + std::string(LanguageName(currentLanguage)) +
+                 " is not supported! Changing to English!");
     currentLanguage = VarnetLanguages::English;
   }
   for (const LocalizationData& e : entries) {
-    localizationTexts[e.code] = {
-        {VarnetLanguages::Arabic, e.ar},   {VarnetLanguages::German, e.de},
-        {VarnetLanguages::English, e.en},  {VarnetLanguages::French, e.fr},
-        {VarnetLanguages::Italian, e.it},  {VarnetLanguages::Japanese, e.jp},
-        {VarnetLanguages::Korean, e.ko},   {VarnetLanguages::Portuguese, e.pt},
-        {VarnetLanguages::Russian, e.ru},  {VarnetLanguages::Spanish, e.sp},
-        {VarnetLanguages::Turkish, e.tr},  {VarnetLanguages::Chinese, e.zh},
-        {VarnetLanguages::ChineseTraditional, e.zh}, {VarnetLanguages::ChineseSimplified, e.zh},
-        {VarnetLanguages::Hindi, e.hi}};
+    localizationTexts[e.code] = {{VarnetLanguages::Arabic, e.ar},
+                                 {VarnetLanguages::German, e.de},
+                                 {VarnetLanguages::English, e.en},
+                                 {VarnetLanguages::French, e.fr},
+                                 {VarnetLanguages::Italian, e.it},
+                                 {VarnetLanguages::Japanese, e.jp},
+                                 {VarnetLanguages::Korean, e.ko},
+                                 {VarnetLanguages::Portuguese, e.pt},
+                                 {VarnetLanguages::Russian, e.ru},
+                                 {VarnetLanguages::Spanish, e.sp},
+                                 {VarnetLanguages::Turkish, e.tr},
+                                 {VarnetLanguages::Chinese, e.zh},
+                                 {VarnetLanguages::ChineseTraditional, e.zh},
+                                 {VarnetLanguages::ChineseSimplified, e.zh},
+                                 {VarnetLanguages::Hindi, e.hi}};
   }
 }
 
@@ -119,7 +169,8 @@ void VarnetLocalizationText::Start(VarnetLocalization& localization) const {
   if (textTransformation != TextTransformation::AsIs) {
     for (char& ch : shown) {
       const auto c = static_cast<unsigned char>(ch);
-      ch = static_cast<char>(textTransformation == TextTransformation::ToLower ? std::tolower(c) : std::toupper(c));
+      ch = static_cast<char>(textTransformation == TextTransformation::ToLower ? std::tolower(c)
+                                                                               : std::toupper(c));
     }
   }
   *text = shown;

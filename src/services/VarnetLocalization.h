@@ -16,11 +16,50 @@ namespace cakeants {
 
 // Numbered as the engine numbers system languages.
 enum class VarnetLanguages {
-  Afrikaans = 0, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch, English,
-  Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hugarian, Icelandic, Indonesian, Italian,
-  Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian, Russian, SerboCroatian,
-  Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese, ChineseSimplified,
-  ChineseTraditional, Unknown, Hindi,
+  Afrikaans = 0,
+  Arabic,
+  Basque,
+  Belarusian,
+  Bulgarian,
+  Catalan,
+  Chinese,
+  Czech,
+  Danish,
+  Dutch,
+  English,
+  Estonian,
+  Faroese,
+  Finnish,
+  French,
+  German,
+  Greek,
+  Hebrew,
+  Hugarian,
+  Icelandic,
+  Indonesian,
+  Italian,
+  Japanese,
+  Korean,
+  Latvian,
+  Lithuanian,
+  Norwegian,
+  Polish,
+  Portuguese,
+  Romanian,
+  Russian,
+  SerboCroatian,
+  Slovak,
+  Slovenian,
+  Spanish,
+  Swedish,
+  Thai,
+  Turkish,
+  Ukrainian,
+  Vietnamese,
+  ChineseSimplified,
+  ChineseTraditional,
+  Unknown,
+  Hindi,
   Hungarian = Hugarian,
 };
 
@@ -31,12 +70,21 @@ VarnetLanguages SystemLanguageFromCode(std::string_view code);
 
 class VarnetLocalization {
  public:
-  static constexpr std::array<VarnetLanguages, 15> supportedLanguages = {
-      VarnetLanguages::Arabic,   VarnetLanguages::German,   VarnetLanguages::English,
-      VarnetLanguages::French,   VarnetLanguages::Italian,  VarnetLanguages::Japanese,
-      VarnetLanguages::Korean,   VarnetLanguages::Portuguese, VarnetLanguages::Russian,
-      VarnetLanguages::Spanish,  VarnetLanguages::Turkish,  VarnetLanguages::Chinese,
-      VarnetLanguages::ChineseTraditional, VarnetLanguages::ChineseSimplified, VarnetLanguages::Hindi};
+  static constexpr std::array<VarnetLanguages, 15> supportedLanguages = {VarnetLanguages::Arabic,
+                                                                         VarnetLanguages::German,
+                                                                         VarnetLanguages::English,
+                                                                         VarnetLanguages::French,
+                                                                         VarnetLanguages::Italian,
+                                                                         VarnetLanguages::Japanese,
+                                                                         VarnetLanguages::Korean,
+                                                                         VarnetLanguages::Portuguese,
+                                                                         VarnetLanguages::Russian,
+                                                                         VarnetLanguages::Spanish,
+                                                                         VarnetLanguages::Turkish,
+                                                                         VarnetLanguages::Chinese,
+                                                                         VarnetLanguages::ChineseTraditional,
+                                                                         VarnetLanguages::ChineseSimplified,
+                                                                         VarnetLanguages::Hindi};
 
   // systemLanguage: what the engine reports; nativeLanguageCode: the device's
   // code from the native locale ("" when unknown).

@@ -23,7 +23,8 @@ namespace cakeants {
 namespace {
 
 std::int64_t WallMilliseconds() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -76,7 +77,8 @@ void VarnetManager::Init(std::string_view gameIdText, IRemoteGameConfig* remoteG
   remoteConfig = remoteGameConfig;
   startedAtMs = WallMilliseconds();
   if (!env.prefs || !env.native || !env.routines) {
-    Log::Error("[Varnet] Services started without preferences, native layer or routines; running without them");
+    Log::Error(
+        "[Varnet] Services started without preferences, native layer or routines; running without them");
     appVersion = env.applicationVersion;
     initialized = true;
     return;
@@ -281,8 +283,8 @@ Routine VarnetManager::AttributionRoutine(std::function<void()> apply) {
   }
 }
 
-void VarnetManager::SendAttribution(std::string src, std::string camp, std::string crea, std::string trackerToken,
-                                    std::string externalId, std::string adGroup) {
+void VarnetManager::SendAttribution(std::string src, std::string camp, std::string crea,
+                                    std::string trackerToken, std::string externalId, std::string adGroup) {
   if (!env.routines) return;
   Start(AttributionRoutine([=, this] {
     source = src;
@@ -332,7 +334,8 @@ std::string VarnetManager::GetLocalizedText(std::string_view key, const VarnetLo
 
 void VarnetManager::SendEventFull(std::string_view eventName, int level, int stage, std::string_view context,
                                   std::string_view placement, bool batchMode) {
-  if (!initialized || eventName.empty() || !env.native || remote.gameInternalSettings.events_disable_all) return;
+  if (!initialized || eventName.empty() || !env.native || remote.gameInternalSettings.events_disable_all)
+    return;
   std::string text(context);
   if (blockFraudEvents) {
     // A flagged installation reports its start and its store once, ever.
@@ -417,7 +420,8 @@ void VarnetManager::LevelComplete(int level, std::string_view context) {
   _level_started = false;
   for (const LevelEndToken& token : remote.GetParsedTokens()) {
     if (token.endLevel != level) continue;
-    if (!token.endToken.empty()) Log::Info("[Varnet Adjust] level-end token for level " + std::to_string(level));
+    if (!token.endToken.empty())
+      Log::Info("[Varnet Adjust] level-end token for level " + std::to_string(level));
     break;
   }
   SendEvent("level_complete", level, 0, WrapLevelContext(context));

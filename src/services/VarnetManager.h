@@ -82,13 +82,15 @@ class VarnetManager : public VarnetBackend {
   void TrackingPopupCallback(std::string_view status) { trackingPopupStatus = std::string(status); }
   void GooleCMPCallback(std::string_view status) { consentPopupStatus = std::string(status); }
   void GetFcmTokenFromIos(std::string_view token) { FCMTokenFromIos = std::string(token); }
-  void SendAttribution(std::string source, std::string campaign, std::string creative, std::string trackerToken,
-                       std::string externalDeviceId, std::string adGroup);
+  void SendAttribution(std::string source, std::string campaign, std::string creative,
+                       std::string trackerToken, std::string externalDeviceId, std::string adGroup);
   void SendConversionData(std::map<std::string, std::string> dictionary, std::string rawText);
   bool CheckSource() const;
   std::string GetLocalizedText(std::string_view key, const VarnetLocalization::Value& val1 = {},
-                               const VarnetLocalization::Value& val2 = {}, const VarnetLocalization::Value& val3 = {},
-                               const VarnetLocalization::Value& val4 = {}, const VarnetLocalization::Value& val5 = {});
+                               const VarnetLocalization::Value& val2 = {},
+                               const VarnetLocalization::Value& val3 = {},
+                               const VarnetLocalization::Value& val4 = {},
+                               const VarnetLocalization::Value& val5 = {});
   void OverrideLanguage(VarnetLanguages language) { localization.OverrideLanguage(language); }
 
   // Event operations (level and stage default to the saved ones).

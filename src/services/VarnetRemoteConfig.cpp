@@ -116,7 +116,8 @@ Routine VarnetRemoteConfig::GetRemoteConfig(std::string url, bool useAuth, doubl
   request.url = url;
   if (useAuth) {
     request.headers.emplace_back("Authorization", "Bearer " + manager.appToken);
-    request.headers.emplace_back("X-SIGN", manager.env.native ? manager.env.native->GetAppSignatureHash() : "");
+    request.headers.emplace_back("X-SIGN",
+                                 manager.env.native ? manager.env.native->GetAppSignatureHash() : "");
   }
   request.connectTimeoutSeconds = std::min(CONNECT_TIMEOUT_SECONDS, timeoutSeconds);
   request.totalTimeoutSeconds = timeoutSeconds;
@@ -166,7 +167,8 @@ Routine VarnetRemoteConfig::Stages() {
   const double deadline = WallSeconds() + fetchDeadlineSeconds;
   std::string first;
   co_await GetRemoteConfig(
-      GetRemoteConfigUrl(), true, deadline - WallSeconds(), [&](std::string body) { first = std::move(body); },
+      GetRemoteConfigUrl(), true, deadline - WallSeconds(),
+      [&](std::string body) { first = std::move(body); },
       [&](std::string message) {
         first.clear();
         Log::Error("[REMOTECONFIG] 1st remote config error: " + message);
@@ -196,7 +198,8 @@ Routine VarnetRemoteConfig::Stages() {
     co_return;
   }
   if (!ApplyDocument(second, &*response)) {
-    Log::Error("[REMOTECONFIG] 2nd remote config from " + response->url + " was not applied; using the stored copy");
+    Log::Error("[REMOTECONFIG] 2nd remote config from " + response->url +
+               " was not applied; using the stored copy");
     ApplyLocalCopy();
     co_return;
   }
@@ -243,8 +246,8 @@ bool VarnetRemoteConfig::ApplyDocument(std::string_view text, const RemoteConfig
     countryCode = prefs.GetString("varnet_country_code");
   }
   UpdateCountryTimeSettings(country);
-  const AdsAdditionalSettings* tiers = adsConfig.additional_time_settings ? &*adsConfig.additional_time_settings
-                                                                         : nullptr;
+  const AdsAdditionalSettings* tiers =
+      adsConfig.additional_time_settings ? &*adsConfig.additional_time_settings : nullptr;
   UpdateCampaignTimeSettings(tiers, manager.campaign);
   if (remoteResponse) {
     ParseLevelEndTokens(gameSettings.adjust_level_end_tokens);
@@ -284,7 +287,8 @@ void VarnetRemoteConfig::ApplyLocalCopy() {
   if (!text) {
     Log::Error("LoadLocalGameConfig Resources exception: " + error);
   } else if (!ApplyDocument(*text, nullptr)) {
-    Log::Error("LoadLocalGameConfig Resources exception: " + shipped.string() + " is not a usable configuration");
+    Log::Error("LoadLocalGameConfig Resources exception: " + shipped.string() +
+               " is not a usable configuration");
   }
 }
 
@@ -356,8 +360,11 @@ void VarnetRemoteConfig::ParseLevelEndTokens(const std::optional<std::vector<std
 
 void VarnetRemoteConfig::CheckFraudInstallation(std::string_view countryText, std::string_view installer) {
   PreferenceStore& prefs = *manager.env.prefs;
-  const std::vector<std::string> rules = gameInternalSettings.block_fraud_events.value_or(std::vector<std::string>{});
-  auto has = [&](std::string_view rule) { return std::find(rules.begin(), rules.end(), rule) != rules.end(); };
+  const std::vector<std::string> rules =
+      gameInternalSettings.block_fraud_events.value_or(std::vector<std::string>{});
+  auto has = [&](std::string_view rule) {
+    return std::find(rules.begin(), rules.end(), rule) != rules.end();
+  };
   if (has("none")) {
     manager.blockFraudEvents = false;
     prefs.SetInt("varnet_fraud", 0);

@@ -38,7 +38,8 @@ class VarnetRemoteConfig {
   std::string GetRemoteConfigUrl();
   // One GET; onSuccess gets the body, onError the reason. timeoutSeconds <= 0 fails at once.
   Routine GetRemoteConfig(std::string url, bool useAuth, double timeoutSeconds,
-                          std::function<void(std::string)> onSuccess, std::function<void(std::string)> onError);
+                          std::function<void(std::string)> onSuccess,
+                          std::function<void(std::string)> onError);
 
   // Applies a document text. remoteResponse set: the remote variant (writes
   // nothing to disk itself); unset: the local variant. False when the text

@@ -61,16 +61,17 @@ AdsAdditionalSettings ReadAdditional(const nlohmann::json& obj) {
                                                   });
   }
   if (const auto it = obj.find("campaigns"); it != obj.end() && !it->is_null()) {
-    settings.campaigns = ReadObjects<CampaignTier>(*it, "ad_config.additional_time_settings.campaigns",
-                                                   [](const nlohmann::json& o, const std::string& at) {
-                                                     CampaignTier tier;
-                                                     ReadId(o, tier.id, at);
-                                                     Read(o, "campaigns", tier.campaigns, at);
-                                                     ReadTimes(o, tier, at);
-                                                     Read(o, "disable_interstitial", tier.disable_interstitial, at);
-                                                     Read(o, "disable_banner", tier.disable_banner, at);
-                                                     return tier;
-                                                   });
+    settings.campaigns =
+        ReadObjects<CampaignTier>(*it, "ad_config.additional_time_settings.campaigns",
+                                  [](const nlohmann::json& o, const std::string& at) {
+                                    CampaignTier tier;
+                                    ReadId(o, tier.id, at);
+                                    Read(o, "campaigns", tier.campaigns, at);
+                                    ReadTimes(o, tier, at);
+                                    Read(o, "disable_interstitial", tier.disable_interstitial, at);
+                                    Read(o, "disable_banner", tier.disable_banner, at);
+                                    return tier;
+                                  });
   }
   return settings;
 }
@@ -170,7 +171,8 @@ VarnetCrossPromoConfig VarnetCrossPromoConfig::FromJson(const nlohmann::json& b)
   return s;
 }
 
-std::optional<VarnetRemoteJSONConfig> VarnetRemoteJSONConfig::FromText(std::string_view text, std::string* error) {
+std::optional<VarnetRemoteJSONConfig> VarnetRemoteJSONConfig::FromText(std::string_view text,
+                                                                       std::string* error) {
   std::optional<nlohmann::json> doc = VarnetJson::Parse(text, error);
   if (!doc) return std::nullopt;
   if (!doc->is_object()) {
@@ -189,7 +191,8 @@ std::optional<VarnetRemoteJSONConfig> VarnetRemoteJSONConfig::FromText(std::stri
   if (const nlohmann::json* b = block("internals")) c.internals = VarnetGameInternals::FromJson(*b);
   if (const nlohmann::json* b = block("ad_config")) c.ad_config = VarnetAdsConfig::FromJson(*b);
   if (const nlohmann::json* b = block("ad_internals")) c.ad_internals = VarnetAdsInternals::FromJson(*b);
-  if (const nlohmann::json* b = block("ads_cross_promo")) c.ads_cross_promo = VarnetCrossPromoConfig::FromJson(*b);
+  if (const nlohmann::json* b = block("ads_cross_promo"))
+    c.ads_cross_promo = VarnetCrossPromoConfig::FromJson(*b);
   if (const auto it = d.find("ads_placements"); it != d.end() && !it->is_null()) {
     c.ads_placements = ReadObjects<VarnetAdsPlacments>(*it, "ads_placements",
                                                        [](const nlohmann::json& o, const std::string& at) {
@@ -228,7 +231,8 @@ std::optional<VarnetRemoteJSONConfig> VarnetRemoteJSONConfig::FromText(std::stri
   return c;
 }
 
-std::optional<RemoteConfigResponse> RemoteConfigResponse::FromText(std::string_view text, std::string* error) {
+std::optional<RemoteConfigResponse> RemoteConfigResponse::FromText(std::string_view text,
+                                                                   std::string* error) {
   std::optional<nlohmann::json> doc = VarnetJson::Parse(text, error);
   if (!doc) return std::nullopt;
   if (!doc->is_object()) {

@@ -25,7 +25,8 @@ std::string VarnetSavedSettings::ToJsonText() const {
   return j.dump();
 }
 
-std::optional<VarnetSavedSettings> VarnetSavedSettings::FromJsonText(std::string_view text, std::string* error) {
+std::optional<VarnetSavedSettings> VarnetSavedSettings::FromJsonText(std::string_view text,
+                                                                     std::string* error) {
   std::optional<nlohmann::json> doc = VarnetJson::Parse(text, error);
   if (!doc) return std::nullopt;
   if (!doc->is_object()) {

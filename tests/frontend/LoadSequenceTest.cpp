@@ -104,9 +104,9 @@ TEST_F(LoadingScreenTest, OpensGameplayAfterTheTimeLimitWhenTheServicesNeverStar
 // seconds (the network is slow in real time), the minimum counts game time.
 TEST_F(LoadingScreenTest, TheTimeLimitIsRealTimeAndTheMinimumIsGameTime) {
   struct Case {
-    double readyAt;      // game time the services report started
-    double wallPerFrame; // real seconds per frame
-    double finishWall;   // real time the bar jumps to full (-1: not within 60 s of game time)
+    double readyAt;       // game time the services report started
+    double wallPerFrame;  // real seconds per frame
+    double finishWall;    // real time the bar jumps to full (-1: not within 60 s of game time)
   };
   const Case cases[] = {
       {1e9, 0.0, -1.0},         // the wall clock stands: never gives up
