@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GenerateCommand.h"
 #include "core/Log.h"
 #include "core/Rounding.h"
 #include "levels/LevelAutoTester.h"
@@ -36,10 +37,12 @@ const char* const USAGE =
     "      FOLDER_NAME is a folder of the level tree (Levels, Generated, Deleted);\n"
     "      the packaged copy is used when the folder is not on disk.\n"
     "  cakeants-levels preview FILE.json --out PICTURE.png [--max W H]\n"
-    "  cakeants-levels inspect FILE.json\n"
+    "  cakeants-levels inspect FILE.json\n" CAKEANTS_GENERATE_USAGE
     "options (anywhere):\n"
     "  --data-dir DIR        level folder tree is DIR/Resources/<folder> (env CAKEANTS_DATA_DIR)\n"
     "  --persistent-dir DIR  user levels are DIR/Levels (env CAKEANTS_PERSISTENT_DIR)\n"
+    "Level files must be regular files of at most 16 MiB; others \"cannot be read\".\n"
+    "A grid wider than the canvas at the smallest cube is warned about, not refused.\n"
     "exit status: 0 when every level was read, 2 on usage errors or unreadable files\n";
 
 int UsageError(const std::string& problem) {
@@ -75,6 +78,27 @@ double Shortest(float value) {
 // An argument naming a file rather than a folder of the level tree.
 bool IsFileArgument(const std::string& arg) {
   return fs::path(arg).extension() == ".json" || arg.find('/') != std::string::npos;
+}
+
+// The largest levels the composer makes (200 x 200) are wider than the canvas
+// even at the smallest cube. They still play, with their sides off screen, so
+// the tools warn instead of refusing them.
+void WarnWhenWiderThanCanvas(const std::string& name, const CakeSystem& cake) {
+  if (cake.StartX() >= 0.0f) return;
+  const float width = cake.CellSize() * static_cast<float>(cake.GridCols()) - cake.Gap();
+  std::fprintf(stderr,
+               "cakeants-levels: warning: %s: the grid is %d cells wide, %g units at the smallest cube; the "
+               "canvas shows %g, so its sides are cut off\n",
+               name.c_str(), cake.GridCols(), static_cast<double>(width),
+               static_cast<double>(width + 2.0f * cake.StartX()));
+}
+
+void WarnWhenWiderThanCanvas(const std::string& name, const LevelDef& level) {
+  if (level.Cols() <= 0) return;
+  Random random(0);
+  CakeSystem cake(random);
+  cake.Init(level.Grid, std::make_shared<const Palette>(level.Palette));
+  WarnWhenWiderThanCanvas(name, cake);
 }
 
 struct TestLine {
@@ -140,6 +164,7 @@ int RunTest(const std::vector<std::string>& args) {
       std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(target, &error);
       if (level) {
         line.read = true;
+        WarnWhenWiderThanCanvas(target, *level);
         line.result = LevelAutoTester::Test(*level);
       } else {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -155,6 +180,7 @@ int RunTest(const std::vector<std::string>& args) {
       std::optional<LevelDef> level = LevelJsonSerializer::LoadFromResourceFolder(target, name);
       if (level) {
         line.read = true;
+        WarnWhenWiderThanCanvas(target + "/" + name, *level);
         line.result = LevelAutoTester::Test(*level);
       }
       report(std::move(line));
@@ -223,6 +249,7 @@ int RunInspect(const std::vector<std::string>& args) {
   Random random(0);
   CakeSystem cake(random);
   cake.Init(level->Grid, std::make_shared<const Palette>(level->Palette));
+  WarnWhenWiderThanCanvas(args[0], cake);
 
   ordered_json cubes = ordered_json::object();
   for (const Cube& cube : cake.Cubes()) {
@@ -305,5 +332,6 @@ int main(int argc, char** argv) {
   if (command == "test") return RunTest(rest);
   if (command == "preview") return RunPreview(rest);
   if (command == "inspect") return RunInspect(rest);
+  if (command == "generate") return RunGenerate(rest);
   return UsageError("unknown command " + command);
 }

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
   levelPaths.DataDir = ctx.dataDir;
   levelPaths.PersistentDir = ctx.persistentDir;
   LevelJsonSerializer::Configure(levelPaths);
+  if (app.OwnsPreferences()) LevelJsonSerializer::RemoveLeftoverTemporaryFiles();
   if (!HandOverLevelFile(options)) return 2;
 
   // Application-load hooks, once, before the first scene.

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 #include <system_error>
 
+#include "core/DurableFile.h"
+#include "core/FileRead.h"
 #include "core/Log.h"
 #include "core/Rounding.h"
 
@@ -25,6 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using ordered_json = nlohmann::ordered_json;
+
+// In the name of every save's temporary file: "<name>.json.tmp<run>_<n>".
+constexpr const char* TEMP_MARK = ".json.tmp";
 
 LevelStorePaths DefaultPaths() {
   LevelStorePaths paths;
@@ -72,7 +75,8 @@ class LevelReader {
     ordered_json root;
     try {
       root = ordered_json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+      // Syntax errors and numbers beyond a double's range ("1e400") alike.
       return Fail(std::string("not valid JSON (") + e.what() + ")");
     }
     if (!root.is_object())
@@ -248,22 +252,6 @@ class LevelReader {
   std::string* error = nullptr;
 };
 
-bool ReadWholeFile(const fs::path& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path.string();
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path.string();
-    return false;
-  }
-  text = buffer.str();
-  return true;
-}
-
 bool IsRegularFile(const fs::path& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec);
@@ -411,7 +399,14 @@ std::string LevelJsonSerializer::Serialize(const LevelDef& level) {
 
 std::optional<LevelDef> LevelJsonSerializer::TryDeserialize(std::string_view text, std::string* error) {
   LevelReader reader(error);
-  return reader.Read(text);
+  try {
+    return reader.Read(text);
+  } catch (const nlohmann::json::exception& e) {
+    // The reader checks every type before it converts; this only keeps a
+    // missed case an error rather than an abort.
+    if (error) *error = std::string("unreadable JSON value (") + e.what() + ")";
+    return std::nullopt;
+  }
 }
 
 std::optional<LevelDef> LevelJsonSerializer::Deserialize(std::string_view text) {
@@ -424,8 +419,8 @@ std::optional<LevelDef> LevelJsonSerializer::Deserialize(std::string_view text) 
 std::optional<LevelDef> LevelJsonSerializer::LoadFromPath(const fs::path& path, std::string* error) {
   std::string text;
   std::string problem;
-  if (!ReadWholeFile(path, text, problem)) {
-    if (error) *error = "Could not read level file " + path.string() + ": " + problem;
+  if (!ReadRegularFile(path, text, &problem)) {
+    if (error) *error = "Level file " + problem;
     return std::nullopt;
   }
   std::optional<LevelDef> level = TryDeserialize(text, &problem);
@@ -454,16 +449,13 @@ bool LevelJsonSerializer::SaveToPath(const LevelDef& level, const std::string& p
   static const unsigned runTag = std::random_device{}();
   fs::path temp = target;
   temp += ".tmp" + std::to_string(runTag) + "_" + std::to_string(counter++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return SetError(error, "Could not save level to " + path + ": cannot create " + temp.string());
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    out.close();
-    if (out.fail()) {
-      fs::remove(temp, ec);
-      return SetError(error, "Could not save level to " + path + ": writing " + temp.string() + " failed");
-    }
+  // Flushed to the disk before the rename: after a power loss the target is
+  // then either the old level or the new one, never an empty file.
+  std::string problem;
+  if (!WriteFileDurably(temp, text, problem)) {
+    fs::remove(temp, ec);
+    return SetError(error, "Could not save level to " + path + ": writing " + temp.string() + " failed (" +
+                               problem + ")");
   }
   fs::rename(temp, target, ec);
   if (ec) {
@@ -471,6 +463,7 @@ bool LevelJsonSerializer::SaveToPath(const LevelDef& level, const std::string& p
     fs::remove(temp, ignored);
     return SetError(error, "Could not save level to " + path + ": " + ec.message());
   }
+  SyncFolder(target.parent_path());
   Log::Info("Level saved to: " + path);
   return true;
 }
@@ -481,6 +474,30 @@ bool LevelJsonSerializer::SaveToFile(const LevelDef& level, const std::string& n
   const std::string dir = LevelsDir();
   if (dir.empty()) return SetError(error, "Could not save level \"" + name + "\": no user levels directory");
   return SaveToPath(level, (fs::path(dir) / (name + ".json")).string(), error);
+}
+
+int LevelJsonSerializer::RemoveLeftoverTemporaryFiles() {
+  std::vector<fs::path> folders;
+  if (!LevelsDir().empty()) folders.emplace_back(LevelsDir());
+  std::error_code ec;
+  if (!StorePaths().DataDir.empty())
+    for (fs::directory_iterator it(StorePaths().DataDir / "Resources", ec), end; !ec && it != end;
+         it.increment(ec))
+      if (IsDirectory(it->path())) folders.push_back(it->path());
+  int removed = 0;
+  for (const fs::path& folder : folders) {
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().filename().string().find(TEMP_MARK) != std::string::npos && IsRegularFile(it->path()))
+        leftovers.push_back(it->path());
+    for (const fs::path& leftover : leftovers) {
+      std::error_code removeError;
+      if (!fs::remove(leftover, removeError)) continue;
+      Log::Info("Removed " + leftover.string() + ", left by a level save that did not finish");
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 std::string LevelJsonSerializer::GetResourceFilePath(const std::string& folder, const std::string& name) {

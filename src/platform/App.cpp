@@ -129,6 +129,10 @@ bool App::Init(std::string& error) {
   return true;
 }
 
+bool App::OwnsPreferences() const {
+  return prefs && prefs->CanSave();
+}
+
 void App::PollEvents() {
   SdlInputScale scale;
   if (window) SDL_GetWindowSize(window, &scale.windowWidth, &scale.windowHeight);

@@ -47,6 +47,9 @@ class App {
   bool Init(std::string& error);
 
   AppContext& Context() { return ctx; }
+  // True when this process owns the preferences (no other instance does) and
+  // may tidy the persistent folder.
+  bool OwnsPreferences() const;
   SceneManager& Scenes() { return *scenes; }
   const AppOptions& Options() const { return options; }
 
