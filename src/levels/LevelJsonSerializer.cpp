@@ -62,8 +62,12 @@ double ShortestDouble(float value) {
   return std::strtod(buffer, nullptr);
 }
 
-const char* TypeName(const ordered_json& j) {
-  return j.type_name();
+// The JSON type with its article, for messages: "an array", "a string", "null".
+std::string TypeName(const ordered_json& j) {
+  const std::string name = j.type_name();
+  if (name == "null") return name;
+  const bool vowel = !name.empty() && std::string_view("aeiou").find(name[0]) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + name;
 }
 
 // Reads the level object field by field; the first problem ends the read.
@@ -79,8 +83,7 @@ class LevelReader {
       // Syntax errors and numbers beyond a double's range ("1e400") alike.
       return Fail(std::string("not valid JSON (") + e.what() + ")");
     }
-    if (!root.is_object())
-      return Fail(std::string("the top level is a ") + TypeName(root) + ", not an object");
+    if (!root.is_object()) return Fail(std::string("the top level is ") + TypeName(root) + ", not an object");
 
     LevelDef level;
     std::string id;
@@ -128,7 +131,7 @@ class LevelReader {
   bool ReadString(const ordered_json& obj, const char* key, const std::string& where, std::string& out) {
     const ordered_json* v = Member(obj, key, where);
     if (!v) return false;
-    if (!v->is_string()) return FailBool(Field(key, where) + " must be a string, not a " + TypeName(*v));
+    if (!v->is_string()) return FailBool(Field(key, where) + " must be a string, not " + TypeName(*v));
     out = v->get<std::string>();
     return true;
   }
@@ -136,7 +139,7 @@ class LevelReader {
   bool ReadFloat(const ordered_json& obj, const char* key, float& out) {
     const ordered_json* v = Member(obj, key, "");
     if (!v) return false;
-    if (!v->is_number()) return FailBool(Field(key, "") + " must be a number, not a " + TypeName(*v));
+    if (!v->is_number()) return FailBool(Field(key, "") + " must be a number, not " + TypeName(*v));
     const double d = v->get<double>();
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
       return FailBool(Field(key, "") + " is out of range");
@@ -148,8 +151,8 @@ class LevelReader {
     const ordered_json* v = Member(obj, key, where);
     if (!v) return false;
     if (!v->is_number_integer())
-      return FailBool(Field(key, where) + " must be an integer, not a " +
-                      (v->is_number() ? std::string("fraction") : std::string(TypeName(*v))));
+      return FailBool(Field(key, where) + " must be an integer, not " +
+                      (v->is_number() ? std::string("a fraction") : TypeName(*v)));
     if (v->is_number_unsigned() &&
         v->get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
       return FailBool(Field(key, where) + " is too large");
@@ -162,8 +165,7 @@ class LevelReader {
   bool ReadBool(const ordered_json& obj, const char* key, const std::string& where, bool& out) {
     const ordered_json* v = Member(obj, key, where);
     if (!v) return false;
-    if (!v->is_boolean())
-      return FailBool(Field(key, where) + " must be true or false, not a " + TypeName(*v));
+    if (!v->is_boolean()) return FailBool(Field(key, where) + " must be true or false, not " + TypeName(*v));
     out = v->get<bool>();
     return true;
   }
@@ -179,7 +181,7 @@ class LevelReader {
     const ordered_json* cells = Member(root, "grid", "");
     if (!cells) return false;
     if (!cells->is_array())
-      return FailBool(std::string("\"grid\" must be an array, not a ") + TypeName(*cells));
+      return FailBool(std::string("\"grid\" must be an array, not ") + TypeName(*cells));
     const std::size_t needed = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
     if (cells->size() < needed)
       return FailBool("\"grid\" has " + std::to_string(cells->size()) + " cells, gridRows x gridCols needs " +
@@ -188,7 +190,7 @@ class LevelReader {
     for (std::size_t i = 0; i < needed; ++i) {
       const ordered_json& cell = (*cells)[i];
       if (!cell.is_string())
-        return FailBool("\"grid\"[" + std::to_string(i) + "] must be a string, not a " + TypeName(cell));
+        return FailBool("\"grid\"[" + std::to_string(i) + "] must be a string, not " + TypeName(cell));
       // An empty string is an absent cell: the default of the grid row.
       grid[i / static_cast<std::size_t>(cols)][i % static_cast<std::size_t>(cols)] = cell.get<std::string>();
     }
@@ -198,11 +200,11 @@ class LevelReader {
   bool ReadPalette(const ordered_json& root, Palette& palette) {
     auto it = root.find("palette");
     if (it == root.end() || it->is_null()) return true;  // no palette reads as an empty one
-    if (!it->is_array()) return FailBool(std::string("\"palette\" must be an array, not a ") + TypeName(*it));
+    if (!it->is_array()) return FailBool(std::string("\"palette\" must be an array, not ") + TypeName(*it));
     for (std::size_t i = 0; i < it->size(); ++i) {
       const ordered_json& entry = (*it)[i];
       const std::string where = "\"palette\"[" + std::to_string(i) + "]";
-      if (!entry.is_object()) return FailBool(where + " must be an object, not a " + TypeName(entry));
+      if (!entry.is_object()) return FailBool(where + " must be an object, not " + TypeName(entry));
       std::string key, fill, dark, light;
       if (!ReadString(entry, "key", where, key) || !ReadString(entry, "fill", where, fill) ||
           !ReadString(entry, "dark", where, dark) || !ReadString(entry, "light", where, light))
@@ -217,22 +219,19 @@ class LevelReader {
   bool ReadStacks(const ordered_json& root, std::vector<AntStack>& stacks) {
     auto it = root.find("antStacks");
     if (it == root.end() || it->is_null()) return true;  // no stacks reads as none
-    if (!it->is_array())
-      return FailBool(std::string("\"antStacks\" must be an array, not a ") + TypeName(*it));
+    if (!it->is_array()) return FailBool(std::string("\"antStacks\" must be an array, not ") + TypeName(*it));
     for (std::size_t s = 0; s < it->size(); ++s) {
       const ordered_json& stackJson = (*it)[s];
       const std::string where = "\"antStacks\"[" + std::to_string(s) + "]";
-      if (!stackJson.is_object()) return FailBool(where + " must be an object, not a " + TypeName(stackJson));
+      if (!stackJson.is_object()) return FailBool(where + " must be an object, not " + TypeName(stackJson));
       const ordered_json* boxes = Member(stackJson, "boxes", where);
       if (!boxes) return false;
-      if (!boxes->is_array())
-        return FailBool(where + ".\"boxes\" must be an array, not a " + TypeName(*boxes));
+      if (!boxes->is_array()) return FailBool(where + ".\"boxes\" must be an array, not " + TypeName(*boxes));
       AntStack stack;
       for (std::size_t b = 0; b < boxes->size(); ++b) {
         const ordered_json& boxJson = (*boxes)[b];
         const std::string boxWhere = where + ".\"boxes\"[" + std::to_string(b) + "]";
-        if (!boxJson.is_object())
-          return FailBool(boxWhere + " must be an object, not a " + TypeName(boxJson));
+        if (!boxJson.is_object()) return FailBool(boxWhere + " must be an object, not " + TypeName(boxJson));
         AntBox box;
         long long count = 0;
         long long group = 0;

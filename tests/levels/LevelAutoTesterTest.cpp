@@ -141,6 +141,9 @@ TEST(LevelAutoTesterTest, SearchRules) {
       {"group of one is a plain box", MakeLevel({"a"}, {{Box("a", 1, 4)}}), true, "OK", Path{0}, 2, 1},
       // A row shorter than row 0 reads as ending in empty cells.
       {"short row", MakeLevel({"aaa", "a"}, {{Box("a", 4)}}), true, "OK", Path{0}, 2, 4},
+      // Boxes without ants are left out, also of the count of ants per colour.
+      {"box without ants cancels nothing", MakeLevel({"aa"}, {{Box("a", 2)}, {Box("a", -2), Box("a", 0)}}),
+       true, "OK", Path{0}, 2, 2},
       {"negative group is no group", MakeLevel({"aa"}, {{Box("a", 1, -3)}, {Box("a", 1, -3)}}), true, "OK",
        Path{0, 1}, 3, 2},
   };
