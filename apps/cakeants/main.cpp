@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PublisherServices.h"
 #include "Scenes.h"
 #include "core/AppOptions.h"
 #include "core/Log.h"
@@ -21,7 +22,6 @@
 #include "platform/App.h"
 #include "platform/SdlRumbleHaptics.h"
 #include "services/Varnet.h"
-#include "services/VarnetStandIn.h"
 #include "sim/LevelManager.h"
 
 namespace {
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
 
   // Application-load hooks, once, before the first scene.
   GameSettings::Bind(ctx.prefs);
-  Varnet::SetBackend(std::make_unique<VarnetStandIn>(CAKEANTS_VERSION));
+  PublisherServices services(ctx, CAKEANTS_GAME_ID, CAKEANTS_VERSION);
   VarnetConfig::init(CAKEANTS_GAME_ID);
   if (const int refused = PreparePlayRun(options); refused != 0) {
     GameSettings::Bind(nullptr);
@@ -131,10 +131,11 @@ int main(int argc, char** argv) {
   GameplayReport report;
   RegisterScenes(app.Scenes(), ctx, options, &report);
 
-  // Runs for level makers go straight to play; everyone else starts with the
-  // loading screen.
+  // Runs for level makers go straight to play; everyone else, a plain
+  // --autoplay run included, starts with the loading screen and so plays the
+  // current level of the sequence the remote configuration may have changed.
   const bool playRun = !options.level.empty() || !options.levelFile.empty() || !options.taps.empty() ||
-                       options.autoplay || options.debugOverlay || options.debugScreenshotAt.has_value();
+                       options.debugOverlay || options.debugScreenshotAt.has_value();
   const std::string first = !options.scene.empty() ? options.scene
                             : playRun              ? "Gameplay"
                                                    : DEFAULT_FIRST_SCENE;
