@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 #include <system_error>
 
+#include "core/DurableFile.h"
+#include "core/FileRead.h"
 #include "core/Log.h"
 #include "core/Rounding.h"
 
@@ -25,6 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using ordered_json = nlohmann::ordered_json;
+
+// In the name of every save's temporary file: "<name>.json.tmp<run>_<n>".
+constexpr const char* TEMP_MARK = ".json.tmp";
 
 LevelStorePaths DefaultPaths() {
   LevelStorePaths paths;
@@ -59,8 +62,12 @@ double ShortestDouble(float value) {
   return std::strtod(buffer, nullptr);
 }
 
-const char* TypeName(const ordered_json& j) {
-  return j.type_name();
+// The JSON type with its article, for messages: "an array", "a string", "null".
+std::string TypeName(const ordered_json& j) {
+  const std::string name = j.type_name();
+  if (name == "null") return name;
+  const bool vowel = !name.empty() && std::string_view("aeiou").find(name[0]) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + name;
 }
 
 // Reads the level object field by field; the first problem ends the read.
@@ -72,11 +79,11 @@ class LevelReader {
     ordered_json root;
     try {
       root = ordered_json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+      // Syntax errors and numbers beyond a double's range ("1e400") alike.
       return Fail(std::string("not valid JSON (") + e.what() + ")");
     }
-    if (!root.is_object())
-      return Fail(std::string("the top level is a ") + TypeName(root) + ", not an object");
+    if (!root.is_object()) return Fail(std::string("the top level is ") + TypeName(root) + ", not an object");
 
     LevelDef level;
     std::string id;
@@ -124,7 +131,7 @@ class LevelReader {
   bool ReadString(const ordered_json& obj, const char* key, const std::string& where, std::string& out) {
     const ordered_json* v = Member(obj, key, where);
     if (!v) return false;
-    if (!v->is_string()) return FailBool(Field(key, where) + " must be a string, not a " + TypeName(*v));
+    if (!v->is_string()) return FailBool(Field(key, where) + " must be a string, not " + TypeName(*v));
     out = v->get<std::string>();
     return true;
   }
@@ -132,7 +139,7 @@ class LevelReader {
   bool ReadFloat(const ordered_json& obj, const char* key, float& out) {
     const ordered_json* v = Member(obj, key, "");
     if (!v) return false;
-    if (!v->is_number()) return FailBool(Field(key, "") + " must be a number, not a " + TypeName(*v));
+    if (!v->is_number()) return FailBool(Field(key, "") + " must be a number, not " + TypeName(*v));
     const double d = v->get<double>();
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
       return FailBool(Field(key, "") + " is out of range");
@@ -144,8 +151,8 @@ class LevelReader {
     const ordered_json* v = Member(obj, key, where);
     if (!v) return false;
     if (!v->is_number_integer())
-      return FailBool(Field(key, where) + " must be an integer, not a " +
-                      (v->is_number() ? std::string("fraction") : std::string(TypeName(*v))));
+      return FailBool(Field(key, where) + " must be an integer, not " +
+                      (v->is_number() ? std::string("a fraction") : TypeName(*v)));
     if (v->is_number_unsigned() &&
         v->get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
       return FailBool(Field(key, where) + " is too large");
@@ -158,8 +165,7 @@ class LevelReader {
   bool ReadBool(const ordered_json& obj, const char* key, const std::string& where, bool& out) {
     const ordered_json* v = Member(obj, key, where);
     if (!v) return false;
-    if (!v->is_boolean())
-      return FailBool(Field(key, where) + " must be true or false, not a " + TypeName(*v));
+    if (!v->is_boolean()) return FailBool(Field(key, where) + " must be true or false, not " + TypeName(*v));
     out = v->get<bool>();
     return true;
   }
@@ -175,7 +181,7 @@ class LevelReader {
     const ordered_json* cells = Member(root, "grid", "");
     if (!cells) return false;
     if (!cells->is_array())
-      return FailBool(std::string("\"grid\" must be an array, not a ") + TypeName(*cells));
+      return FailBool(std::string("\"grid\" must be an array, not ") + TypeName(*cells));
     const std::size_t needed = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
     if (cells->size() < needed)
       return FailBool("\"grid\" has " + std::to_string(cells->size()) + " cells, gridRows x gridCols needs " +
@@ -184,7 +190,7 @@ class LevelReader {
     for (std::size_t i = 0; i < needed; ++i) {
       const ordered_json& cell = (*cells)[i];
       if (!cell.is_string())
-        return FailBool("\"grid\"[" + std::to_string(i) + "] must be a string, not a " + TypeName(cell));
+        return FailBool("\"grid\"[" + std::to_string(i) + "] must be a string, not " + TypeName(cell));
       // An empty string is an absent cell: the default of the grid row.
       grid[i / static_cast<std::size_t>(cols)][i % static_cast<std::size_t>(cols)] = cell.get<std::string>();
     }
@@ -194,11 +200,11 @@ class LevelReader {
   bool ReadPalette(const ordered_json& root, Palette& palette) {
     auto it = root.find("palette");
     if (it == root.end() || it->is_null()) return true;  // no palette reads as an empty one
-    if (!it->is_array()) return FailBool(std::string("\"palette\" must be an array, not a ") + TypeName(*it));
+    if (!it->is_array()) return FailBool(std::string("\"palette\" must be an array, not ") + TypeName(*it));
     for (std::size_t i = 0; i < it->size(); ++i) {
       const ordered_json& entry = (*it)[i];
       const std::string where = "\"palette\"[" + std::to_string(i) + "]";
-      if (!entry.is_object()) return FailBool(where + " must be an object, not a " + TypeName(entry));
+      if (!entry.is_object()) return FailBool(where + " must be an object, not " + TypeName(entry));
       std::string key, fill, dark, light;
       if (!ReadString(entry, "key", where, key) || !ReadString(entry, "fill", where, fill) ||
           !ReadString(entry, "dark", where, dark) || !ReadString(entry, "light", where, light))
@@ -213,22 +219,19 @@ class LevelReader {
   bool ReadStacks(const ordered_json& root, std::vector<AntStack>& stacks) {
     auto it = root.find("antStacks");
     if (it == root.end() || it->is_null()) return true;  // no stacks reads as none
-    if (!it->is_array())
-      return FailBool(std::string("\"antStacks\" must be an array, not a ") + TypeName(*it));
+    if (!it->is_array()) return FailBool(std::string("\"antStacks\" must be an array, not ") + TypeName(*it));
     for (std::size_t s = 0; s < it->size(); ++s) {
       const ordered_json& stackJson = (*it)[s];
       const std::string where = "\"antStacks\"[" + std::to_string(s) + "]";
-      if (!stackJson.is_object()) return FailBool(where + " must be an object, not a " + TypeName(stackJson));
+      if (!stackJson.is_object()) return FailBool(where + " must be an object, not " + TypeName(stackJson));
       const ordered_json* boxes = Member(stackJson, "boxes", where);
       if (!boxes) return false;
-      if (!boxes->is_array())
-        return FailBool(where + ".\"boxes\" must be an array, not a " + TypeName(*boxes));
+      if (!boxes->is_array()) return FailBool(where + ".\"boxes\" must be an array, not " + TypeName(*boxes));
       AntStack stack;
       for (std::size_t b = 0; b < boxes->size(); ++b) {
         const ordered_json& boxJson = (*boxes)[b];
         const std::string boxWhere = where + ".\"boxes\"[" + std::to_string(b) + "]";
-        if (!boxJson.is_object())
-          return FailBool(boxWhere + " must be an object, not a " + TypeName(boxJson));
+        if (!boxJson.is_object()) return FailBool(boxWhere + " must be an object, not " + TypeName(boxJson));
         AntBox box;
         long long count = 0;
         long long group = 0;
@@ -247,22 +250,6 @@ class LevelReader {
 
   std::string* error = nullptr;
 };
-
-bool ReadWholeFile(const fs::path& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path.string();
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path.string();
-    return false;
-  }
-  text = buffer.str();
-  return true;
-}
 
 bool IsRegularFile(const fs::path& path) {
   std::error_code ec;
@@ -411,7 +398,14 @@ std::string LevelJsonSerializer::Serialize(const LevelDef& level) {
 
 std::optional<LevelDef> LevelJsonSerializer::TryDeserialize(std::string_view text, std::string* error) {
   LevelReader reader(error);
-  return reader.Read(text);
+  try {
+    return reader.Read(text);
+  } catch (const nlohmann::json::exception& e) {
+    // The reader checks every type before it converts; this only keeps a
+    // missed case an error rather than an abort.
+    if (error) *error = std::string("unreadable JSON value (") + e.what() + ")";
+    return std::nullopt;
+  }
 }
 
 std::optional<LevelDef> LevelJsonSerializer::Deserialize(std::string_view text) {
@@ -424,8 +418,8 @@ std::optional<LevelDef> LevelJsonSerializer::Deserialize(std::string_view text) 
 std::optional<LevelDef> LevelJsonSerializer::LoadFromPath(const fs::path& path, std::string* error) {
   std::string text;
   std::string problem;
-  if (!ReadWholeFile(path, text, problem)) {
-    if (error) *error = "Could not read level file " + path.string() + ": " + problem;
+  if (!ReadRegularFile(path, text, &problem)) {
+    if (error) *error = "Level file " + problem;
     return std::nullopt;
   }
   std::optional<LevelDef> level = TryDeserialize(text, &problem);
@@ -454,16 +448,13 @@ bool LevelJsonSerializer::SaveToPath(const LevelDef& level, const std::string& p
   static const unsigned runTag = std::random_device{}();
   fs::path temp = target;
   temp += ".tmp" + std::to_string(runTag) + "_" + std::to_string(counter++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return SetError(error, "Could not save level to " + path + ": cannot create " + temp.string());
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    out.close();
-    if (out.fail()) {
-      fs::remove(temp, ec);
-      return SetError(error, "Could not save level to " + path + ": writing " + temp.string() + " failed");
-    }
+  // Flushed to the disk before the rename: after a power loss the target is
+  // then either the old level or the new one, never an empty file.
+  std::string problem;
+  if (!WriteFileDurably(temp, text, problem)) {
+    fs::remove(temp, ec);
+    return SetError(error, "Could not save level to " + path + ": writing " + temp.string() + " failed (" +
+                               problem + ")");
   }
   fs::rename(temp, target, ec);
   if (ec) {
@@ -471,6 +462,7 @@ bool LevelJsonSerializer::SaveToPath(const LevelDef& level, const std::string& p
     fs::remove(temp, ignored);
     return SetError(error, "Could not save level to " + path + ": " + ec.message());
   }
+  SyncFolder(target.parent_path());
   Log::Info("Level saved to: " + path);
   return true;
 }
@@ -481,6 +473,30 @@ bool LevelJsonSerializer::SaveToFile(const LevelDef& level, const std::string& n
   const std::string dir = LevelsDir();
   if (dir.empty()) return SetError(error, "Could not save level \"" + name + "\": no user levels directory");
   return SaveToPath(level, (fs::path(dir) / (name + ".json")).string(), error);
+}
+
+int LevelJsonSerializer::RemoveLeftoverTemporaryFiles() {
+  std::vector<fs::path> folders;
+  if (!LevelsDir().empty()) folders.emplace_back(LevelsDir());
+  std::error_code ec;
+  if (!StorePaths().DataDir.empty())
+    for (fs::directory_iterator it(StorePaths().DataDir / "Resources", ec), end; !ec && it != end;
+         it.increment(ec))
+      if (IsDirectory(it->path())) folders.push_back(it->path());
+  int removed = 0;
+  for (const fs::path& folder : folders) {
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().filename().string().find(TEMP_MARK) != std::string::npos && IsRegularFile(it->path()))
+        leftovers.push_back(it->path());
+    for (const fs::path& leftover : leftovers) {
+      std::error_code removeError;
+      if (!fs::remove(leftover, removeError)) continue;
+      Log::Info("Removed " + leftover.string() + ", left by a level save that did not finish");
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 std::string LevelJsonSerializer::GetResourceFilePath(const std::string& folder, const std::string& name) {

@@ -60,6 +60,11 @@ struct LevelJsonSerializer {
   // goes to a temporary file in the same folder that then replaces the target.
   static bool SaveToPath(const LevelDef& level, const std::string& path, std::string* error = nullptr);
 
+  // Deletes the temporary files that saves killed part-way left in the user
+  // levels directory and the folders of the level folder tree; returns how
+  // many. Call at start, only in the process that owns the persistent folder.
+  static int RemoveLeftoverTemporaryFiles();
+
   // <DataDir>/Resources/<folder>/<name>.json; "" when folder or name could
   // leave their folder (empty, ".", "..", path separators).
   static std::string GetResourceFilePath(const std::string& folder, const std::string& name);
@@ -76,7 +81,8 @@ struct LevelJsonSerializer {
   static std::vector<std::string> ListSavedLevels();
 
   // Read any level file by path; none and the reason (naming the file) in
-  // *error when it is missing or malformed. Logs nothing.
+  // *error when it is missing or malformed, or "... cannot be read: ..." when
+  // it is not a regular file or is larger than MAX_INPUT_FILE_BYTES. Logs nothing.
   static std::optional<LevelDef> LoadFromPath(const std::filesystem::path& path, std::string* error);
 
   // A folder or file name that stays inside its folder: not empty, not "." or

@@ -126,11 +126,22 @@ TEST_F(ExecutableFixture, BadCommandLinesExitWithCodeTwoAndAClearMessage) {
   EXPECT_NE(unknownScene.err.find("unknown scene 'NoSuchScene'"), std::string::npos) << unknownScene.err;
 }
 
-TEST_F(ExecutableFixture, HelpListsTheFlags) {
+TEST_F(ExecutableFixture, HelpListsTheFlagsAndTheExitStatuses) {
   const RunResult r = Run("--help");
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("--headless"), std::string::npos);
-  EXPECT_NE(r.out.find("--screenshot PATH"), std::string::npos);
+  for (const char* part : {"--headless", "--screenshot PATH", "CAKEANTS_NO_USER_DATA", "exit status:\n  0  ",
+                           "\n  1  ", "\n  2  ", "\n  3  "})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+}
+
+TEST_F(ExecutableFixture, TemporaryPersistentFolderIsRemovedWhenTheRunEnds) {
+  const fs::path tmp = dir / "tmp";
+  fs::create_directories(tmp);
+  const RunResult r =
+      Run("--headless --no-render --frames 3", "env CAKEANTS_NO_USER_DATA=1 TMPDIR='" + tmp.string() + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("persistent data folder: " + tmp.string()), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_empty(tmp)) << "left behind: " << fs::directory_iterator(tmp)->path();
 }
 
 TEST_F(ExecutableFixture, WithoutADisplayTheGameSaysToUseHeadless) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>  // Required for: setrlimit() (a write that fails part-way)
+#include <sys/stat.h>      // Required for: mkfifo()
 #include <unistd.h>        // Required for: getpid()
 
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileRead.h"
 #include "core/Log.h"
 #include "levels/LevelJsonSerializer.h"
 
@@ -210,17 +212,19 @@ TEST(LevelJsonTest, MalformedFilesNameTheFileAndTheProblem) {
   const Case cases[] = {
       {"not_json.json", "not valid JSON"},
       {"empty_file.json", "not valid JSON"},
-      {"top_level_array.json", "not an object"},
+      {"number_beyond_double.json", "not valid JSON"},
+      {"count_beyond_double.json", "not valid JSON"},
+      {"top_level_array.json", "the top level is an array, not an object"},
       {"missing_grid_rows.json", "missing key \"gridRows\""},
       {"short_grid.json", "\"grid\" has 5 cells, gridRows x gridCols needs 6"},
       {"negative_rows.json", "\"gridRows\" is -2, must be 0 to 997"},
       {"absurd_cols.json", "\"gridCols\" is 5000000, must be 0 to 997"},
-      {"rows_not_integer.json", "\"gridRows\" must be an integer"},
-      {"cell_not_string.json", "\"grid\"[1] must be a string"},
+      {"rows_not_integer.json", "\"gridRows\" must be an integer, not a string"},
+      {"cell_not_string.json", "\"grid\"[1] must be a string, not a number"},
       {"count_not_integer.json", "\"antStacks\"[0].\"boxes\"[0].\"count\" must be an integer"},
       {"group_not_integer.json",
        "\"antStacks\"[0].\"boxes\"[0].\"group\" must be an integer, not a fraction"},
-      {"stacks_not_array.json", "\"antStacks\" must be an array"},
+      {"stacks_not_array.json", "\"antStacks\" must be an array, not an object"},
       {"palette_entry_lacks_fill.json", "\"palette\"[0] lacks key \"fill\""},
   };
   for (const Case& c : cases) {
@@ -233,6 +237,45 @@ TEST(LevelJsonTest, MalformedFilesNameTheFileAndTheProblem) {
   std::string error;
   EXPECT_FALSE(LevelJsonSerializer::LoadFromPath(DATA / "no_such_file.json", &error).has_value());
   EXPECT_NE(error.find("no_such_file.json"), std::string::npos) << error;
+}
+
+TEST_F(LevelStoreTest, OnlyRegularFilesUpToTheCapAreRead) {
+  fs::create_directories(root);
+  const fs::path pipe = root / "pipe.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path huge = root / "huge.json";
+  std::ofstream(huge).put(' ');
+  fs::resize_file(huge, MAX_INPUT_FILE_BYTES + 1);  // sparse: costs no disk
+  const fs::path atCap = root / "at_cap.json";
+  {
+    // A valid level padded with spaces to exactly the cap still reads.
+    std::string text = LevelJsonSerializer::Serialize(SampleLevel());
+    text.resize(MAX_INPUT_FILE_BYTES, ' ');
+    WriteText(atCap, text);
+  }
+  struct Case {
+    fs::path path;
+    const char* problem;  // "" when the file reads
+  };
+  const Case cases[] = {
+      {"/dev/zero", "cannot be read: it is not a regular file"},
+      {pipe, "cannot be read: it is not a regular file"},  // would block for ever if opened
+      {root, "cannot be read: it is not a regular file"},
+      {huge, "cannot be read: it is 16777217 bytes, more than the 16777216 bytes allowed"},
+      {root / "missing.json", "cannot be read: it does not exist"},
+      {atCap, ""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(c.path, &error);
+    if (*c.problem == '\0') {
+      EXPECT_TRUE(level.has_value()) << c.path << ": " << error;
+      continue;
+    }
+    EXPECT_FALSE(level.has_value()) << c.path;
+    EXPECT_NE(error.find(c.path.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+  }
 }
 
 TEST_F(LevelStoreTest, LiveFolderWinsAndPackagedFillsIn) {
@@ -318,6 +361,21 @@ TEST_F(LevelStoreTest, SaveReplacesTheFileAndLeavesNoTemporaryFiles) {
     ++files;
   }
   EXPECT_EQ(files, 1);
+}
+
+TEST_F(LevelStoreTest, TemporaryFilesOfKilledSavesAreRemovedAtTheNextStart) {
+  const fs::path leftovers[] = {User("mine").string() + ".tmp123_0",
+                                Live("Levels", "a").string() + ".tmp9_12",
+                                Live("Generated", "b").string() + ".tmp1_0"};
+  const fs::path kept[] = {User("mine"), Live("Levels", "a"),
+                           paths.DataDir / "Resources" / "Levels" / "notes.tmp",
+                           Packaged("Levels", "c").string() + ".tmp1_0"};
+  for (const fs::path& p : leftovers) WriteText(p, "{\"id\":");
+  for (const fs::path& p : kept) PutLevel(p, "kept");
+  EXPECT_EQ(LevelJsonSerializer::RemoveLeftoverTemporaryFiles(), 3);
+  for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_EQ(LevelJsonSerializer::RemoveLeftoverTemporaryFiles(), 0);
 }
 
 // Runs in a death-test child: exits 0 when the save reported its failure.
