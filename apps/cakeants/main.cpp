@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PublisherServices.h"
 #include "Scenes.h"
 #include "core/AppOptions.h"
 #include "core/Log.h"
@@ -16,12 +17,11 @@
 #include "game/GameSettings.h"
 #include "game/Haptics.h"
 #include "game/VarnetConfig.h"
-#include "levels/LevelJsonSerializer.h"
+#include "levels/LevelFileStore.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
 #include "platform/SdlRumbleHaptics.h"
 #include "services/Varnet.h"
-#include "services/VarnetStandIn.h"
 #include "sim/LevelManager.h"
 
 namespace {
@@ -44,7 +44,7 @@ int PreparePlayRun(const AppOptions& options) {
   std::optional<LevelDef> played;
   if (!options.levelFile.empty()) {
     std::string error;
-    played = LevelJsonSerializer::LoadFromPath(options.levelFile, &error);
+    played = LevelFileStore::LoadFromPath(options.levelFile, &error);
     if (!played) return Refuse(error);
     if (!LevelManager::HasGrid(*played)) return Refuse(options.levelFile + ": the level has no grid");
   }
@@ -54,7 +54,7 @@ int PreparePlayRun(const AppOptions& options) {
     if (std::find(ids.begin(), ids.end(), options.level) == ids.end())
       return Refuse("level '" + options.level + "' is not in the level sequence (" + ids.front() + " ... " +
                     ids.back() + ", " + std::to_string(ids.size()) + " levels)");
-    std::optional<LevelDef> level = LevelJsonSerializer::LoadFromFile(options.level);
+    std::optional<LevelDef> level = LevelFileStore::LoadFromFile(options.level);
     if (!level || !LevelManager::HasGrid(*level))
       return Refuse("level '" + options.level + "' cannot be read");
     if (!played) played = std::move(level);
@@ -65,7 +65,7 @@ int PreparePlayRun(const AppOptions& options) {
     if (!played) {
       const int index = GameSettings::CurrentLevel();
       if (index >= 0 && index < static_cast<int>(ids.size()))
-        played = LevelJsonSerializer::LoadFromFile(ids[static_cast<std::size_t>(index)]);
+        played = LevelFileStore::LoadFromFile(ids[static_cast<std::size_t>(index)]);
     }
     const int columns = played ? static_cast<int>(played->AntStacks.size()) : -1;
     for (int column : options.taps)
@@ -110,12 +110,12 @@ int main(int argc, char** argv) {
   levelPaths.PackagedRoot = CAKEANTS_PACKAGED_DIR;
   levelPaths.DataDir = ctx.dataDir;
   levelPaths.PersistentDir = ctx.persistentDir;
-  LevelJsonSerializer::Configure(levelPaths);
-  if (app.OwnsPreferences()) LevelJsonSerializer::RemoveLeftoverTemporaryFiles();
+  LevelFileStore::Configure(levelPaths);
+  if (app.OwnsPreferences()) LevelFileStore::RemoveLeftoverTemporaryFiles();
 
   // Application-load hooks, once, before the first scene.
   GameSettings::Bind(ctx.prefs);
-  Varnet::SetBackend(std::make_unique<VarnetStandIn>(CAKEANTS_VERSION));
+  PublisherServices services(ctx, CAKEANTS_GAME_ID, CAKEANTS_VERSION);
   VarnetConfig::init(CAKEANTS_GAME_ID);
   if (const int refused = PreparePlayRun(options); refused != 0) {
     GameSettings::Bind(nullptr);
@@ -131,10 +131,11 @@ int main(int argc, char** argv) {
   GameplayReport report;
   RegisterScenes(app.Scenes(), ctx, options, &report);
 
-  // Runs for level makers go straight to play; everyone else starts with the
-  // loading screen.
+  // Runs for level makers go straight to play; everyone else, a plain
+  // --autoplay run included, starts with the loading screen and so plays the
+  // current level of the sequence the remote configuration may have changed.
   const bool playRun = !options.level.empty() || !options.levelFile.empty() || !options.taps.empty() ||
-                       options.autoplay || options.debugOverlay || options.debugScreenshotAt.has_value();
+                       options.debugOverlay || options.debugScreenshotAt.has_value();
   const std::string first = !options.scene.empty() ? options.scene
                             : playRun              ? "Gameplay"
                                                    : DEFAULT_FIRST_SCENE;
