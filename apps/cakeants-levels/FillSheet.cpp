@@ -11,6 +11,7 @@
 #include "generators/MandalaGenerator.h"
 #include "generators/PatternFillGenerator.h"
 #include "generators/TribalGenerator.h"
+#include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "levels/LevelPreview.h"
 #include "platform/PngFile.h"
@@ -32,7 +33,7 @@ struct SheetFiller {
 
 int WriteFillSheet(const std::string& levelFile, const std::string& out, std::int64_t seed) {
   std::string error;
-  const std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(levelFile, &error);
+  const std::optional<LevelDef> level = LevelFileStore::LoadFromPath(levelFile, &error);
   if (!level) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return EXIT_BAD_INPUT;
