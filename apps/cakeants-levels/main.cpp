@@ -16,7 +16,7 @@
 #include "core/Log.h"
 #include "core/Rounding.h"
 #include "levels/LevelAutoTester.h"
-#include "levels/LevelJsonSerializer.h"
+#include "levels/LevelFileStore.h"
 #include "levels/LevelPreview.h"
 #include "platform/PngFile.h"
 #include "sim/AntBoxSystem.h"
@@ -101,7 +101,7 @@ void WarnAboutBoxesWithoutAnts(const std::string& name, const LevelDef& level) {
 
 // A folder of the level tree on disk or among the packaged levels.
 bool LevelFolderExists(const std::string& folder) {
-  const LevelStorePaths& paths = LevelJsonSerializer::Paths();
+  const LevelStorePaths& paths = LevelFileStore::Paths();
   std::error_code ec;
   if (!paths.DataDir.empty() && fs::is_directory(fs::path(paths.DataDir) / "Resources" / folder, ec))
     return true;
@@ -189,7 +189,7 @@ int RunTest(const std::vector<std::string>& args) {
       TestLine line;
       line.name = fs::path(target).stem().string();
       std::string error;
-      std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(target, &error);
+      std::optional<LevelDef> level = LevelFileStore::LoadFromPath(target, &error);
       if (level) {
         line.read = true;
         WarnAboutBoxesWithoutAnts(target, *level);
@@ -201,18 +201,18 @@ int RunTest(const std::vector<std::string>& args) {
       report(std::move(line));
       continue;
     }
-    if (!LevelJsonSerializer::IsSafeName(target)) return UsageError("not a folder name: " + target);
+    if (!LevelFileStore::IsSafeName(target)) return UsageError("not a folder name: " + target);
     if (!LevelFolderExists(target)) {
       std::fprintf(stderr, "cakeants-levels: no level folder %s (neither on disk nor packaged)\n",
                    target.c_str());
       allRead = false;
       continue;
     }
-    for (const std::string& name : LevelJsonSerializer::ListResourceLevels(target)) {
+    for (const std::string& name : LevelFileStore::ListResourceLevels(target)) {
       TestLine line;
       line.name = name;
       // The store logs why a file cannot be read.
-      std::optional<LevelDef> level = LevelJsonSerializer::LoadFromResourceFolder(target, name);
+      std::optional<LevelDef> level = LevelFileStore::LoadFromResourceFolder(target, name);
       if (level) {
         line.read = true;
         WarnAboutBoxesWithoutAnts(target + "/" + name, *level);
@@ -252,7 +252,7 @@ int RunPreview(const std::vector<std::string>& args) {
   if (file.empty() || out.empty()) return UsageError("preview needs FILE.json and --out PICTURE.png");
 
   std::string error;
-  std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(file, &error);
+  std::optional<LevelDef> level = LevelFileStore::LoadFromPath(file, &error);
   if (!level) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return EXIT_BAD_INPUT;
@@ -273,7 +273,7 @@ int RunPreview(const std::vector<std::string>& args) {
 int RunInspect(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].rfind("--", 0) == 0) return UsageError("inspect takes one level file");
   std::string error;
-  std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(args[0], &error);
+  std::optional<LevelDef> level = LevelFileStore::LoadFromPath(args[0], &error);
   if (!level) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return EXIT_BAD_INPUT;
@@ -362,7 +362,7 @@ int main(int argc, char** argv) {
 #endif
   paths.DataDir = dataDir;
   paths.PersistentDir = persistentDir;
-  LevelJsonSerializer::Configure(paths);
+  LevelFileStore::Configure(paths);
   // Information lines would mix with the results; warnings and errors go to stderr.
   Log::SetStderrLevel(LogLevel::Warning);
 

@@ -17,7 +17,7 @@
 #include "game/GameSettings.h"
 #include "game/Haptics.h"
 #include "game/VarnetConfig.h"
-#include "levels/LevelJsonSerializer.h"
+#include "levels/LevelFileStore.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
 #include "platform/SdlRumbleHaptics.h"
@@ -44,7 +44,7 @@ int PreparePlayRun(const AppOptions& options) {
   std::optional<LevelDef> played;
   if (!options.levelFile.empty()) {
     std::string error;
-    played = LevelJsonSerializer::LoadFromPath(options.levelFile, &error);
+    played = LevelFileStore::LoadFromPath(options.levelFile, &error);
     if (!played) return Refuse(error);
     if (!LevelManager::HasGrid(*played)) return Refuse(options.levelFile + ": the level has no grid");
   }
@@ -54,7 +54,7 @@ int PreparePlayRun(const AppOptions& options) {
     if (std::find(ids.begin(), ids.end(), options.level) == ids.end())
       return Refuse("level '" + options.level + "' is not in the level sequence (" + ids.front() + " ... " +
                     ids.back() + ", " + std::to_string(ids.size()) + " levels)");
-    std::optional<LevelDef> level = LevelJsonSerializer::LoadFromFile(options.level);
+    std::optional<LevelDef> level = LevelFileStore::LoadFromFile(options.level);
     if (!level || !LevelManager::HasGrid(*level))
       return Refuse("level '" + options.level + "' cannot be read");
     if (!played) played = std::move(level);
@@ -65,7 +65,7 @@ int PreparePlayRun(const AppOptions& options) {
     if (!played) {
       const int index = GameSettings::CurrentLevel();
       if (index >= 0 && index < static_cast<int>(ids.size()))
-        played = LevelJsonSerializer::LoadFromFile(ids[static_cast<std::size_t>(index)]);
+        played = LevelFileStore::LoadFromFile(ids[static_cast<std::size_t>(index)]);
     }
     const int columns = played ? static_cast<int>(played->AntStacks.size()) : -1;
     for (int column : options.taps)
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
   levelPaths.PackagedRoot = CAKEANTS_PACKAGED_DIR;
   levelPaths.DataDir = ctx.dataDir;
   levelPaths.PersistentDir = ctx.persistentDir;
-  LevelJsonSerializer::Configure(levelPaths);
-  if (app.OwnsPreferences()) LevelJsonSerializer::RemoveLeftoverTemporaryFiles();
+  LevelFileStore::Configure(levelPaths);
+  if (app.OwnsPreferences()) LevelFileStore::RemoveLeftoverTemporaryFiles();
 
   // Application-load hooks, once, before the first scene.
   GameSettings::Bind(ctx.prefs);

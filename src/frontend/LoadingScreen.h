@@ -9,7 +9,7 @@
 
 #include "core/Scene.h"
 #include "frontend/LoadSequence.h"
-#include "frontend/UiCanvas.h"
+#include "ui/UiCanvas.h"
 
 namespace cakeants {
 

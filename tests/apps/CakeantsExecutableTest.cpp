@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "support/ScratchDir.h"
 
 namespace cakeants {
 namespace {
@@ -23,23 +24,11 @@ struct RunResult {
 };
 
 std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return cakeants::test::ReadText(p);
 }
 
 class ExecutableFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::path(::testing::TempDir()) /
-          ("exe-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // envPrefix goes before the command, e.g. "env -u DISPLAY SDL_VIDEODRIVER=x11".
   RunResult Run(const std::string& args, const std::string& envPrefix = "") {
     const fs::path out = dir / "stdout.txt";
@@ -55,7 +44,8 @@ class ExecutableFixture : public ::testing::Test {
   }
   std::string Persistent() const { return " --persistent-dir '" + (dir / "persistent").string() + "'"; }
 
-  fs::path dir;
+  cakeants::test::ScratchDir scratch{"exe"};
+  const fs::path& dir = scratch.Path();
 };
 
 // Width and height from a PNG's header chunk; false when it is not a PNG.

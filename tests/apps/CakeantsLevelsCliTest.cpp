@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>  // Required for: getpid()
 #include "ProcessRun.h"
 
 #include <cstdio>
@@ -12,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,28 +22,16 @@ const fs::path DATA = fs::path(CAKEANTS_TEST_DATA) / "levels";
 
 using ToolRun = cakeants::testing::ProcessResult;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using cakeants::test::ReadText;
 
 class CakeantsLevelsCliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    scratch = fs::temp_directory_path() / ("cakeants_cli_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-  }
-  void TearDown() override { fs::remove_all(scratch); }
-
   ToolRun Tool(const std::vector<std::string>& args) const {
     return cakeants::testing::RunProcess(TOOL, args, scratch / "stderr.txt");
   }
 
-  fs::path scratch;
+  cakeants::test::ScratchDir scratchDir{"cakeants_cli"};
+  const fs::path& scratch = scratchDir.Path();
 };
 
 // The summary line; returns passed + failed.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ProcessRun.h"
+#include "support/ScratchDir.h"
 
 namespace cakeants {
 namespace {
@@ -18,13 +19,7 @@ using testing::ProcessResult;
 
 class PlayRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("cakeants_play_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "persistent");
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { fs::create_directories(dir / "persistent"); }
 
   ProcessResult Play(std::vector<std::string> args) {
     args.insert(args.end(), {"--headless", "--persistent-dir", (dir / "persistent").string(), "--seed", "1"});
@@ -38,7 +33,8 @@ class PlayRunTest : public ::testing::Test {
     return nlohmann::json::parse(run.lines.back(), nullptr, false);
   }
 
-  fs::path dir;
+  test::ScratchDir scratch{"cakeants_play"};
+  const fs::path& dir = scratch.Path();
 };
 
 TEST_F(PlayRunTest, AutoPlayWinsALevelFileAndStopsAtTheOverlay) {

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "FrontendTestSupport.h"
 #include "core/Clock.h"
 #include "core/RecordingDrawBackend.h"
 #include "core/SceneManager.h"
 #include "frontend/LoadingScreen.h"
+#include "support/FrontendTest.h"
 
 namespace cakeants {
 namespace {
