@@ -238,6 +238,22 @@ TEST_F(ComposerManagerTest, AFailedSaveKeepsTheOldFileAndNamesTheReason) {
   EXPECT_TRUE(composer->IsDirty());
 }
 
+TEST_F(ComposerManagerTest, ASaveOverAFolderFailsWithTheReasonAndLeavesItAlone) {
+  const fs::path target = root / "Resources" / "Levels" / "busy.json";
+  fs::create_directories(target / "inside");
+  ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(SmallLevel("busy"));
+  ComposerBridge().SourceFilePath = target.string();
+  StartComposer();
+  EXPECT_FALSE(composer->OnSave());
+  EXPECT_EQ(composer->NotificationText().rfind("Save failed: Could not save level to " + target.string(), 0),
+            0u)
+      << composer->NotificationText();
+  EXPECT_TRUE(fs::is_directory(target / "inside"));
+  int leftovers = 0;
+  for (const auto& entry : fs::directory_iterator(target.parent_path())) leftovers += entry.path() != target;
+  EXPECT_EQ(leftovers, 0) << "no temporary file stays behind";
+}
+
 TEST_F(ComposerManagerTest, PlayAndBackRestoreTheSameDocument) {
   ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(SmallLevel("lvl"));
   StartComposer();
