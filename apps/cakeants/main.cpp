@@ -2,6 +2,7 @@
 // headless surface), starts the game's services, registers the scenes and
 // runs the first one.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,12 @@ bool HandOverLevelFile(const AppOptions& options) {
       std::fprintf(stderr, "cakeants: %s\n", error.c_str());
       return false;
     }
+    if (options.scene == "LevelComposer") {
+      // Opened for editing as the level browser's "Edit" does: Save writes back to the file.
+      ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(*level);
+      ComposerBridge().SourceFilePath = std::filesystem::absolute(options.levelFile).string();
+      return true;
+    }
     ComposerBridge().CustomLevel = std::move(*level);
     ComposerBridge().CameFromComposer = true;
   }
@@ -52,7 +59,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cakeants: %s\nRun 'cakeants --help' to see the flags.\n", parsed.error.c_str());
     return 2;
   }
-  const AppOptions& options = parsed.options;
+  AppOptions options = parsed.options;
+  if (IsToolScene(options.scene) && options.width == 0) {
+    options.width = TOOL_WINDOW_WIDTH;
+    options.height = TOOL_WINDOW_HEIGHT;
+  }
   if (options.help) {
     std::fputs(AppOptionsUsage("cakeants").c_str(), stdout);
     return 0;

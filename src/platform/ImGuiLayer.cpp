@@ -4,6 +4,8 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <filesystem>
+
 #include "core/Clock.h"
 #include "core/Input.h"
 #include "core/Log.h"
@@ -23,6 +25,11 @@ bool ImGuiLayer::EnsureInitialised() {
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini in the working folder
+  // The tools' face, from the fonts-open-sans package; ImGui's built-in font
+  // when it is missing. Screens scale it to their text size.
+  const char* toolFont = "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf";
+  std::error_code ec;
+  if (std::filesystem::exists(toolFont, ec)) io.Fonts->AddFontFromFileTTF(toolFont, 16.0f);
   ImGui::StyleColorsDark();
   const bool platformOk = window ? ImGui_ImplSDL2_InitForSDLRenderer(window) : true;
   if (!platformOk || !ImGui_ImplSDLRenderer_Init(renderer)) {
