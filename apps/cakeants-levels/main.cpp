@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GenerateCommand.h"
 #include "core/Log.h"
 #include "core/Rounding.h"
 #include "levels/LevelAutoTester.h"
@@ -36,7 +37,7 @@ const char* const USAGE =
     "      FOLDER_NAME is a folder of the level tree (Levels, Generated, Deleted);\n"
     "      the packaged copy is used when the folder is not on disk.\n"
     "  cakeants-levels preview FILE.json --out PICTURE.png [--max W H]\n"
-    "  cakeants-levels inspect FILE.json\n"
+    "  cakeants-levels inspect FILE.json\n" CAKEANTS_GENERATE_USAGE
     "options (anywhere):\n"
     "  --data-dir DIR        level folder tree is DIR/Resources/<folder> (env CAKEANTS_DATA_DIR)\n"
     "  --persistent-dir DIR  user levels are DIR/Levels (env CAKEANTS_PERSISTENT_DIR)\n"
@@ -305,5 +306,6 @@ int main(int argc, char** argv) {
   if (command == "test") return RunTest(rest);
   if (command == "preview") return RunPreview(rest);
   if (command == "inspect") return RunInspect(rest);
+  if (command == "generate") return RunGenerate(rest);
   return UsageError("unknown command " + command);
 }
