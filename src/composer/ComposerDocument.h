@@ -10,19 +10,9 @@
 #include <vector>
 
 #include "model/LevelDef.h"
+#include "model/PaletteColor.h"
 
 namespace cakeants {
-
-// One palette entry as the composer edits it; the hex strings are kept exactly
-// as typed and parsed wherever a colour is needed.
-struct PaletteColor {
-  std::string Key;
-  std::string FillHex;
-  std::string DarkHex;
-  std::string LightHex;
-
-  friend bool operator==(const PaletteColor&, const PaletteColor&) = default;
-};
 
 // One box as the stack editor holds it; a new box has no colour and no ants.
 struct AntBoxEdit {

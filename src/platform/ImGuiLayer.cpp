@@ -75,6 +75,17 @@ void ImGuiLayer::BeginFrame() {
   ImGuiIO& io = ImGui::GetIO();
   if (window) {
     ImGui_ImplSDL2_NewFrame();
+    // The pointer comes from the frame's input like the game's, so every
+    // mouse event in the queue (also one a test pushed) reaches the tool UI.
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    if (ow > 0 && oh > 0) {
+      const Vec2 p = ScreenToTopLeft(input.mouse.position, oh);
+      io.MousePos = ImVec2(p.x * static_cast<float>(ww) / static_cast<float>(ow),
+                           p.y * static_cast<float>(wh) / static_cast<float>(oh));
+    }
+    io.MouseDown[0] = input.mouse.held || input.mouse.pressed;
   } else {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
