@@ -98,4 +98,50 @@ ComposerLayout ComputeComposerLayout(int screenWidth, int screenHeight) {
   return l;
 }
 
+WaterTabLayout ComputeWaterTabLayout(float w) {
+  WaterTabLayout l;
+  const float half = (w - 15.0f) / 2.0f;
+  l.brush = {5, 5, half, 30};
+  l.eraser = {10 + half, 5, half, 30};
+  l.minus = {5, 45, 40, 30};
+  l.sizeLabel = {50, 45, w - 100, 30};
+  l.plus = {w - 45, 45, 40, 30};
+  l.presetsLabel = {5, 85, w - 10, 20};
+  for (int i = 0; i < 5; ++i)
+    l.presets[static_cast<std::size_t>(i)] = {5, 110 + 35.0f * static_cast<float>(i), w - 10, 30};
+  l.contentHeight = 110 + 35.0f * 5;
+  return l;
+}
+
+PaletteTabLayout ComputePaletteTabLayout(float w) {
+  PaletteTabLayout l;
+  // Before the panel has a width its area counts as 300 units wide.
+  l.width = w > 0.0f ? w : 300.0f;
+  l.addColor = {0, 0, l.width, 30};
+  l.fetchColors = {0, 35, l.width, 30};
+  l.eraser = {0, 70, l.width, 30};
+  return l;
+}
+
+PaletteEntryLayout PaletteTabLayout::Entry(int index) const {
+  const float y = 110.0f + 73.0f * static_cast<float>(index);
+  PaletteEntryLayout e;
+  e.entry = {0, y, width, 68};
+  e.swatch = {4, y + 4, 30, 20};
+  e.key = {38, y + 4, 90, 20};
+  e.fillLabel = {134, y + 4, 14, 20};
+  e.fill = {148, y + 4, 80, 20};
+  e.darkLabel = {4, y + 26, 14, 18};
+  e.dark = {20, y + 26, 80, 18};
+  e.lightLabel = {106, y + 26, 14, 18};
+  e.light = {122, y + 26, 80, 18};
+  e.autoButton = {208, y + 26, 50, 18};
+  e.copy = {4, y + 47, 55, 18};
+  e.paste = {63, y + 47, 55, 18};
+  e.rand = {122, y + 47, 55, 18};
+  e.similar = {181, y + 47, 60, 18};
+  e.remove = {width - 26, y + 4, 22, 20};
+  return e;
+}
+
 }  // namespace cakeants

@@ -64,4 +64,26 @@ inline constexpr std::array<int, ComposerLayout::SIZE_BUTTONS> SIZE_BUTTON_SIZES
 
 ComposerLayout ComputeComposerLayout(int screenWidth, int screenHeight);
 
+// The controls of the Water tab, in units from the top-left of its scroll
+// content, for a content `width` units wide.
+struct WaterTabLayout {
+  ScreenRect brush, eraser, minus, sizeLabel, plus, presetsLabel;
+  std::array<ScreenRect, 5> presets;  // Border, H-Line, V-Line, River, Clear All Water
+  float contentHeight = 0.0f;
+};
+WaterTabLayout ComputeWaterTabLayout(float width);
+
+// The Colors tab: three buttons, then one entry per palette colour.
+struct PaletteEntryLayout {
+  ScreenRect entry, swatch, key, fillLabel, fill, darkLabel, dark, lightLabel, light, autoButton, copy, paste,
+      rand, similar, remove;
+};
+struct PaletteTabLayout {
+  ScreenRect addColor, fetchColors, eraser;
+  float width = 0.0f;
+  PaletteEntryLayout Entry(int index) const;
+  float ContentHeight(int entries) const { return 110.0f + 73.0f * static_cast<float>(entries); }
+};
+PaletteTabLayout ComputePaletteTabLayout(float width);
+
 }  // namespace cakeants

@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Image.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Routine.h"
+#include "core/ScreenCapture.h"
 #include "frontend/GameplayScene.h"
 #include "game/GameSettings.h"
 #include "levels/LevelJsonSerializer.h"
@@ -326,6 +329,135 @@ TEST_P(ComposerSceneTest, EditUndoRedoResizeSavePlayAndBack) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ComposerSceneTest, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "Window" : "Headless"; });
+
+}  // namespace
+}  // namespace cakeants
+
+namespace cakeants {
+namespace {
+
+// The tabs drawn headless from a shipped level: the Stacks tab at start, the
+// Colors tab's entries, and the Water tab after "River (Random)". With
+// CAKEANTS_DOCS_DIR set the three frames are written there as the screenshots
+// of the documentation.
+TEST(ComposerScreenshotsTest, StacksColorsAndWaterTabsDrawFromTheDocument) {
+  ComposerBridge() = ComposerBridgeState{};
+  const fs::path shipped = fs::path(CAKEANTS_ASSETS_DIR) / "Resources" / "Levels" / "kw5_castle.json";
+  std::string error;
+  const std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(shipped, &error);
+  ASSERT_TRUE(level) << error;
+  ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(*level);
+  ComposerBridge().SourceFilePath = shipped.string();
+  const char* docs = std::getenv("CAKEANTS_DOCS_DIR");
+  const fs::path out =
+      docs ? fs::path(docs) : fs::temp_directory_path() / ("composer-shots-" + std::to_string(::getpid()));
+  fs::create_directories(out);
+
+  AppOptions options;
+  options.headless = true;
+  options.width = 1280;
+  options.height = 720;
+  options.mute = true;
+  options.seed = 3;
+  options.persistentDir = (out / "persistent").string();
+  options.dataDir = CAKEANTS_ASSETS_DIR;
+  options.frames = 200;
+  Log::SetStderrLevel(LogLevel::Error);
+  App app(options);
+  ASSERT_TRUE(app.Init(error)) << error;
+  ComposerScene* scene = nullptr;
+  app.Scenes().Register("LevelComposer", [&](AppContext& c) {
+    auto s = std::make_unique<ComposerScene>(c);
+    scene = s.get();
+    return s;
+  });
+
+  InputStatePointer pointer;
+  std::vector<std::function<void(InputState&)>> steps;
+  auto wait = [&](int frames) {
+    for (int i = 0; i < frames; ++i) steps.push_back([](InputState&) {});
+  };
+  // A click on a rectangle given in units from the top-left of `origin`.
+  auto click = [&](std::function<ScreenRect()> rect) {
+    steps.push_back([&, rect](InputState& in) {
+      const ComposerLayout& l = scene->Layout();
+      pointer.Down(in, l.Px(rect().CenterX()), l.Px(rect().CenterY()));
+    });
+    steps.push_back([&, rect](InputState& in) {
+      const ComposerLayout& l = scene->Layout();
+      pointer.Up(in, l.Px(rect().CenterX()), l.Px(rect().CenterY()));
+    });
+    wait(2);
+  };
+  auto inScroll = [&](ScreenRect r) {
+    r.x += scene->Layout().scrollArea.x;
+    r.y += scene->Layout().scrollArea.y;
+    return r;
+  };
+  std::vector<Image> frames;
+  auto shoot = [&](std::string name) {
+    steps.push_back([&, name](InputState&) {
+      app.Context().capture->RequestCapture((out / name).string());
+      frames.emplace_back();
+      app.Context().appRoutines->Start([](AppContext& c, Image& image) -> Routine {
+        co_await EndOfFrame{};
+        c.capture->CaptureFrame(image);
+      }(app.Context(), frames.back()));
+    });
+    wait(1);
+  };
+  frames.reserve(3);
+  wait(8);
+  shoot("composer.png");
+  click([&] { return scene->Layout().tabs[1]; });
+  shoot("composer_colors.png");
+  click([&] { return scene->Layout().tabs[3]; });
+  click([&] { return inScroll(ComputeWaterTabLayout(scene->Layout().scrollArea.w).presets[3]); });
+  shoot("composer_water.png");
+  // What the screen was built from, read while the scene is alive.
+  std::string riverTop;
+  CellRect riverCell;
+  const int middle = level->Cols() / 2;
+  steps.push_back([&](InputState&) {
+    riverTop = scene->Manager().GetGrid()[0][middle];
+    riverCell = scene->Manager().GetGridEditor().CellAt(0, middle);
+  });
+
+  std::size_t next = 0;
+  app.SetInputInjector([&](InputState& in, std::int64_t) {
+    if (next < steps.size())
+      steps[next++](in);
+    else
+      app.Context().RequestQuit();
+  });
+  EXPECT_EQ(app.Run("LevelComposer"), 0);
+  Log::SetStderrLevel(LogLevel::Info);
+  ASSERT_EQ(frames.size(), 3u);
+  for (const char* name : {"composer.png", "composer_colors.png", "composer_water.png"})
+    EXPECT_TRUE(fs::exists(out / name)) << name;
+
+  const ComposerLayout layout = ComputeComposerLayout(1280, 720);
+  auto pixel = [&](const Image& image, float ux, float uy) {
+    const std::uint8_t* p = image.Pixel(static_cast<int>(layout.Px(ux)), static_cast<int>(layout.Px(uy)));
+    return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+  };
+  auto near = [](Color a, Color b) {
+    return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
+  };
+  // The Colors tab shows the first entry's swatch in its fill colour.
+  const PaletteEntryLayout first = ComputePaletteTabLayout(layout.scrollArea.w).Entry(0);
+  const Color swatch = pixel(frames[1], layout.scrollArea.x + first.swatch.CenterX(),
+                             layout.scrollArea.y + first.swatch.CenterY());
+  EXPECT_TRUE(near(swatch, level->Palette.Entries()[0].second.Fill))
+      << swatch.r << " " << swatch.g << " " << swatch.b;
+  // The river's first cell is water, drawn in the water colour.
+  EXPECT_EQ(riverTop, "WATER");
+  const Color water = pixel(frames[2], layout.gridPanel.x + riverCell.x + riverCell.size / 2,
+                            layout.gridPanel.y + riverCell.y + riverCell.size / 2);
+  EXPECT_TRUE(near(water, ComposerManager::WATER_COLOR)) << water.r << " " << water.g << " " << water.b;
+  if (!docs) fs::remove_all(out);
+  ComposerBridge() = ComposerBridgeState{};
+}
 
 }  // namespace
 }  // namespace cakeants

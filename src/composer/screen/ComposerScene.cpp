@@ -117,7 +117,9 @@ bool BeginScrollArea(const char* id, const ComposerLayout& layout) {
   ImGui::SetCursorScreenPos(ImVec2(layout.Px(r.x), layout.Px(r.y)));
   ImGui::PushStyleColor(ImGuiCol_ChildBg, ToVec4(SCROLL_BG));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  const bool open = ImGui::BeginChild(id, ImVec2(layout.Px(r.w), layout.Px(r.h)), false);
+  // Scrolled by the wheel; like the design's areas it shows no scrollbar.
+  const bool open =
+      ImGui::BeginChild(id, ImVec2(layout.Px(r.w), layout.Px(r.h)), false, ImGuiWindowFlags_NoScrollbar);
   ImGui::PopStyleVar();
   ImGui::PopStyleColor();
   return open;
@@ -347,49 +349,48 @@ void ComposerScene::DrawPaletteTab() {
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const Widgets ui(layout, layout.Units(origin.x), layout.Units(origin.y));
     PalettePanel& panel = manager.GetPalettePanel();
-    const float w = layout.scrollArea.w;
-    if (ui.Button("add", "+ Add Color", {0, 0, w, 30}, {0.3f, 0.7f, 0.3f, 1})) panel.AddColor();
-    if (ui.Button("fetch", "Fetch Colors", {0, 35, w, 30}, {0.4f, 0.5f, 0.6f, 1})) panel.FetchColors();
+    const PaletteTabLayout tab = ComputePaletteTabLayout(layout.scrollArea.w);
+    if (ui.Button("add", "+ Add Color", tab.addColor, {0.3f, 0.7f, 0.3f, 1})) panel.AddColor();
+    if (ui.Button("fetch", "Fetch Colors", tab.fetchColors, {0.4f, 0.5f, 0.6f, 1})) panel.FetchColors();
     const bool eraser = panel.SelectedIndex() < 0;
-    if (ui.Button("eraser", "Eraser", {0, 70, w, 30},
+    if (ui.Button("eraser", "Eraser", tab.eraser,
                   eraser ? Color{0.8f, 0.4f, 0.4f, 1} : Color{0.5f, 0.5f, 0.5f, 1}))
       panel.SelectEraser();
 
     std::vector<PaletteColor>& colors = panel.Colors();
     for (int i = 0; i < static_cast<int>(colors.size()); ++i) {
-      const float y = 110.0f + 73.0f * static_cast<float>(i);
+      const PaletteEntryLayout e = tab.Entry(i);
       const bool selected = panel.SelectedIndex() == i;
-      const ScreenRect entry{0, y, w, 68};
       ImGui::PushID(i);
       // The entry's background is the select button; the controls on it take
       // their own clicks.
-      ui.Place(entry);
-      const bool entryClicked = ImGui::InvisibleButton("##entry", ui.Size(entry));
+      ui.Place(e.entry);
+      const bool entryClicked = ImGui::InvisibleButton("##entry", ui.Size(e.entry));
       ImGui::SetItemAllowOverlap();
       if (entryClicked) panel.Select(i);
       ImDrawList* draw = ImGui::GetWindowDrawList();
-      draw->AddRectFilled(ui.Min(entry), ui.Max(entry), ToU32({1, 1, 1, selected ? 0.3f : 0.1f}));
-      if (selected) draw->AddRect(ui.Min(entry), ui.Max(entry), ToU32(WHITE));
+      draw->AddRectFilled(ui.Min(e.entry), ui.Max(e.entry), ToU32({1, 1, 1, selected ? 0.3f : 0.1f}));
+      if (selected) draw->AddRect(ui.Min(e.entry), ui.Max(e.entry), ToU32(WHITE));
 
       PaletteColor& pc = colors[static_cast<std::size_t>(i)];
-      ui.Fill({4, y + 4, 30, 20}, HtmlColorOrGrey(pc.FillHex));
+      ui.Fill(e.swatch, HtmlColorOrGrey(pc.FillHex));
       std::string key = pc.Key;
-      if (ui.Field("key", key, {38, y + 4, 90, 20})) panel.SetKey(i, key);
-      ui.Label("F:", {134, y + 4, 14, 20});
+      if (ui.Field("key", key, e.key)) panel.SetKey(i, key);
+      ui.Label("F:", e.fillLabel);
       std::string fill = pc.FillHex;
-      if (ui.Field("fill", fill, {148, y + 4, 80, 20})) panel.SetFillHex(i, fill);
-      ui.Label("D:", {4, y + 26, 14, 18});
+      if (ui.Field("fill", fill, e.fill)) panel.SetFillHex(i, fill);
+      ui.Label("D:", e.darkLabel);
       std::string dark = pc.DarkHex;
-      if (ui.Field("dark", dark, {20, y + 26, 80, 18})) panel.SetDarkHex(i, dark);
-      ui.Label("L:", {106, y + 26, 14, 18});
+      if (ui.Field("dark", dark, e.dark)) panel.SetDarkHex(i, dark);
+      ui.Label("L:", e.lightLabel);
       std::string light = pc.LightHex;
-      if (ui.Field("light", light, {122, y + 26, 80, 18})) panel.SetLightHex(i, light);
-      const bool autoClicked = ui.Button("auto", "Auto", {208, y + 26, 50, 18});
-      const bool copyClicked = ui.Button("copy", "Copy", {4, y + 47, 55, 18});
-      const bool pasteClicked = ui.Button("paste", "Paste", {63, y + 47, 55, 18});
-      const bool randClicked = ui.Button("rand", "Rand", {122, y + 47, 55, 18});
-      const bool similarClicked = ui.Button("similar", "Similar", {181, y + 47, 60, 18});
-      const bool removeClicked = ui.Button("x", "X", {w - 26, y + 4, 22, 20}, {0.6f, 0.25f, 0.25f, 1});
+      if (ui.Field("light", light, e.light)) panel.SetLightHex(i, light);
+      const bool autoClicked = ui.Button("auto", "Auto", e.autoButton);
+      const bool copyClicked = ui.Button("copy", "Copy", e.copy);
+      const bool pasteClicked = ui.Button("paste", "Paste", e.paste);
+      const bool randClicked = ui.Button("rand", "Rand", e.rand);
+      const bool similarClicked = ui.Button("similar", "Similar", e.similar);
+      const bool removeClicked = ui.Button("x", "X", e.remove, {0.6f, 0.25f, 0.25f, 1});
       ImGui::PopID();
       // Actions after the widgets, since they may change the list.
       if (autoClicked) panel.Auto(i);
@@ -402,8 +403,7 @@ void ComposerScene::DrawPaletteTab() {
         break;
       }
     }
-    const float contentHeight = 110.0f + 73.0f * static_cast<float>(colors.size());
-    ImGui::SetCursorPos(ImVec2(0, layout.Px(contentHeight)));
+    ImGui::SetCursorPos(ImVec2(0, layout.Px(tab.ContentHeight(static_cast<int>(colors.size())))));
     ImGui::Dummy(ImVec2(1, 1));
   }
   ImGui::EndChild();
@@ -422,26 +422,23 @@ void ComposerScene::DrawWaterTab() {
   if (BeginScrollArea("##water", layout)) {
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const Widgets ui(layout, layout.Units(origin.x), layout.Units(origin.y));
-    const float w = layout.scrollArea.w;
-    const float half = (w - 15.0f) / 2.0f;
+    const WaterTabLayout tab = ComputeWaterTabLayout(layout.scrollArea.w);
     const bool brush = manager.WaterBrushActive;
     const Color grey{0.5f, 0.5f, 0.5f, 1};
-    if (ui.Button("brush", "Water Brush: ON", {5, 5, half, 30}, brush ? ComposerManager::WATER_COLOR : grey))
+    if (ui.Button("brush", "Water Brush: ON", tab.brush, brush ? ComposerManager::WATER_COLOR : grey))
       manager.SetWaterBrushActive(true);
-    if (ui.Button("erase", "Eraser", {10 + half, 5, half, 30}, brush ? grey : Color{0.7f, 0.35f, 0.35f, 1}))
+    if (ui.Button("erase", "Eraser", tab.eraser, brush ? grey : Color{0.7f, 0.35f, 0.35f, 1}))
       manager.SetWaterBrushActive(false);
-    if (ui.Button("minus", "-", {5, 45, 40, 30})) manager.WaterSizeDown();
-    ui.CenteredText("Size: " + std::to_string(manager.WaterBrushSize), {50, 45, w - 100, 30}, WHITE);
-    if (ui.Button("plus", "+", {w - 45, 45, 40, 30})) manager.WaterSizeUp();
-    ui.CenteredText("\xE2\x80\x94 Presets \xE2\x80\x94", {5, 85, w - 10, 20}, {1, 1, 1, 0.8f});
-    const ScreenRect row{5, 110, w - 10, 30};
-    auto at = [&](int i) { return ScreenRect{row.x, row.y + 35.0f * static_cast<float>(i), row.w, row.h}; };
-    if (ui.Button("border", "Border", at(0))) manager.WaterPresetBorder();
-    if (ui.Button("hline", "H-Line (Middle)", at(1))) manager.WaterPresetHLine();
-    if (ui.Button("vline", "V-Line (Middle)", at(2))) manager.WaterPresetVLine();
-    if (ui.Button("river", "River (Random)", at(3))) manager.WaterPresetRiver();
-    if (ui.Button("clear", "Clear All Water", at(4))) manager.WaterClearAll();
-    ImGui::SetCursorPos(ImVec2(0, layout.Px(at(5).y)));
+    if (ui.Button("minus", "-", tab.minus)) manager.WaterSizeDown();
+    ui.CenteredText("Size: " + std::to_string(manager.WaterBrushSize), tab.sizeLabel, WHITE);
+    if (ui.Button("plus", "+", tab.plus)) manager.WaterSizeUp();
+    ui.CenteredText("\xE2\x80\x94 Presets \xE2\x80\x94", tab.presetsLabel, {1, 1, 1, 0.8f});
+    if (ui.Button("border", "Border", tab.presets[0])) manager.WaterPresetBorder();
+    if (ui.Button("hline", "H-Line (Middle)", tab.presets[1])) manager.WaterPresetHLine();
+    if (ui.Button("vline", "V-Line (Middle)", tab.presets[2])) manager.WaterPresetVLine();
+    if (ui.Button("river", "River (Random)", tab.presets[3])) manager.WaterPresetRiver();
+    if (ui.Button("clear", "Clear All Water", tab.presets[4])) manager.WaterClearAll();
+    ImGui::SetCursorPos(ImVec2(0, layout.Px(tab.contentHeight)));
     ImGui::Dummy(ImVec2(1, 1));
   }
   ImGui::EndChild();
