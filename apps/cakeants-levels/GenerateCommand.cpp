@@ -9,7 +9,7 @@
 #include "GeneratedLevel.h"
 #include "PixelFont.h"
 #include "generators/GeneratePanelState.h"
-#include "levels/LevelJsonSerializer.h"
+#include "levels/LevelFileStore.h"
 #include "levels/LevelPreview.h"
 #include "platform/PngFile.h"
 
@@ -178,7 +178,7 @@ int RunGenerate(const std::vector<std::string>& args) {
 
   const LevelDef level = GeneratedLevel(RunGenerator(state), state.seed);
   std::string error;
-  if (!LevelJsonSerializer::SaveToPath(level, out, &error)) {
+  if (!LevelFileStore::SaveToPath(level, out, &error)) {
     std::fprintf(stderr, "Could not write the level: %s\n", error.c_str());
     return EXIT_BAD_INPUT;
   }

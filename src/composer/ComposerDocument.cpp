@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "composer/ColorHex.h"
+#include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 
 namespace cakeants {
@@ -90,7 +91,7 @@ std::string GenerateLevelId(std::string_view prefix) {
 }
 
 bool IsValidLevelId(std::string_view id) {
-  return LevelJsonSerializer::IsSafeName(id);
+  return LevelFileStore::IsSafeName(id);
 }
 
 }  // namespace cakeants

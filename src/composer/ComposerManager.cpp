@@ -9,6 +9,7 @@
 #include "composer/WaterPresets.h"
 #include "core/Log.h"
 #include "core/Random.h"
+#include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
 
@@ -211,7 +212,7 @@ bool ComposerManager::OnSave() {
   std::string path;
   std::string folderLabel;
   if (bridge.SourceFilePath.empty()) {
-    path = LevelJsonSerializer::GetResourceFilePath("Generated", levelId);
+    path = LevelFileStore::GetResourceFilePath("Generated", levelId);
     folderLabel = "Generated";
   } else {
     path = bridge.SourceFilePath;
@@ -219,7 +220,7 @@ bool ComposerManager::OnSave() {
   }
   std::string error;
   if (path.empty()) error = "Could not save level: no file for the id " + levelId;
-  if (path.empty() || !LevelJsonSerializer::SaveToPath(level, path, &error)) {
+  if (path.empty() || !LevelFileStore::SaveToPath(level, path, &error)) {
     ShowNotification("Save failed: " + error);
     return false;
   }

@@ -162,7 +162,7 @@ TEST_F(ComposerManagerTest, ApplyFromTheFieldsResizesAndRefusesBadSizes) {
 
 TEST_F(ComposerManagerTest, SavingALevelOpenedFromLevelsOverwritesItWithTheNewIdInTheMessage) {
   const fs::path file = root / "Resources" / "Levels" / "heart.json";
-  ASSERT_TRUE(LevelJsonSerializer::SaveToPath(SmallLevel("heart"), file.string()));
+  ASSERT_TRUE(LevelFileStore::SaveToPath(SmallLevel("heart"), file.string()));
   ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(SmallLevel("heart"));
   ComposerBridge().SourceFilePath = file.string();
   StartComposer();
@@ -180,7 +180,7 @@ TEST_F(ComposerManagerTest, SavingALevelOpenedFromLevelsOverwritesItWithTheNewId
   EXPECT_EQ(composer->TitleId(), "heart2");
   EXPECT_FALSE(fs::exists(file.parent_path() / "heart2.json"));
   std::string error;
-  const std::optional<LevelDef> saved = LevelJsonSerializer::LoadFromPath(file, &error);
+  const std::optional<LevelDef> saved = LevelFileStore::LoadFromPath(file, &error);
   ASSERT_TRUE(saved) << error;
   EXPECT_EQ(saved->Id, "heart2");
   EXPECT_EQ(saved->Grid[0][2], "pink");
@@ -222,7 +222,7 @@ TEST_F(ComposerManagerTest, AFailedSaveKeepsTheOldFileAndNamesTheReason) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   const fs::path dir = root / "Resources" / "Levels";
   const fs::path file = dir / "castle.json";
-  ASSERT_TRUE(LevelJsonSerializer::SaveToPath(SmallLevel("castle"), file.string()));
+  ASSERT_TRUE(LevelFileStore::SaveToPath(SmallLevel("castle"), file.string()));
   const std::string original = ReadText(file);
   ComposerBridge().SavedComposerJson = original;
   ComposerBridge().SourceFilePath = file.string();

@@ -13,6 +13,7 @@
 
 #include "composer/ComposerManager.h"
 #include "core/Random.h"
+#include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
 
@@ -22,7 +23,7 @@ class ComposerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ComposerBridge() = ComposerBridgeState{};
-    savedPaths = LevelJsonSerializer::Paths();
+    savedPaths = LevelFileStore::Paths();
     root = std::filesystem::temp_directory_path() /
            ("composer_test_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -30,14 +31,14 @@ class ComposerFixture : public ::testing::Test {
     std::filesystem::create_directories(root);
     LevelStorePaths paths;
     paths.DataDir = root;
-    LevelJsonSerializer::Configure(paths);
+    LevelFileStore::Configure(paths);
     ComposerHooks hooks;
     hooks.LoadScene = [this](std::string_view name) { loadedScenes.emplace_back(name); };
     hooks.random = &random;
     composer = std::make_unique<ComposerManager>(hooks);
   }
   void TearDown() override {
-    LevelJsonSerializer::Configure(savedPaths);
+    LevelFileStore::Configure(savedPaths);
     ComposerBridge() = ComposerBridgeState{};
     std::filesystem::remove_all(root);
   }

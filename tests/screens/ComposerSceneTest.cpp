@@ -24,6 +24,7 @@
 #include "core/ScreenCapture.h"
 #include "frontend/GameplayScene.h"
 #include "game/GameSettings.h"
+#include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
@@ -147,16 +148,16 @@ class ComposerSceneTest : public ::testing::TestWithParam<bool> {
     levelFile = dir / "Levels" / "heart.json";
     fs::copy_file(fs::path(CAKEANTS_ASSETS_DIR) / "Resources" / "Levels" / "heart.json", levelFile);
     ComposerBridge() = ComposerBridgeState{};
-    savedPaths = LevelJsonSerializer::Paths();
+    savedPaths = LevelFileStore::Paths();
     LevelStorePaths paths;
     paths.PackagedRoot = CAKEANTS_PACKAGED_DIR;
     paths.DataDir = dir;
-    LevelJsonSerializer::Configure(paths);
+    LevelFileStore::Configure(paths);
     Log::SetStderrLevel(LogLevel::Error);
   }
   void TearDown() override {
     Log::SetStderrLevel(LogLevel::Info);
-    LevelJsonSerializer::Configure(savedPaths);
+    LevelFileStore::Configure(savedPaths);
     ComposerBridge() = ComposerBridgeState{};
     Varnet::SetBackend(nullptr);
     GameSettings::Bind(nullptr);
@@ -173,7 +174,7 @@ TEST_P(ComposerSceneTest, EditUndoRedoResizeSavePlayAndBack) {
   // Opened for editing as `cakeants --scene LevelComposer --level-file` does.
   const std::string original = ReadText(levelFile);
   std::string error;
-  const std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(levelFile, &error);
+  const std::optional<LevelDef> level = LevelFileStore::LoadFromPath(levelFile, &error);
   ASSERT_TRUE(level) << error;
   ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(*level);
   ComposerBridge().SourceFilePath = levelFile.string();
@@ -321,7 +322,7 @@ TEST_P(ComposerSceneTest, EditUndoRedoResizeSavePlayAndBack) {
     for (const std::string& f : failures) all += f + "\n";
     return all;
   }();
-  std::optional<LevelDef> saved = LevelJsonSerializer::LoadFromPath(levelFile, &error);
+  std::optional<LevelDef> saved = LevelFileStore::LoadFromPath(levelFile, &error);
   ASSERT_TRUE(saved) << error;
   EXPECT_EQ(saved->Rows(), 20);
   EXPECT_EQ(saved->Grid[8][0], painted[8][0]);
@@ -344,7 +345,7 @@ TEST(ComposerScreenshotsTest, StacksColorsAndWaterTabsDrawFromTheDocument) {
   ComposerBridge() = ComposerBridgeState{};
   const fs::path shipped = fs::path(CAKEANTS_ASSETS_DIR) / "Resources" / "Levels" / "kw5_castle.json";
   std::string error;
-  const std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(shipped, &error);
+  const std::optional<LevelDef> level = LevelFileStore::LoadFromPath(shipped, &error);
   ASSERT_TRUE(level) << error;
   ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(*level);
   ComposerBridge().SourceFilePath = shipped.string();
