@@ -147,7 +147,7 @@ void SdlDrawBackend::SetSoftwareTarget(SDL_Surface* surface) {
   softwareTarget = software && surface != nullptr && surface->format->BytesPerPixel == 4 ? surface : nullptr;
 }
 
-void SdlDrawBackend::FillRectsDirect(std::span<const SDL_FRect> rects, VertexColor color) {
+void SdlDrawBackend::FillRectsDirect(std::span<const SDL_FRect> rects, std::span<const VertexColor> colors) {
   SDL_Surface* target = softwareTarget;
   // Whatever SDL still holds is drawn first, so the order is kept.
   SDL_RenderFlush(renderer);
@@ -162,10 +162,16 @@ void SdlDrawBackend::FillRectsDirect(std::span<const SDL_FRect> rects, VertexCol
     clip.y += viewport.y;
     if (!SDL_IntersectRect(&area, &clip, &area)) return;
   }
-  const Uint32 pixel = SDL_MapRGBA(target->format, color.r, color.g, color.b, 255);
   const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
   auto* pixels = static_cast<Uint8*>(target->pixels);
-  for (const SDL_FRect& r : rects) {
+  VertexColor mapped = colors[0];
+  Uint32 pixel = SDL_MapRGBA(target->format, mapped.r, mapped.g, mapped.b, 255);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const SDL_FRect& r = rects[i];
+    if (!(colors[i] == mapped)) {
+      mapped = colors[i];
+      pixel = SDL_MapRGBA(target->format, mapped.r, mapped.g, mapped.b, 255);
+    }
     // As SDL turns a rectangle into pixels: position and size truncated,
     // at least one pixel wide and high.
     SDL_Rect cell{viewport.x + static_cast<int>(r.x), viewport.y + static_cast<int>(r.y),
@@ -194,7 +200,7 @@ void SdlDrawBackend::FillOpaqueRect(float x, float y, float w, float h, VertexCo
   const SDL_FRect rect{x, y, w, h};
   ++stats.drawCalls;
   if (softwareTarget != nullptr) {
-    FillRectsDirect({&rect, 1}, color);
+    FillRectsDirect({&rect, 1}, {&color, 1});
     return;
   }
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -235,20 +241,21 @@ void SdlDrawBackend::RenderGeometry(std::span<const Vertex> vertices, SDL_Textur
 
 void SdlDrawBackend::FillRectRun() {
   if (rectRun.empty()) return;
-  const VertexColor c = rectRunColor;
+  const VertexColor c = rectColors.front();
   ++stats.drawCalls;
   if (c.a == 255 && softwareTarget != nullptr) {
-    FillRectsDirect(rectRun, c);
-    rectRun.clear();
-    return;
+    FillRectsDirect(rectRun, rectColors);
+  } else {
+    // One colour: an opaque fill replaces the pixels exactly as blending at
+    // full alpha would.
+    SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    if (SDL_RenderFillRectsF(renderer, rectRun.data(), static_cast<int>(rectRun.size())) != 0)
+      Log::Error(std::string("Filling rectangles failed: ") + SDL_GetError());
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   }
-  // An opaque fill replaces the pixels exactly as blending at full alpha would.
-  SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-  if (SDL_RenderFillRectsF(renderer, rectRun.data(), static_cast<int>(rectRun.size())) != 0)
-    Log::Error(std::string("Filling rectangles failed: ") + SDL_GetError());
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   rectRun.clear();
+  rectColors.clear();
 }
 
 void SdlDrawBackend::RenderTriangleRun(std::span<const Vertex> vertices, bool opaque) {
@@ -270,11 +277,17 @@ void SdlDrawBackend::SubmitSoftware(std::span<const Vertex> vertices) {
     SDL_FRect rect{};
     if (i + 6 <= n && IsAxisAlignedQuad(v + i, rect)) {
       RenderTriangleRun(vertices.subspan(runStart, i - runStart), runOpaque);
-      if (!rectRun.empty() && !(v[i].color == rectRunColor)) FillRectRun();
+      const VertexColor c = v[i].color;
+      // A run is of one colour, except that opaque rectangles filled into
+      // the surface may differ: they are filled in order anyway.
+      if (!rectRun.empty() && !(c == rectColors.back()) &&
+          !(softwareTarget != nullptr && c.a == 255 && rectColors.back().a == 255)) {
+        FillRectRun();
+      }
       // A rectangle without area draws nothing, as SDL's own conversion has it.
       if (rect.w > 0.0f && rect.h > 0.0f) {
-        rectRunColor = v[i].color;
         rectRun.push_back(rect);
+        rectColors.push_back(c);
       }
       i += 6;
       runStart = i;

@@ -95,9 +95,9 @@ class SdlDrawBackend : public DrawBackend {
   // other triangles go to SDL in runs.
   void SubmitSoftware(std::span<const Vertex> vertices);
   void FillRectRun();
-  // Fills `rects` into the software target in one colour, clipped as SDL
-  // would clip them.
-  void FillRectsDirect(std::span<const SDL_FRect> rects, VertexColor color);
+  // Fills `rects` into the software target, each in its colour taken as
+  // opaque, clipped as SDL would clip them.
+  void FillRectsDirect(std::span<const SDL_FRect> rects, std::span<const VertexColor> colors);
   void RenderTriangleRun(std::span<const Vertex> vertices, bool opaque);
 
   // The font file for a name, falling back to the default (logged once).
@@ -115,9 +115,10 @@ class SdlDrawBackend : public DrawBackend {
   bool software = false;  // SDL's software renderer (headless)
   SDL_Surface* softwareTarget = nullptr;
   TextureId batchTexture = 0;
-  std::vector<Vertex> batch;       // short lists, laid out as SDL_Vertex
-  std::vector<SDL_FRect> rectRun;  // software renderer: rectangles of rectRunColor
-  VertexColor rectRunColor;
+  std::vector<Vertex> batch;  // short lists, laid out as SDL_Vertex
+  // Software renderer: rectangles waiting to be filled, and their colours.
+  std::vector<SDL_FRect> rectRun;
+  std::vector<VertexColor> rectColors;
 
   std::vector<TextureEntry> textures;                     // TextureId - 1
   std::unordered_map<std::string, TextureId> textureIds;  // 0 for missing ones
