@@ -41,11 +41,14 @@ void Play(const LevelDef& level, const std::vector<int>& taps) {
   HoleSystem hole;
   AntManager ants(cake, hole, random);
   AntBoxSystem boxes(cake);
-  LevelManager manager(cake, boxes, ants, hole, "fuzzed",
-                       LevelManagerHooks{[&level](const std::string&) { return std::optional<LevelDef>(level); },
-                                         nullptr, nullptr, nullptr, nullptr});
-  boxes.OnRelease.Subscribe([&ants](const std::string& color, int, float x, float y, Cube* cube,
-                                    const std::vector<Vec2>& path) { ants.SpawnAnt(color, x, y, 0, cube, path); });
+  LevelManager manager(
+      cake, boxes, ants, hole, "fuzzed",
+      LevelManagerHooks{[&level](const std::string&) { return std::optional<LevelDef>(level); }, nullptr,
+                        nullptr, nullptr, nullptr});
+  boxes.OnRelease.Subscribe(
+      [&ants](const std::string& color, int, float x, float y, Cube* cube, const std::vector<Vec2>& path) {
+        ants.SpawnAnt(color, x, y, 0, cube, path);
+      });
   if (!manager.LoadLevel(0)) return;
   const int columns = static_cast<int>(level.AntStacks.size());
   std::size_t nextTap = 0;
