@@ -91,6 +91,7 @@ class App {
   std::function<void(InputState&, std::int64_t)> inputInjector;
   std::uint64_t lastCounter = 0;
   bool screenshotFailed = false;
+  std::string temporaryPersistentDir;  // removed at shutdown when set
   // SDL's log output before ours, restored at shutdown.
   void (*previousSdlLog)() = nullptr;
   void* previousSdlLogData = nullptr;

@@ -6,32 +6,13 @@
 
 #include "levels/LevelAutoTester.h"
 #include "levels/ReferenceAutoTester.h"
+#include "support/LevelText.h"
 
 namespace cakeants {
 namespace {
 
-// Grid rows as text: '.' empty, '~' water, any other letter is a cube of that
-// one-letter colour key.
-Grid MakeGrid(const std::vector<std::string>& rows) {
-  Grid grid;
-  for (const std::string& row : rows) {
-    std::vector<std::string> cells;
-    for (char ch : row) {
-      if (ch == '.')
-        cells.emplace_back();
-      else if (ch == '~')
-        cells.emplace_back("WATER");
-      else
-        cells.emplace_back(1, ch);
-    }
-    grid.push_back(std::move(cells));
-  }
-  return grid;
-}
-
-AntBox Box(const std::string& color, int count, int group = 0) {
-  return AntBox{color, count, false, group};
-}
+using test::Box;
+using test::MakeGrid;
 
 LevelDef MakeLevel(const std::vector<std::string>& rows, std::vector<AntStack> stacks) {
   LevelDef level;
@@ -141,6 +122,9 @@ TEST(LevelAutoTesterTest, SearchRules) {
       {"group of one is a plain box", MakeLevel({"a"}, {{Box("a", 1, 4)}}), true, "OK", Path{0}, 2, 1},
       // A row shorter than row 0 reads as ending in empty cells.
       {"short row", MakeLevel({"aaa", "a"}, {{Box("a", 4)}}), true, "OK", Path{0}, 2, 4},
+      // Boxes without ants are left out, also of the count of ants per colour.
+      {"box without ants cancels nothing", MakeLevel({"aa"}, {{Box("a", 2)}, {Box("a", -2), Box("a", 0)}}),
+       true, "OK", Path{0}, 2, 2},
       {"negative group is no group", MakeLevel({"aa"}, {{Box("a", 1, -3)}, {Box("a", 1, -3)}}), true, "OK",
        Path{0, 1}, 3, 2},
   };

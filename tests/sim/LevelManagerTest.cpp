@@ -9,33 +9,19 @@
 
 #include "core/Log.h"
 #include "core/Random.h"
+#include "support/LevelText.h"
 
 namespace cakeants {
 namespace {
 
-LevelDef MakeLevel(const std::string& id, std::vector<std::string> rows, std::vector<AntStack> stacks) {
-  LevelDef level;
+LevelDef MakeLevel(const std::string& id, const std::vector<std::string>& rows,
+                   std::vector<AntStack> stacks) {
+  LevelDef level = test::MakeLevel(rows, std::move(stacks), "RBG");
   level.Id = id;
-  for (const std::string& row : rows) {
-    std::vector<std::string> cells;
-    for (char ch : row) {
-      if (ch == '.')
-        cells.emplace_back();
-      else if (ch == '~')
-        cells.emplace_back(WATER_KEY);
-      else
-        cells.emplace_back(1, ch);
-    }
-    level.Grid.push_back(cells);
-  }
-  level.AntStacks = std::move(stacks);
-  for (const char* key : {"R", "B", "G"}) level.Palette.Set(key, ColorData{});
   return level;
 }
 
-AntBox Box(const char* color, int count, int group = 0) {
-  return AntBox{color, count, false, group};
-}
+using test::Box;
 
 // The play scene's simulation objects wired as the controller wires them, with
 // recorded level reports and a level "file" store in memory.
