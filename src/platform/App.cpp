@@ -104,7 +104,7 @@ bool App::Init(std::string& error) {
   // Headless runs are silent so that they behave the same on every machine.
   audio = CreateAudioDevice(paths.dataDir, options.mute || headless);
   system = std::make_unique<SdlSystemInfo>();
-  imgui = std::make_unique<ImGuiLayer>(window, renderer, input, clock);
+  imgui = std::make_unique<ImGuiLayer>(window, renderer, draw.get(), input, clock);
 
   const std::uint64_t seed =
       options.seed ? *options.seed
@@ -147,7 +147,6 @@ void App::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) ctx.RequestQuit();
-    imgui->ProcessEvent(e);
     ApplySdlEvent(input, e, scale);
   }
 }
