@@ -72,6 +72,7 @@ TEST_F(ToolTextFieldTest, NamedKeysEditTheText) {
     std::vector<std::string> keys;  // one per frame after typing "abcd"
     SceneHarness::Mods mods;
     const char* text;
+    bool withinOneFrame = false;
   };
   const Case cases[] = {
       {"backspace", {"Backspace"}, {}, "abc"},
@@ -81,6 +82,8 @@ TEST_F(ToolTextFieldTest, NamedKeysEditTheText) {
       {"shift+home selects, typing replaces", {"Home"}, {.shift = true}, "x"},
       {"ctrl+a selects all", {"A"}, {.control = true}, "x"},
       {"Z alone types nothing", {"Z"}, {}, "abcd"},
+      // Down and up between two frames, as a fast key press arrives.
+      {"backspace within one frame", {"Backspace"}, {}, "abc", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,7 +94,14 @@ TEST_F(ToolTextFieldTest, NamedKeysEditTheText) {
     harness.Type(at + 4, "abcd");
     at += 6;
     for (const std::string& key : c.keys) {
-      harness.Key(at, key, c.mods);
+      if (c.withinOneFrame) {
+        harness.On(at, [key](InputState& in) {
+          PressKey(in, key);
+          ReleaseKey(in, key);
+        });
+      } else {
+        harness.Key(at, key, c.mods);
+      }
       at += 2;
     }
     const bool replaces = std::string(c.text) == "x";

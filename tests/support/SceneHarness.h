@@ -58,9 +58,13 @@ class SceneHarness {
     });
     return true;
   }
-  void Register(std::string name, SceneFactory factory) { app.Scenes().Register(std::move(name), std::move(factory)); }
+  void Register(std::string name, SceneFactory factory) {
+    app.Scenes().Register(std::move(name), std::move(factory));
+  }
   // Loads the scene (its Start runs now); false when it is not registered.
-  bool Start(std::string_view scene) { return app.Scenes().LoadScene(scene) && app.Scenes().ApplyPendingLoad(); }
+  bool Start(std::string_view scene) {
+    return app.Scenes().LoadScene(scene) && app.Scenes().ApplyPendingLoad();
+  }
 
   // A press at `frame` and its release one frame later, at a canvas point.
   void Tap(std::int64_t at, Vec2 canvas) {
