@@ -1,4 +1,4 @@
-#include "composer/ToolTextField.h"
+#include "composer/screen/ToolTextField.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>  // Required for: ImGui::InputText over std::string

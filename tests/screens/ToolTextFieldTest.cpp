@@ -1,4 +1,4 @@
-#include "composer/ToolTextField.h"
+#include "composer/screen/ToolTextField.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
