@@ -119,6 +119,7 @@ void TapSearch::Reset() {
   stackIdx.assign(stacks.size(), 0);
   slotCount = 0;
   capped = false;
+  cancelled = false;
   pathsFound = 0;
   explored = 0;
   firstPath.reset();
@@ -327,6 +328,11 @@ bool TapSearch::Enter(int cubesEaten) {
     capped = true;
     return false;
   }
+  if (cancelFlag && (explored & 255) == 0 && cancelFlag->load(std::memory_order_relaxed)) {
+    cancelled = true;
+    capped = true;  // ends the run like the cap does
+    return false;
+  }
   if (cubesEaten == totalCubes) {
     ++pathsFound;
     if (!firstPath) firstPath = colPath;
@@ -351,9 +357,10 @@ bool TapSearch::Enter(int cubesEaten) {
   return true;
 }
 
-void TapSearch::Run(bool stopAtFirstPath, int cap) {
+void TapSearch::Run(bool stopAtFirstPath, int cap, const std::atomic<bool>* cancel) {
   stopAtFirst = stopAtFirstPath;
   nodeCap = cap;
+  cancelFlag = cancel;
   Reset();
   const int stackCount = static_cast<int>(stacks.size());
   Enter(0);

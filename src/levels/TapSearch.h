@@ -5,6 +5,7 @@
 // an explicit stack (no recursion, nothing allocated per node once warm).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,8 +31,11 @@ class TapSearch {
 
   // Searches from the start position in ascending stack order until the first
   // completing sequence (stopAtFirst) or every one of them, visiting at most
-  // nodeCap nodes. May be called again; each run starts afresh.
-  void Run(bool stopAtFirst, int nodeCap);
+  // nodeCap nodes. May be called again; each run starts afresh. A set
+  // `cancel` flag (looked at every few hundred nodes) ends the run early with
+  // Cancelled() true and the other answers meaningless.
+  void Run(bool stopAtFirst, int nodeCap, const std::atomic<bool>* cancel = nullptr);
+  bool Cancelled() const { return cancelled; }
 
   int TotalCubes() const { return totalCubes; }
   bool Capped() const { return capped; }
@@ -141,6 +145,8 @@ class TapSearch {
   bool stopAtFirst = true;
   int nodeCap = 0;
   bool capped = false;
+  bool cancelled = false;
+  const std::atomic<bool>* cancelFlag = nullptr;
   int pathsFound = 0;
   int explored = 0;
   std::optional<std::vector<int>> firstPath;
