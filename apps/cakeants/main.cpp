@@ -19,6 +19,7 @@
 #include "game/Haptics.h"
 #include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
+#include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
 #include "platform/SdlRumbleHaptics.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "composer/ComposerDocument.h"
+#include "composer/GeneratePanel.h"
 #include "composer/GridEditor.h"
 #include "composer/PalettePanel.h"
 #include "composer/UndoHistory.h"
@@ -133,6 +134,8 @@ class ComposerManager {
   const std::string& LevelId() const { return levelId; }
   GridEditor& GetGridEditor() { return gridEditor; }
   PalettePanel& GetPalettePanel() { return palettePanel; }
+  // The Generate tab's values; the fill buttons read its symmetry and seed.
+  GeneratePanel& GetGeneratePanel() { return generatePanel; }
   Random& Rng();
 
   // The transient message at the bottom of the screen.
@@ -165,6 +168,7 @@ class ComposerManager {
   float notificationFade = 0.0f;
   GridEditor gridEditor;
   PalettePanel palettePanel;
+  GeneratePanel generatePanel;
   // What the last save (or the opening) left on disk, for the unsaved marker.
   ComposerDocument cleanDoc;
   std::string cleanId;

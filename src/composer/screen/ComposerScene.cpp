@@ -412,8 +412,45 @@ void ComposerScene::DrawPaletteTab() {
 void ComposerScene::DrawGenerateTab() {
   if (BeginScrollArea("##generate", layout)) {
     const ImVec2 origin = ImGui::GetCursorScreenPos();
-    const Widgets ui(layout, layout.Units(origin.x), layout.Units(origin.y));
-    ui.Label("The pattern generators are not in this build yet.", {8, 6, layout.scrollArea.w - 16, 20});
+    // The panel's own 8-unit margin inside the scroll area.
+    constexpr float MARGIN = 8.0f;
+    const Widgets ui(layout, layout.Units(origin.x) + MARGIN, layout.Units(origin.y) + MARGIN);
+    GeneratePanel& panel = manager.GetGeneratePanel();
+    const GeneratePanelLayout tab = panel.Layout(layout.scrollArea.w - 2 * MARGIN);
+    // Presses are acted on after drawing: each one rebuilds the panel.
+    std::optional<GeneratorKind> selected;
+    std::optional<GeneratePanelLayout::ChoiceButton> chosen;
+    std::optional<GenerateField> edited;
+    for (int i = 0; i < GENERATOR_KIND_COUNT; ++i) {
+      const bool on = panel.State().generatorType == static_cast<GeneratorKind>(i);
+      const std::string name(GENERATOR_NAMES[static_cast<std::size_t>(i)]);
+      if (ui.Button(("gen" + name).c_str(), name, tab.generatorButtons[static_cast<std::size_t>(i)],
+                    on ? GENERATE_SELECTED : GENERATE_UNSELECTED))
+        selected = static_cast<GeneratorKind>(i);
+    }
+    for (const GeneratePanelLayout::Label& label : tab.labels)
+      ui.Label(label.text, label.rect, GENERATE_LABEL_OPACITY);
+    for (const GeneratePanelLayout::Field& field : tab.fields) {
+      const std::string id = "genfield" + std::to_string(static_cast<int>(field.field));
+      if (ui.Field(id.c_str(), panel.FieldText(field.field), field.rect)) edited = field.field;
+    }
+    for (const GeneratePanelLayout::ChoiceButton& choice : tab.choices) {
+      const std::string id =
+          "genchoice" + std::to_string(static_cast<int>(choice.choice)) + "_" + std::to_string(choice.value);
+      if (ui.Button(id.c_str(), std::to_string(choice.value), choice.rect,
+                    choice.selected ? GENERATE_SELECTED : GENERATE_UNSELECTED))
+        chosen = choice;
+    }
+    const bool generate = ui.Button("generate", panel.GenerateLabel(), tab.generate, GENERATE_BUTTON);
+    const bool randomize = ui.Button("randomize", "Randomize", tab.randomize, RANDOMIZE_BUTTON);
+    ImGui::SetCursorPos(ImVec2(0, layout.Px(tab.height + MARGIN)));
+    ImGui::Dummy(ImVec2(1, 1));
+
+    if (edited) panel.EndEdit(*edited);
+    if (selected) panel.SelectGenerator(*selected);
+    if (chosen) panel.Choose(chosen->choice, chosen->value);
+    if (generate) panel.OnGenerate(manager);
+    if (randomize) panel.Randomize(manager, manager.Rng());
   }
   ImGui::EndChild();
 }
