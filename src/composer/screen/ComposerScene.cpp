@@ -241,14 +241,41 @@ void ComposerScene::DrawTopBar() {
 void ComposerScene::DrawFooter() {
   const Widgets ui(layout, 0, 0);
   ui.Fill(layout.footer, BAR);
-  // The picture tools and space fillers come with their own work; their
-  // buttons are here and do nothing yet.
-  for (const FooterButton& b : layout.pictureButtons) ui.Button(b.label, b.label, b.rect, b.color, 11.0f);
+  // Presses are acted on after drawing the row.
+  int picturePressed = -1;
+  for (int i = 0; i < static_cast<int>(layout.pictureButtons.size()); ++i) {
+    const FooterButton& b = layout.pictureButtons[static_cast<std::size_t>(i)];
+    if (ui.Button(b.label, b.label, b.rect, b.color, 11.0f)) picturePressed = i;
+  }
   ui.Field("framesize", manager.frameSizeField, layout.frameSizeField, ImGuiInputTextFlags_CharsDecimal);
   const Color newColor = manager.UseNewColor ? Color{0.3f, 0.7f, 0.4f, 1} : Color{0.35f, 0.35f, 0.4f, 1};
   if (ui.Button("newcolor", "New Color", layout.newColor, newColor, 10.0f))
     manager.UseNewColor = !manager.UseNewColor;
-  for (const FooterButton& b : layout.fillerButtons) ui.Button(b.label, b.label, b.rect, b.color, 11.0f);
+  int fillerPressed = -1;
+  for (int i = 0; i < static_cast<int>(layout.fillerButtons.size()); ++i) {
+    const FooterButton& b = layout.fillerButtons[static_cast<std::size_t>(i)];
+    if (ui.Button(b.label, b.label, b.rect, b.color, 11.0f)) fillerPressed = i;
+  }
+
+  switch (picturePressed) {
+    case 0: manager.CenterObject(); break;
+    case 1: manager.FillBackground(); break;
+    case 2: manager.AddOutlineToObject(); break;
+    case 3: manager.AddFrame(); break;
+    default: break;
+  }
+  // The fillers take the generate panel's symmetry and seed.
+  const GeneratePanel& panel = manager.GetGeneratePanel();
+  static constexpr const char* PATTERN_FILLS[] = {"mosaic", "pixel",   "maze",  "spiral",
+                                                  "wave",   "fractal", "celtic"};
+  if (fillerPressed == 0)
+    manager.FillEmptyCells(panel.GetSymmetryOrder());
+  else if (fillerPressed == 1)
+    manager.FillEmptyCellsGeo(GeoPattern::Random, panel.GetSeed());
+  else if (fillerPressed == 2)
+    manager.FillEmptyCellsTribal(panel.GetSeed());
+  else if (fillerPressed >= 3 && fillerPressed < 10)
+    manager.FillEmptyCellsPattern(PATTERN_FILLS[fillerPressed - 3], panel.GetSeed());
 }
 
 void ComposerScene::DrawGrid() {
