@@ -98,6 +98,7 @@ bool App::Init(std::string& error) {
   }
 
   draw = std::make_unique<SdlDrawBackend>(renderer, paths.dataDir);
+  if (surface) draw->SetSoftwareTarget(surface);
   capture = std::make_unique<SdlScreenCapture>(*draw);
   prefs = std::make_unique<JsonFilePreferenceStore>(
       (std::filesystem::path(paths.persistentDir) / PREFERENCES_FILE).string());
