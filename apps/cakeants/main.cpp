@@ -14,6 +14,7 @@
 #include "game/AudioManager.h"
 #include "game/GameSettings.h"
 #include "game/Haptics.h"
+#include "game/LevelSequenceFile.h"
 #include "game/VarnetConfig.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
   levelPaths.DataDir = ctx.dataDir;
   levelPaths.PersistentDir = ctx.persistentDir;
   LevelJsonSerializer::Configure(levelPaths);
+  // The shipped level sequence is the settings block's default; a remote
+  // configuration may still replace it.
+  if (std::optional<std::string> sequence = LevelSequenceFile::Read(LevelSequenceFile::PathIn(ctx.dataDir)))
+    VarnetConfig::remoteConfig.levelSequence = *sequence;
   if (!HandOverLevelFile(options)) return 2;
 
   // Application-load hooks, once, before the first scene.
