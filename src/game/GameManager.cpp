@@ -114,6 +114,8 @@ void GameManager::Start(std::optional<int> startLevelIndex) {
   levelManager->OnLevelLoaded.Subscribe([this] { CheckTutorialHint(); });
   levelManager->OnLevelLoaded.Subscribe([this] { SetupIdleHint(); });
   levelManager->OnLevelLoaded.Subscribe([this] { ShuffleUsed = false; });
+  // A tap queue belongs to the level it was made for.
+  levelManager->OnLevelLoaded.Subscribe([this] { ClearAutoPlay(); });
 
   ComposerBridgeState& bridge = ComposerBridge();
   fromComposer = bridge.CameFromComposer;
@@ -155,7 +157,8 @@ void GameManager::Update() {
 
   const float frameTime = services.clock ? services.clock->DeltaTime() : 1.0f / 60.0f;
   const float unscaledFrameTime = services.clock ? services.clock->UnscaledDeltaTime() : 1.0f / 60.0f;
-  if (levelManager->State == GameState::Playing) {
+  if (!levelManager->LevelLoaded()) ClearAutoPlay();
+  if (levelManager->State == GameState::Playing && levelManager->LevelLoaded()) {
     const float dt = static_cast<float>(k) * scale * std::min(frameTime, MAX_DT);
     cake->Update(dt);
     antBoxSystem->Update(dt);
@@ -324,6 +327,12 @@ void GameManager::StartAutoPlay(const std::vector<int>& path) {
   if (path.empty()) return;
   autoSimPath = path;
   AutoSimulating = true;
+  autoSimTimer = 0.0f;
+}
+
+void GameManager::ClearAutoPlay() {
+  AutoSimulating = false;
+  autoSimPath.clear();
   autoSimTimer = 0.0f;
 }
 
@@ -558,18 +567,23 @@ bool GameManager::TryTapSimSpeed(Vec2 p) {
   return false;
 }
 
+void GameManager::CloseDebugOverlay() {
+  DebugOverlayOpen = false;
+  // The clear-data question is asked afresh each time the overlay opens.
+  ClearDataConfirm = false;
+}
+
 void GameManager::HandleDebugPress(Vec2 p) {
   LevelManager& levels = *levelManager;
   const int total = levels.TotalLevels();
   const int index = levels.CurrentLevelIndex();
   if (debugClose.Contains(p)) {
-    DebugOverlayOpen = false;
-    ClearDataConfirm = false;
+    CloseDebugOverlay();
   } else if (debugRestart.Contains(p)) {
-    DebugOverlayOpen = false;
+    CloseDebugOverlay();
     levels.Restart();
   } else if (debugLvlLeft.Contains(p)) {
-    levels.LoadLevel(((total + index - 1) % total + total) % total);
+    levels.LoadLevel(((total + index - 1) % total + total) % total, -1);
   } else if (debugLvlRight.Contains(p)) {
     levels.LoadLevel(((index + 1) % total + total) % total);
   } else if (debugAdsToggle.Contains(p)) {
@@ -581,13 +595,13 @@ void GameManager::HandleDebugPress(Vec2 p) {
   } else if (debugSlotToggle.Contains(p)) {
     antBoxSystem->BonusSlots = (antBoxSystem->BonusSlots + 1) % 3;
   } else if (debugScreenshot.Contains(p)) {
-    DebugOverlayOpen = false;
+    CloseDebugOverlay();
     pendingScreenshot = true;
   } else if (debugAutoPlay.Contains(p)) {
     if (AutoSimulating) {
       AutoSimulating = false;
     } else {
-      DebugOverlayOpen = false;
+      CloseDebugOverlay();
       StartDebugAutoPlay();
     }
   } else if (debugShuffle.Contains(p)) {
@@ -597,8 +611,7 @@ void GameManager::HandleDebugPress(Vec2 p) {
     ClearDataConfirm = true;
   } else if (ClearDataConfirm && debugClearYes.Contains(p)) {
     GameSettings::SetCurrentLevel(0);
-    ClearDataConfirm = false;
-    DebugOverlayOpen = false;
+    CloseDebugOverlay();
     levels.LoadLevel(0);
   } else if (ClearDataConfirm && debugClearNo.Contains(p)) {
     ClearDataConfirm = false;

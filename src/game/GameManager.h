@@ -132,6 +132,8 @@ class GameManager {
   void StartDebugAutoPlay();
   void AutoSimTap();
   void StopAutoPlay() { AutoSimulating = false; }
+  // Stops auto-play and forgets its taps (every level load does this).
+  void ClearAutoPlay();
 
   // Boosts, offers, hints, debug.
   void ToggleSpeedBoost();
@@ -212,6 +214,7 @@ class GameManager {
   void StepAutoPlay(float frameTime);
   void StepOutcomeOverlay(float unscaledFrameTime);
   void HandleDebugPress(Vec2 p);
+  void CloseDebugOverlay();
   void PassTapToBoxes(Vec2 p);
   void LeaveForReturnScene();
   void GrantSpeedBoost();

@@ -2,7 +2,8 @@
 // move top boxes into 5 slots, their ants eat the lowest accessible cubes of
 // their colour until nothing more can be eaten) and returns the first
 // completing tap sequence in ascending stack order. Used by the batch test,
-// the debug auto-play and the composer. Stateless.
+// the debug auto-play and the composer. Stateless; safe to call from several
+// threads at once.
 #pragma once
 
 #include <optional>
@@ -25,14 +26,20 @@ struct LevelAutoTester {
     std::optional<std::vector<int>> SolutionPath;
     int Explored = 0;  // search nodes visited, the one that hit the cap included
     int TotalCubes = 0;
+
+    friend bool operator==(const Result&, const Result&) = default;
   };
 
   static Result Test(const LevelDef& level);
   // A missing level answers "No grid".
   static Result Test(const LevelDef* level);
 
- private:
-  static Result RunDFS(const LevelDef& level, int rows, int cols);
+  // The answers that need no search: "No grid", "Grid empty" and the first
+  // colour short of ants. Nothing when the search has to decide.
+  static std::optional<Result> EarlyAnswer(const LevelDef& level);
+  // The search's verdict as a Result.
+  static Result FromSearch(bool solved, bool capped, std::optional<std::vector<int>> path, int explored,
+                           int totalCubes);
 };
 
 }  // namespace cakeants

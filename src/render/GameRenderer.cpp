@@ -193,7 +193,8 @@ void GameRenderer::RenderFrame(const FrameInput& frame) {
     textQueue.clear();
     UpdateTextObjects();
     UpdateTutorialHint(frame.Time);
-    DrawTextLayer();
+    // The debug overlay hides the finger like every text queued before it.
+    DrawTextLayer(!frame.DebugOverlayOpen);
   });
 }
 
@@ -250,11 +251,13 @@ void GameRenderer::DrawOutcomeOverlay() {
   FlushBatch();
 }
 
-void GameRenderer::DrawTextLayer() {
-  // The text layer lies over all immediate-mode drawing.
+void GameRenderer::DrawTextLayer(bool showFinger) {
+  // The text layer lies over all immediate-mode drawing, cut at the canvas'
+  // edge like the boxes and slots it labels.
   FlushBatch();
+  Backend().SetClipRect(LetterboxRect());
   textPool.Draw(Backend(), EffectiveScreenH());
-  DrawTutorialFingerImage();
+  if (showFinger) DrawTutorialFingerImage();
   FlushBatch();
   Backend().Flush();
 }

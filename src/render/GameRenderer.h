@@ -194,7 +194,7 @@ class GameRenderer : public ImmediateCanvas {
   void DrawBackdrop();
   void DrawPlayField(const FrameInput& frame);
   void DrawOutcomeOverlay();
-  void DrawTextLayer();
+  void DrawTextLayer(bool showFinger);
   void DrawTutorialFingerImage();
 };
 

@@ -154,6 +154,11 @@ void HudDrawing::DrawHUD(const GameManager& gm) {
     r.FillRect(0.0f, 0.0f, GameRenderer::LOGICAL_WIDTH, 59.0f, TRANSLUCENT_BLACK);
     r.FillRoundRect(132.0f, 11.0f, 126.0f, 37.0f, 18.0f, TRANSLUCENT_BLACK);
   }
+  if (!gm.LevelManagerSystem().LevelLoaded()) {
+    // Every level tried failed to load: the field is empty and nothing can happen.
+    BoxText(195.0f, 248.0f, "NO LEVEL", TITLE_SIZE, LOSE_TITLE, LOSE_TITLE_OUTLINE);
+    Text(195.0f, 300.0f, "The level could not be loaded", 18, WHITE);
+  }
   // A hidden HUD leaves the level label as it was.
   if (gm.UIHidden) return;
 

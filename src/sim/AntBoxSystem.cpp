@@ -25,9 +25,14 @@ void AntBoxSystem::Init(const std::vector<AntStack>& stacks, PaletteRef palette)
   Palette = std::move(palette);
   NumCols = static_cast<int>(stacks.size());
   Stacks = stacks;
+  // A box without ants would take a slot and release nothing (or cancel real
+  // ants in the count); the tester leaves such boxes out, and so does play.
+  for (AntStack& stack : Stacks) std::erase_if(stack, [](const AntBox& box) { return box.Count <= 0; });
   ScrollOffsets.assign(stacks.size(), 0.0f);
   Slots.fill(Slot{});
   BonusSlots = 0;
+  BonusSlotFlashTimer = 0.0f;
+  WaveTimer = -1.0f;
   ShakeTimers.clear();
   IdleTimer = 0.0f;
   IdleHintActive = false;
@@ -169,6 +174,10 @@ bool AntBoxSystem::AnySlotJumping() const {
     if (Slots[i].Active && Slots[i].JumpTimer > 0.0f) return true;
   }
   return false;
+}
+
+bool AntBoxSystem::AnyColumnSliding() const {
+  return std::any_of(ScrollOffsets.begin(), ScrollOffsets.end(), [](float offset) { return offset != 0.0f; });
 }
 
 bool AntBoxSystem::HasBoxesInStacks() const {

@@ -63,8 +63,10 @@ class AntBoxSystem {
   // Keeps a reference to the cake grid, which must outlive this object.
   explicit AntBoxSystem(CakeSystem& cake);
 
-  // Starts a level: copies the stacks (top box at index 0), shares the palette.
-  // The idle-hint delay is left at 0; the controller sets it afterwards.
+  // Starts a level: copies the stacks (top box at index 0) without the boxes
+  // holding no ants (a count of 0 or less), shares the palette and resets
+  // every timer. The idle-hint delay is left at 0; the controller sets it
+  // afterwards.
   void Init(const std::vector<AntStack>& stacks, PaletteRef palette);
 
   // The player's tap on the lower play field, in logical units.
@@ -88,6 +90,8 @@ class AntBoxSystem {
 
   int TotalAntsRemaining() const;
   bool AnySlotJumping() const;
+  // Some column still sliding up after its top box left.
+  bool AnyColumnSliding() const;
   bool HasBoxesInStacks() const;
   bool AnyBoxTappable() const;
 

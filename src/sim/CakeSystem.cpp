@@ -75,6 +75,7 @@ void CakeSystem::Init(const Grid& grid, PaletteRef levelPalette) {
   const std::size_t cellCount = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
   cellCube.assign(cellCount, nullptr);
   cellWater.assign(cellCount, 0);
+  cellBlocked.assign(cellCount, 0);
   cachedReachable.assign(cellCount, 0);
 
   bool anyOccupied = false;
@@ -92,11 +93,13 @@ void CakeSystem::Init(const Grid& grid, PaletteRef levelPalette) {
         waterCells.insert(GridKey(r, col));
         waterPositions.push_back({x, y, r, col});
         cellWater[static_cast<std::size_t>(GridIndex(r, col))] = 1;
+        cellBlocked[static_cast<std::size_t>(GridIndex(r, col))] = 1;
       } else {
         Cube& cube = cubes.emplace_back(r, col, key, x, y);
         gridMap[GridKey(r, col)] = &cube;
         cubeById[cube.Id] = &cube;
         cellCube[static_cast<std::size_t>(GridIndex(r, col))] = &cube;
+        cellBlocked[static_cast<std::size_t>(GridIndex(r, col))] = 1;
         ++uneatenColorCounts[key];
         cubesByColor[key].push_back(&cube);
       }
@@ -155,36 +158,7 @@ bool CakeSystem::IsOpen(int row, int col) const {
 
 void CakeSystem::ComputeReachable() {
   if (!reachableDirty) return;
-  std::fill(cachedReachable.begin(), cachedReachable.end(), 0);
-  queue.clear();
-  const auto seed = [this](int r, int c) {
-    const int index = GridIndex(r, c);
-    if (cachedReachable[static_cast<std::size_t>(index)] != 0 || !IsOpen(r, c)) return;
-    cachedReachable[static_cast<std::size_t>(index)] = 1;
-    queue.push_back(index);
-  };
-  for (int r = 0; r <= maxRow; ++r) {
-    if (r == 0 || r == maxRow) {
-      for (int c = 0; c <= maxCol; ++c) seed(r, c);
-    } else {
-      seed(r, 0);
-      seed(r, maxCol);
-    }
-  }
-  const int cols = maxCol + 1;
-  for (std::size_t head = 0; head < queue.size(); ++head) {
-    const int r = queue[head] / cols;
-    const int c = queue[head] % cols;
-    for (int d = 0; d < 4; ++d) {
-      const int nr = r + DirR[d];
-      const int nc = c + DirC[d];
-      if (!InGrid(nr, nc)) continue;
-      const int index = GridIndex(nr, nc);
-      if (cachedReachable[static_cast<std::size_t>(index)] != 0 || !IsOpen(nr, nc)) continue;
-      cachedReachable[static_cast<std::size_t>(index)] = 1;
-      queue.push_back(index);
-    }
-  }
+  Reachability::FastReachable(cellBlocked, maxRow + 1, maxCol + 1, cachedReachable, reachOrder);
   reachableDirty = false;
 }
 
@@ -196,12 +170,7 @@ bool CakeSystem::IsReachable(int row, int col) {
 
 bool CakeSystem::IsAccessible(const Cube& cube) {
   ComputeReachable();
-  for (int d = 0; d < 4; ++d) {
-    const int nr = cube.Row + DirR[d];
-    const int nc = cube.Col + DirC[d];
-    if (!InGrid(nr, nc) || cachedReachable[static_cast<std::size_t>(GridIndex(nr, nc))] != 0) return true;
-  }
-  return false;
+  return Reachability::FastAccessible(cube.Row, cube.Col, maxRow + 1, maxCol + 1, cachedReachable);
 }
 
 Cube* CakeSystem::FindNearestAvailable(std::string_view color, float fromX, float fromY) {
@@ -254,8 +223,8 @@ std::optional<std::vector<Vec2>> CakeSystem::FindPathToCube(const Cube& cube) {
   ComputeReachable();
   targets.clear();
   for (int d = 0; d < 4; ++d) {
-    const int nr = cube.Row + DirR[d];
-    const int nc = cube.Col + DirC[d];
+    const int nr = cube.Row + Reachability::DIR_R[d];
+    const int nc = cube.Col + Reachability::DIR_C[d];
     if (!InGrid(nr, nc) || cachedReachable[static_cast<std::size_t>(GridIndex(nr, nc))] != 0) {
       targets.push_back(AreaIndex(nr, nc));
     }
@@ -280,8 +249,8 @@ std::optional<std::vector<Vec2>> CakeSystem::FindPathToCube(const Cube& cube) {
     }
     const GridCell cell = AreaCell(index);
     for (int d = 0; d < 4; ++d) {
-      const int nr = cell.Row + DirR[d];
-      const int nc = cell.Col + DirC[d];
+      const int nr = cell.Row + Reachability::DIR_R[d];
+      const int nc = cell.Col + Reachability::DIR_C[d];
       if (!InSearchArea(nr, nc) || !IsOpen(nr, nc)) continue;
       const int next = AreaIndex(nr, nc);
       if (seen[static_cast<std::size_t>(next)] == searchStamp) continue;
@@ -310,8 +279,8 @@ std::vector<Vec2> CakeSystem::FindPathFromCube(int row, int col) {
     // The ring row above the grid is no exit, except for its corner cells.
     if (cell.Row > maxRow || cell.Col < 0 || cell.Col > maxCol) return TracePath(index);
     for (int d = 0; d < 4; ++d) {
-      const int nr = cell.Row + DirR[d];
-      const int nc = cell.Col + DirC[d];
+      const int nr = cell.Row + Reachability::DIR_R[d];
+      const int nc = cell.Col + Reachability::DIR_C[d];
       if (!InSearchArea(nr, nc) || !IsOpen(nr, nc)) continue;
       const int next = AreaIndex(nr, nc);
       if (seen[static_cast<std::size_t>(next)] == searchStamp) continue;
@@ -368,6 +337,7 @@ void CakeSystem::RemoveCube(int cubeId) {
   if (cube->OnGrid) {
     gridMap.erase(GridKey(cube->Row, cube->Col));
     cellCube[static_cast<std::size_t>(GridIndex(cube->Row, cube->Col))] = nullptr;
+    cellBlocked[static_cast<std::size_t>(GridIndex(cube->Row, cube->Col))] = 0;
     cube->OnGrid = false;
     reachableDirty = true;
   }

@@ -17,6 +17,7 @@
 
 #include "core/Random.h"
 #include "core/Vec2.h"
+#include "levels/Reachability.h"
 #include "model/ColorData.h"
 #include "model/LevelDef.h"
 #include "model/Palette.h"
@@ -56,9 +57,6 @@ class CakeSystem {
   // rows and columns from -2 to 997 (the grid and the ring of cells around it).
   static constexpr int KEY_STRIDE = 1000;
   static constexpr int KEY_OFFSET = 2;
-  // Neighbour order used by every search: right, left, below, above.
-  static constexpr int DirR[4] = {0, 0, 1, -1};
-  static constexpr int DirC[4] = {1, -1, 0, 0};
 
   // Layout, logical units. The picture may be at most 85 % of the canvas wide.
   static constexpr float MAX_PICTURE_WIDTH = 331.5f;
@@ -191,12 +189,14 @@ class CakeSystem {
   // cell (null when none or taken) and whether it holds water.
   std::vector<Cube*> cellCube;
   std::vector<char> cellWater;
+  std::vector<char> cellBlocked;      // a cube still on the grid or water
   std::vector<char> cachedReachable;  // per grid cell
   bool reachableDirty = true;
 
   // Scratch of the searches, reused from call to call. `seen` holds the
   // search number that last reached a cell, so nothing is cleared per search.
   std::vector<int> queue;
+  std::vector<int> reachOrder;
   std::vector<int> parent;
   std::vector<unsigned> seen;
   unsigned searchStamp = 0;

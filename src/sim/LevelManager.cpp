@@ -31,33 +31,61 @@ std::string LevelManager::CurrentLevelId() const {
   return levelIds[static_cast<std::size_t>(currentLevelIndex)];
 }
 
-void LevelManager::LoadLevel(int index) {
-  if (index < 0 || index >= TotalLevels()) {
-    Log::Error("Could not load level: index " + std::to_string(index));
-    return;
-  }
-  currentLevelIndex = index;
-  const std::string& id = levelIds[static_cast<std::size_t>(index)];
-  std::optional<LevelDef> level = hooks.LoadLevelFile ? hooks.LoadLevelFile(id) : std::nullopt;
-  if (!level) {
-    Log::Error("Could not load level: " + id);
-    return;
-  }
-  customLevel.reset();
-  if (hooks.ReportLevelStart) hooks.ReportLevelStart(index + 1);
-  ApplyLevel(*level);
+bool LevelManager::HasGrid(const LevelDef& level) {
+  return level.Rows() >= 1 && level.Cols() >= 1;
 }
 
-void LevelManager::LoadCustomLevel(const LevelDef& level) {
+bool LevelManager::LoadLevel(int index, int step) {
+  const int total = TotalLevels();
+  if (index < 0 || index >= total) {
+    Log::Error("Could not load level: index " + std::to_string(index));
+    return false;
+  }
+  // A level that does not load is never played (it would be won at once with
+  // nothing on the field): the next loadable one of the sequence is.
+  const int direction = step < 0 ? -1 : 1;
+  for (int tried = 0; tried < total; ++tried) {
+    const int candidate = ((index + direction * tried) % total + total) % total;
+    const std::string& id = levelIds[static_cast<std::size_t>(candidate)];
+    std::optional<LevelDef> level = hooks.LoadLevelFile ? hooks.LoadLevelFile(id) : std::nullopt;
+    if (!level || !HasGrid(*level)) {
+      Log::Error("Could not load level: " + id);
+      continue;
+    }
+    if (tried > 0)
+      Log::Warning("Skipped to level " + id + " because level " + levelIds[static_cast<std::size_t>(index)] +
+                   " could not be loaded");
+    currentLevelIndex = candidate;
+    customLevel.reset();
+    if (hooks.ReportLevelStart) hooks.ReportLevelStart(candidate + 1);
+    ApplyLevel(*level);
+    return true;
+  }
+  Log::Error("No level of the level sequence could be loaded");
+  currentLevelIndex = index;
+  customLevel.reset();
+  ClearLevel();
+  return false;
+}
+
+bool LevelManager::LoadCustomLevel(const LevelDef& level) {
   customLevel = level;
   currentLevelIndex = -1;
+  if (!HasGrid(*customLevel)) {
+    Log::Error(
+        "Could not load level: " + (customLevel->Id.empty() ? std::string("custom") : customLevel->Id) +
+        " (the level has no grid)");
+    ClearLevel();
+    return false;
+  }
   ApplyLevel(*customLevel);
+  return true;
 }
 
 void LevelManager::Restart() {
   if (customLevel) {
-    currentLevelIndex = -1;
-    ApplyLevel(*customLevel);
+    const LevelDef level = *customLevel;
+    LoadCustomLevel(level);
   } else {
     LoadLevel(currentLevelIndex);
   }
@@ -66,12 +94,23 @@ void LevelManager::Restart() {
 void LevelManager::NextLevel() {
   const int total = TotalLevels();
   const int next = ((currentLevelIndex + 1) % total + total) % total;
-  if (!customLevel && hooks.StoreCurrentLevel) hooks.StoreCurrentLevel(next);
-  LoadLevel(next);
+  const bool fromSequence = !customLevel;
+  // Stored only once a level has loaded, and then the one that did.
+  if (LoadLevel(next) && fromSequence && hooks.StoreCurrentLevel) hooks.StoreCurrentLevel(currentLevelIndex);
+}
+
+void LevelManager::ClearLevel() {
+  State = GameState::Playing;
+  levelLoaded = false;
+  auto palette = std::make_shared<const Palette>();
+  cake.Init({}, palette);
+  boxes.Init({}, palette);
+  ants.Reset();
 }
 
 void LevelManager::ApplyLevel(const LevelDef& level) {
   State = GameState::Playing;
+  levelLoaded = true;
   // One immutable palette shared by the cake grid, the boxes and the drawing.
   auto palette = std::make_shared<const Palette>(level.Palette);
   cake.Init(level.Grid, palette);
@@ -89,8 +128,13 @@ bool LevelManager::AnyAliveAntCanStillEat() const {
   return false;
 }
 
+void LevelManager::DeclareLost() {
+  State = GameState::Lost;
+  if (hooks.ReportLevelFail) hooks.ReportLevelFail(currentLevelIndex + 1);
+}
+
 void LevelManager::CheckWinLose() {
-  if (State != GameState::Playing) return;
+  if (State != GameState::Playing || !levelLoaded) return;
   const int levelNumber = currentLevelIndex + 1;
   const bool antsAlive = ants.ActiveAnts() > 0;
 
@@ -124,17 +168,24 @@ void LevelManager::CheckWinLose() {
   }
 
   if (allOccupied && !anyOccupiedAvailable && !antsAlive) {
-    State = GameState::Lost;
-    if (hooks.ReportLevelFail) hooks.ReportLevelFail(levelNumber);
+    DeclareLost();
     return;
   }
 
   if (!anyOccupied && boxes.HasBoxesInStacks() && !boxes.AnyBoxTappable()) {
     if (!antsAlive || antsStuck) {
-      State = GameState::Lost;
-      if (hooks.ReportLevelFail) hooks.ReportLevelFail(levelNumber);
+      DeclareLost();
       return;
     }
+  }
+
+  // Stalled with slots to spare: nothing walks, no occupied slot can release
+  // an ant and no box can be moved (a column still sliding up may bring a
+  // movable box, so it waits). Without this the player would be stuck with
+  // only a restart from the settings.
+  if (!antsAlive && !anyOccupiedAvailable && !boxes.AnyColumnSliding() && !boxes.AnyBoxTappable()) {
+    DeclareLost();
+    return;
   }
 
   if (State == GameState::Lost && hooks.ReportLevelFail) hooks.ReportLevelFail(levelNumber);

@@ -40,14 +40,24 @@ class LevelManager {
   LevelManager(CakeSystem& cake, AntBoxSystem& boxes, AntManager& ants, HoleSystem& hole,
                std::string_view levelSequence, LevelManagerHooks hooks);
 
-  // Callers pass 0 <= index < TotalLevels(). A missing level file logs
-  // "Could not load level: <id>" and leaves everything as it was.
-  void LoadLevel(int index);
-  // Plays a level that is not part of the sequence; no level start is reported.
-  void LoadCustomLevel(const LevelDef& level);
+  // Loads the level at `index` (0 <= index < TotalLevels()). A level that
+  // cannot be read or has no grid logs "Could not load level: <id>" and the
+  // next ones in the direction of `step` (+1 or -1, wrapping) are tried in
+  // turn. When none loads, the play field is emptied, LevelLoaded() is false
+  // and no verdict is ever given. Returns whether a level loaded.
+  bool LoadLevel(int index, int step = 1);
+  // Plays a level that is not part of the sequence; no level start is
+  // reported. A level without a grid is refused like an unreadable file.
+  bool LoadCustomLevel(const LevelDef& level);
   void Restart();
-  // The next level of the sequence, the last one wrapping to the first.
+  // The next loadable level of the sequence, the last one wrapping to the
+  // first. Progress is stored only once that level has loaded.
   void NextLevel();
+  // Whether the level on the play field loaded; false after every level of
+  // a load failed.
+  bool LevelLoaded() const { return levelLoaded; }
+  // A level that can be played: at least one row and one column.
+  static bool HasGrid(const LevelDef& level);
   int TotalLevels() const { return static_cast<int>(levelIds.size()); }
   // The ids of a sequence setting: split at every ",", nothing trimmed, empty
   // entries kept, so there is always at least one.
@@ -70,7 +80,10 @@ class LevelManager {
 
  private:
   void ApplyLevel(const LevelDef& level);
+  // Empties the play field after every load failed.
+  void ClearLevel();
   bool AnyAliveAntCanStillEat() const;
+  void DeclareLost();
 
   CakeSystem& cake;
   AntBoxSystem& boxes;
@@ -80,6 +93,7 @@ class LevelManager {
   std::vector<std::string> levelIds;
   int currentLevelIndex = 0;
   std::optional<LevelDef> customLevel;
+  bool levelLoaded = false;
 };
 
 // The hole's y for a picture whose bottom edge is at `bottomY`: midway to the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -127,6 +128,11 @@ class GameManagerTest : public GameTestFixture {
     return {p.x + AntBoxSystem::BOX_WIDTH / 2, p.y + AntBoxSystem::BOX_HEIGHT / 2};
   }
   static Vec2 Centre(const CanvasRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+  // Opens the debug overlay when it is closed, then presses the button.
+  void PressDebug(const CanvasRect& button) {
+    if (!manager->DebugOverlayOpen) Frame(1.0 / 60.0, Centre(GameManager::debugBtn));
+    Frame(1.0 / 60.0, Centre(button));
+  }
   int Count(std::string_view call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
   }
@@ -450,6 +456,64 @@ TEST_F(GameManagerTest, DebugAutoPlayCompletesALevelOrLogsWhyNot) {
   manager->StartDebugAutoPlay();
   EXPECT_FALSE(manager->AutoSimulating);
   EXPECT_EQ(CountLogged(LogLevel::Info, "Auto Play: not solvable \u2014 "), 1);
+}
+
+TEST_F(GameManagerTest, ALevelThatDoesNotLoadIsNeverWonAndTheNextOneIsPlayed) {
+  files.erase("b");
+  store.SetInt("CurrentLevel", 1);
+  GameManager& gm = Make();
+  EXPECT_EQ(gm.LevelManagerSystem().CurrentLevelIndex(), 2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"start 3"}));
+  RunSeconds(2.0);
+  EXPECT_EQ(gm.State(), GameState::Playing);
+
+  // With no level left to load: no verdict, no ads, nothing reported.
+  files.clear();
+  calls.clear();
+  Make(0);
+  RunSeconds(3.0);
+  EXPECT_FALSE(manager->LevelManagerSystem().LevelLoaded());
+  EXPECT_EQ(manager->State(), GameState::Playing);
+  EXPECT_FALSE(manager->OverlayReady);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(GameManagerTest, EveryLevelLoadOrRestartDropsTheAutoPlayTaps) {
+  config.debugEnabled = 1;
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"debug <", [this] { PressDebug(GameManager::debugLvlLeft); }},
+      {"debug >", [this] { PressDebug(GameManager::debugLvlRight); }},
+      {"debug RESTART", [this] { PressDebug(GameManager::debugRestart); }},
+      {"settings RESTART", [this] { manager->LevelManagerSystem().Restart(); }},
+  };
+  for (const Case& c : cases) {
+    GameManager& gm = Make(0);
+    gm.StartAutoPlay({0, 1});
+    c.change();
+    if (gm.DebugOverlayOpen) Frame(1.0 / 60.0, Centre(GameManager::debugClose));
+    EXPECT_FALSE(gm.AutoSimulating) << c.name;
+    EXPECT_TRUE(gm.AutoSimPath().empty()) << c.name;
+    RunSeconds(1.0);
+    EXPECT_EQ(gm.TapsPassed(), 0) << c.name;
+  }
+}
+
+TEST_F(GameManagerTest, TheClearDataQuestionEndsWheneverTheOverlayCloses) {
+  config.debugEnabled = 1;
+  const CanvasRect closers[] = {GameManager::debugClose, GameManager::debugRestart,
+                                GameManager::debugScreenshot, GameManager::debugAutoPlay};
+  for (const CanvasRect& closer : closers) {
+    GameManager& gm = Make(0);
+    PressDebug(GameManager::debugClearData);
+    ASSERT_TRUE(gm.ClearDataConfirm);
+    Frame(1.0 / 60.0, Centre(closer));
+    EXPECT_FALSE(gm.DebugOverlayOpen) << closer.y;
+    EXPECT_FALSE(gm.ClearDataConfirm) << closer.y;
+  }
 }
 
 TEST(ScreenshotTest, CaptureFitsIntoTargetsCentredWithHalvesToEven) {

@@ -186,5 +186,20 @@ TEST(LevelAutoTesterTest, LeavesTheLevelUnchanged) {
   EXPECT_EQ(level, copy);
 }
 
+TEST(LevelAutoTesterTest, TensOfThousandsOfMovesDoNotExhaustTheStack) {
+  // 25 000 one-ant boxes in one stack over 125 x 200 cubes: one search level
+  // per move. A call stack deep enough for this would crash the caller.
+  constexpr int ROWS = 125;
+  constexpr int COLS = 200;
+  LevelDef level = MakeLevel(std::vector<std::string>(ROWS, std::string(COLS, 'a')), {});
+  level.AntStacks.push_back(AntStack(ROWS * COLS, Box("a", 1)));
+  const LevelAutoTester::Result r = LevelAutoTester::Test(level);
+  ASSERT_TRUE(r.Solvable);
+  EXPECT_EQ(r.Info, "OK");
+  EXPECT_EQ(r.SolutionPath->size(), static_cast<std::size_t>(ROWS * COLS));
+  EXPECT_EQ(r.Explored, ROWS * COLS + 1);
+  EXPECT_EQ(r.TotalCubes, ROWS * COLS);
+}
+
 }  // namespace
 }  // namespace cakeants

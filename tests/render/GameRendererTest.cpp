@@ -108,7 +108,10 @@ class ScriptedRenderer : public GameRenderer {
 
 class FrameTest : public ::testing::Test {
  protected:
-  void SetUp() override { renderer.Start(); }
+  void SetUp() override {
+    backend.availableTextures = {"TutorialFinger"};
+    renderer.Start();
+  }
 
   std::vector<std::string> ShownTexts() const {
     std::vector<std::string> shown;
@@ -211,6 +214,37 @@ TEST_F(FrameTest, TextsArePlacedWhereTheCanvasPointIsOnScreen) {
   // The text layer comes after all geometry of the frame.
   EXPECT_EQ(backend.calls.back().kind, RecordingDrawBackend::CallKind::Clip);
   EXPECT_EQ(backend.calls[backend.calls.size() - 2].kind, RecordingDrawBackend::CallKind::Text);
+}
+
+TEST_F(FrameTest, TextLayerIsCutAtTheCanvasEdgeAndTheDebugOverlayHidesTheFinger) {
+  TutorialFingerImage& finger = renderer.TutorialFinger();
+  ASSERT_TRUE(finger.Exists);
+  finger.Visible = true;
+  finger.X = 300;
+  finger.Y = 400;
+  finger.W = 80;
+  finger.H = 100;
+  const TextureId fingerTex = renderer.Textures().tutorialFingerTex;
+  for (const bool debug : {false, true}) {
+    backend.Clear();
+    backend.triangleCalls.clear();
+    frame.DebugOverlayOpen = debug;
+    renderer.RenderFrame(frame);
+    // A box's number below the canvas' bottom edge must be cut like its box.
+    ASSERT_FALSE(backend.texts.empty());
+    PixelRect clip{};
+    for (const auto& call : backend.calls) {
+      if (call.kind == RecordingDrawBackend::CallKind::Clip) clip = backend.clips[call.index];
+      if (call.kind != RecordingDrawBackend::CallKind::Text) continue;
+      EXPECT_EQ(clip.x, 150) << backend.texts[call.index].text;
+      EXPECT_EQ(clip.w, 780) << backend.texts[call.index].text;
+      EXPECT_EQ(clip.h, 1688) << backend.texts[call.index].text;
+    }
+    const bool fingerDrawn =
+        std::any_of(backend.triangleCalls.begin(), backend.triangleCalls.end(),
+                    [&](const CountingDrawBackend::TriangleCall& c) { return c.texture == fingerTex; });
+    EXPECT_EQ(fingerDrawn, !debug) << "the debug overlay lies over the finger";
+  }
 }
 
 TEST_F(FrameTest, AFailingStepStillRestoresProjectionAndFinishesTheFrame) {

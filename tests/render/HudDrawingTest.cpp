@@ -101,7 +101,10 @@ class HudDrawingTest : public GameTestFixture {
     services.config = &VarnetConfig::remoteConfig;
     services.random = &random;
     services.routines = &routines;
-    services.loadLevel = [](const std::string&) -> std::optional<LevelDef> { return SmallLevel(); };
+    services.loadLevel = [this](const std::string&) -> std::optional<LevelDef> {
+      if (!levelsReadable) return std::nullopt;
+      return SmallLevel();
+    };
     GameManager::Hooks hooks;
     hooks.ScreenToGame = [](Vec2 p) { return p; };
     manager = std::make_unique<GameManager>(std::move(services), std::move(hooks));
@@ -187,6 +190,7 @@ class HudDrawingTest : public GameTestFixture {
   }
 
   RecordingDrawBackend backend{390, 844};
+  bool levelsReadable = true;
   InputState input;
   Clock clock;
   RoutineRunner routines;
@@ -271,6 +275,18 @@ TEST_F(HudDrawingTest, BackButtonOnlyForLevelsFromATool) {
     // A level from a tool has no level label.
     EXPECT_EQ(renderer->Texts().LevelLabel().Text, fromTool ? "" : "LEVEL 4");
     EXPECT_TRUE(Shows("O")) << "settings stand-in";
+  }
+}
+
+TEST_F(HudDrawingTest, AnErrorShowsOnlyWhenNoLevelCouldBeLoaded) {
+  for (bool readable : {true, false}) {
+    levelsReadable = readable;
+    Log::SetStderrEnabled(false);
+    Make(0);
+    Log::SetStderrEnabled(true);
+    Step();
+    EXPECT_EQ(Shows("NO LEVEL"), !readable);
+    EXPECT_EQ(Shows("The level could not be loaded"), !readable);
   }
 }
 

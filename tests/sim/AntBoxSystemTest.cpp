@@ -517,6 +517,8 @@ TEST_F(AntBoxSystemTest, InitCopiesTheStacksAndClearsThePreviousLevel) {
   boxes.BonusSlots = 2;
   TapBox(0, 0);
   TapBox(1, 0);
+  boxes.BonusSlotFlashTimer = 3.0f;
+  boxes.WaveTimer = AntBoxSystem::WAVE_DURATION;
   EXPECT_EQ(level.AntStacks[0].size(), 2u);  // play never changes the level's own lists
 
   Start(level.AntStacks);
@@ -527,6 +529,9 @@ TEST_F(AntBoxSystemTest, InitCopiesTheStacksAndClearsThePreviousLevel) {
   EXPECT_TRUE(boxes.ShakeTimers.empty());
   EXPECT_EQ(boxes.ScrollOffsets, (std::vector<float>{0.0f, 0.0f}));
   EXPECT_EQ(boxes.TotalAntsRemaining(), 9);
+  // The +1 slot flash and the slot wave of the last level do not carry over.
+  EXPECT_EQ(boxes.BonusSlotFlashTimer, 0.0f);
+  EXPECT_EQ(boxes.WaveTimer, -1.0f);
 }
 
 TEST_F(AntBoxSystemTest, TotalAntsCountsColumnsAndEveryOccupiedSlot) {

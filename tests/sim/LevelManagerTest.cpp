@@ -149,19 +149,84 @@ TEST(LevelManagerTest, RestartReportsAStartOnlyForSequenceLevels) {
   EXPECT_EQ(h.manager.CurrentLevelIndex(), -1);
 }
 
-TEST(LevelManagerTest, MissingLevelIsLoggedAndLeavesThePreviousLevel) {
-  Harness h("a,missing");
+TEST(LevelManagerTest, ALevelThatDoesNotLoadIsSkippedToTheNextLoadableOne) {
+  // "missing" has no file, "flat" has a 0 x 0 grid, " b" is an id with a stray space.
+  struct Case {
+    const char* sequence;
+    int index;
+    int step;
+    int loaded;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"a,missing,c", 1, 1, 2, {"Could not load level: missing"}},
+      {"a,flat,,c", 1, 1, 3, {"Could not load level: flat", "Could not load level: "}},
+      {"a, b,c", 1, 1, 2, {"Could not load level:  b"}},
+      {"a,b,missing", 2, 1, 0, {"Could not load level: missing"}},   // wraps to the first
+      {"a,missing,c", 1, -1, 0, {"Could not load level: missing"}},  // backwards
+  };
+  Log::SetStderrEnabled(false);
+  for (const Case& c : cases) {
+    Harness h(c.sequence);
+    for (const char* id : {"a", "b", "c"}) h.files[id] = MakeLevel(id, {"RR"}, {{Box("R", 2)}});
+    h.files["flat"] = MakeLevel("flat", {}, {{Box("R", 2)}});
+    std::vector<std::string> errors;
+    const auto id = Log::AddListener([&](LogLevel level, std::string_view line) {
+      if (level == LogLevel::Error) errors.emplace_back(line);
+    });
+    EXPECT_TRUE(h.manager.LoadLevel(c.index, c.step)) << c.sequence;
+    Log::RemoveListener(id);
+    EXPECT_EQ(errors, c.errors) << c.sequence;
+    EXPECT_EQ(h.manager.CurrentLevelIndex(), c.loaded) << c.sequence;
+    EXPECT_TRUE(h.manager.LevelLoaded());
+    EXPECT_EQ(h.reports, (std::vector<std::string>{"start " + std::to_string(c.loaded + 1)})) << c.sequence;
+    EXPECT_EQ(h.cake.RemainingCubes(), 2);
+    h.Step();
+    EXPECT_EQ(h.manager.State, GameState::Playing) << c.sequence;
+  }
+  Log::SetStderrEnabled(true);
+}
+
+TEST(LevelManagerTest, WhenNoLevelLoadsTheFieldIsEmptyAndNeverWonOrLost) {
+  Harness h("a,missing,flat");
   h.files["a"] = MakeLevel("a", {"RR"}, {{Box("R", 2)}});
+  h.files["flat"] = MakeLevel("flat", {}, {});
+  Log::SetStderrEnabled(false);
   h.manager.LoadLevel(0);
-  std::vector<std::string> errors;
-  const auto id = Log::AddListener([&](LogLevel level, std::string_view line) {
-    if (level == LogLevel::Error) errors.emplace_back(line);
-  });
-  h.manager.LoadLevel(1);
-  Log::RemoveListener(id);
-  EXPECT_EQ(errors, (std::vector<std::string>{"Could not load level: missing"}));
-  EXPECT_EQ(h.cake.RemainingCubes(), 2);
-  EXPECT_EQ(h.reports, (std::vector<std::string>{"start 1"}));
+  h.files.erase("a");  // the level that was on screen is damaged too now
+  h.reports.clear();
+  EXPECT_FALSE(h.manager.LoadLevel(1));
+  EXPECT_FALSE(h.manager.LevelLoaded());
+  EXPECT_EQ(h.cake.RemainingCubes(), 0);
+  EXPECT_FALSE(h.boxes.HasBoxesInStacks());
+  for (int i = 0; i < 120; ++i) h.Step();
+  EXPECT_EQ(h.manager.State, GameState::Playing);
+  EXPECT_TRUE(h.reports.empty());
+
+  // A custom level without a grid is refused the same way, also on restart.
+  h.manager.LoadCustomLevel(MakeLevel("", {}, {{Box("R", 1)}}));
+  h.manager.Restart();
+  Log::SetStderrEnabled(true);
+  EXPECT_FALSE(h.manager.LevelLoaded());
+  for (int i = 0; i < 10; ++i) h.Step();
+  EXPECT_EQ(h.manager.State, GameState::Playing);
+  EXPECT_TRUE(h.reports.empty());
+}
+
+TEST(LevelManagerTest, NextLevelStoresTheLevelThatLoadedAndNothingWhenNoneDid) {
+  Harness h("a,missing,c");
+  for (const char* id : {"a", "c"}) h.files[id] = MakeLevel(id, {"R"}, {{Box("R", 1)}});
+  Log::SetStderrEnabled(false);
+  h.manager.LoadLevel(0);
+  h.manager.NextLevel();
+  EXPECT_EQ(h.manager.CurrentLevelIndex(), 2);
+  EXPECT_EQ(h.storedLevel, 2);
+
+  h.storedLevel = -1;
+  h.files.clear();
+  h.manager.NextLevel();
+  Log::SetStderrEnabled(true);
+  EXPECT_EQ(h.storedLevel, -1) << "progress must not point at a level that did not load";
 }
 
 TEST(LevelManagerTest, WinComesOnlyAfterTheLastAntHasGone) {
@@ -211,12 +276,72 @@ TEST(LevelManagerTest, ColumnsBlockedByAGroupThatCannotMoveLose) {
 }
 
 TEST(LevelManagerTest, SomeSlotsStuckWithMovableBoxesLeftIsNotLost) {
+  // The second case has the movable box under the one tapped: it comes up
+  // only once the column has slid, after the jump into the slot has ended.
+  const std::vector<AntStack> cases[] = {
+      {{Box("B", 1)}, {Box("B", 1)}},
+      {{Box("B", 1), Box("B", 1)}},
+  };
+  for (const std::vector<AntStack>& stacks : cases) {
+    Harness h("a");
+    h.files["a"] = MakeLevel("a", {"~~~", "~B~", "~~~"}, stacks);
+    h.manager.LoadLevel(0);
+    h.TapColumn(0);
+    for (int i = 0; i < 120; ++i) h.Step();
+    EXPECT_EQ(h.manager.State, GameState::Playing) << stacks.size();
+  }
+}
+
+TEST(LevelManagerTest, StalledWithFreeSlotsAndAGroupThatCannotMoveLoses) {
+  // Blue is walled in by red; red comes only as a group of two. Four blue
+  // boxes fill four slots, the group needs two: nothing can happen any more.
   Harness h("a");
-  h.files["a"] = MakeLevel("a", {"~~~", "~B~", "~~~"}, {{Box("B", 1)}, {Box("B", 1)}});
+  h.files["a"] = MakeLevel("a", {"RRR", "RBR", "RRR"},
+                           {{Box("B", 1), Box("B", 1), Box("B", 1), Box("B", 1)},
+                            {Box("R", 4, 1), Box("R", 1)},
+                            {Box("R", 3, 1)}});
   h.manager.LoadLevel(0);
-  h.TapColumn(0);
-  for (int i = 0; i < 120; ++i) h.Step();
-  EXPECT_EQ(h.manager.State, GameState::Playing);
+  for (int tap = 0; tap < 4; ++tap) {
+    h.TapColumn(0);
+    for (int i = 0; i < 30; ++i) h.Step();
+  }
+  h.RunUntilDecided(2.0f);
+  EXPECT_EQ(h.boxes.CountEmptySlots(), 1);
+  EXPECT_EQ(h.cake.RemainingCubes(), 9);
+  EXPECT_EQ(h.manager.State, GameState::Lost);
+  for (int i = 0; i < 10; ++i) h.Step();
+  EXPECT_EQ(h.reports, (std::vector<std::string>{"start 1", "fail 1"}));
+}
+
+TEST(LevelManagerTest, BoxesWithoutAntsAreLeftOut) {
+  // A negative count used to cancel the real ants (lost at once) and a count
+  // of 0 used to take a slot and still release an ant.
+  struct Case {
+    std::vector<AntStack> stacks;
+    std::size_t column0Boxes;
+  };
+  const Case cases[] = {
+      {{{Box("R", 2)}, {Box("R", -2)}}, 1},
+      {{{Box("R", 0), Box("R", 2)}}, 1},
+      {{{Box("R", 1), Box("R", -1), Box("R", 1)}}, 2},
+  };
+  for (const Case& c : cases) {
+    Harness h("a");
+    h.files["a"] = MakeLevel("a", {"RR"}, c.stacks);
+    h.manager.LoadLevel(0);
+    ASSERT_EQ(h.boxes.Stacks.size(), c.stacks.size());
+    EXPECT_EQ(h.boxes.Stacks[0].size(), c.column0Boxes);
+    EXPECT_EQ(h.boxes.TotalAntsRemaining(), 2);
+    h.Step();
+    EXPECT_EQ(h.manager.State, GameState::Playing);
+    h.TapColumn(0);
+    h.RunUntilDecided(10.0f);
+    if (h.manager.State == GameState::Playing) {
+      h.TapColumn(0);
+      h.RunUntilDecided(10.0f);
+    }
+    EXPECT_EQ(h.manager.State, GameState::Won);
+  }
 }
 
 }  // namespace

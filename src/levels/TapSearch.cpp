@@ -1,0 +1,314 @@
+#include "levels/TapSearch.h"
+
+#include <bit>
+#include <map>
+#include <unordered_map>
+
+#include "levels/Reachability.h"
+
+namespace cakeants {
+namespace {
+
+const std::string& CellAt(const Grid& grid, int r, int c) {
+  static const std::string empty;
+  const auto& row = grid[static_cast<std::size_t>(r)];
+  return static_cast<std::size_t>(c) < row.size() ? row[static_cast<std::size_t>(c)] : empty;
+}
+
+}  // namespace
+
+TapSearch::TapSearch(const Grid& grid, int rowCount, int colCount, const std::vector<AntStack>& levelStacks)
+    : rows(rowCount > 0 && colCount > 0 ? rowCount : 0), cols(rows > 0 ? colCount : 0) {
+  cells = rows * cols;
+  words = (static_cast<std::size_t>(cells) + 63) / 64;
+
+  // Colours get ids in order of first appearance, the grid's before the boxes'.
+  std::unordered_map<std::string, int> ids;
+  const auto idOf = [&](const std::string& key) {
+    auto [it, added] = ids.try_emplace(key, static_cast<int>(colorNames.size()));
+    if (added) colorNames.push_back(key);
+    return it->second;
+  };
+  std::vector<int> cellColor(static_cast<std::size_t>(cells), -1);
+  std::vector<char> blocked(static_cast<std::size_t>(cells), 0);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const std::string& key = CellAt(grid, r, c);
+      if (key.empty()) continue;
+      blocked[static_cast<std::size_t>(r * cols + c)] = 1;
+      if (IsWaterCell(key)) continue;
+      cellColor[static_cast<std::size_t>(r * cols + c)] = idOf(key);
+      ++totalCubes;
+    }
+
+  std::map<int, int> groupIdx;
+  for (const AntStack& stack : levelStacks) {
+    std::vector<Box>& boxes = stacks.emplace_back();
+    for (const AntBox& box : stack) {
+      if (box.Count < 1 || box.Color.empty()) continue;
+      boxes.push_back(Box{idOf(box.Color), box.Count, box.Group, -1});
+    }
+  }
+  for (std::size_t s = 0; s < stacks.size(); ++s)
+    for (std::size_t b = 0; b < stacks[s].size(); ++b) {
+      Box& box = stacks[s][b];
+      if (box.group < 1) continue;
+      auto [it, added] = groupIdx.try_emplace(box.group, static_cast<int>(groups.size()));
+      if (added) groups.emplace_back();
+      box.groupIdx = it->second;
+      groups[static_cast<std::size_t>(it->second)].push_back(
+          Member{static_cast<int>(s), static_cast<int>(b)});
+    }
+
+  startOcc.assign(words, 0);
+  startColorBits.assign(words * colorNames.size(), 0);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const int bit = (rows - 1 - r) * cols + c;
+      if (blocked[static_cast<std::size_t>(r * cols + c)] != 0) Set(startOcc, bit);
+      const int color = cellColor[static_cast<std::size_t>(r * cols + c)];
+      if (color >= 0)
+        startColorBits[static_cast<std::size_t>(color) * words + static_cast<std::size_t>(bit >> 6)] |=
+            std::uint64_t{1} << (bit & 63);
+    }
+
+  // The start's reachable set and accessible cells; runs roll back to these.
+  std::vector<char> reached;
+  Reachability::FastReachable(blocked, rows, cols, reached, queue);
+  reach.assign(words, 0);
+  acc.assign(words, 0);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const int bit = (rows - 1 - r) * cols + c;
+      if (reached[static_cast<std::size_t>(r * cols + c)] != 0) Set(reach, bit);
+      if (Reachability::FastAccessible(r, c, rows, cols, reached)) Set(acc, bit);
+    }
+}
+
+void TapSearch::Reset() {
+  occ = startOcc;
+  colorBits = startColorBits;
+  // reach and acc are back at the start once every log is rolled back.
+  for (int cell : reachLog) Clear(reach, cell);
+  for (int cell : accLog) Clear(acc, cell);
+  reachLog.clear();
+  accLog.clear();
+  eatenLog.clear();
+  frames.clear();
+  colPath.clear();
+  stackIdx.assign(stacks.size(), 0);
+  slotCount = 0;
+  capped = false;
+  pathsFound = 0;
+  explored = 0;
+  firstPath.reset();
+}
+
+void TapSearch::MarkAccessible(int cell) {
+  if (Has(acc, cell)) return;
+  Set(acc, cell);
+  accLog.push_back(cell);
+}
+
+// A cell has just opened next to the reachable set (or on the ring): it and
+// every open cell connected to it join the set, and their neighbours become
+// accessible.
+void TapSearch::Open(int cell) {
+  if (Has(reach, cell)) return;
+  Set(reach, cell);
+  reachLog.push_back(cell);
+  queue.clear();
+  queue.push_back(cell);
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const int k = queue[head];
+    const int c = k % cols;
+    const int fromBottom = k / cols;
+    int next[4];
+    int n = 0;
+    if (c + 1 < cols) next[n++] = k + 1;
+    if (c > 0) next[n++] = k - 1;
+    if (fromBottom > 0) next[n++] = k - cols;
+    if (fromBottom + 1 < rows) next[n++] = k + cols;
+    for (int i = 0; i < n; ++i) {
+      const int nb = next[i];
+      MarkAccessible(nb);
+      if (Has(occ, nb) || Has(reach, nb)) continue;
+      Set(reach, nb);
+      reachLog.push_back(nb);
+      queue.push_back(nb);
+    }
+  }
+}
+
+int TapSearch::EatLoop() {
+  const std::size_t start = eatenLog.size();
+  for (;;) {
+    // Every take of a pass is judged by the reachable set at its start.
+    const std::size_t passStart = eatenLog.size();
+    for (int s = 0; s < slotCount; ++s) {
+      Slot& slot = slots[s];
+      const int n = slot.antsLeft;
+      if (n <= 0) continue;
+      int taken = 0;
+      std::uint64_t* bits = colorBits.data() + static_cast<std::size_t>(slot.color) * words;
+      for (std::size_t w = 0; w < words && taken < n; ++w) {
+        std::uint64_t m = bits[w] & acc[w];
+        while (m != 0 && taken < n) {
+          const int bit = std::countr_zero(m);
+          m &= m - 1;
+          const std::uint64_t mask = ~(std::uint64_t{1} << bit);
+          bits[w] &= mask;
+          occ[w] &= mask;
+          eatenLog.push_back(Eaten{static_cast<int>(w) * 64 + bit, slot.color});
+          ++taken;
+        }
+      }
+      slot.antsLeft = n - taken;
+    }
+    if (eatenLog.size() == passStart) break;
+    for (std::size_t i = passStart; i < eatenLog.size(); ++i) Open(eatenLog[i].cell);
+  }
+  int kept = 0;
+  for (int s = 0; s < slotCount; ++s)
+    if (slots[s].antsLeft > 0) slots[kept++] = slots[s];
+  slotCount = kept;
+  return static_cast<int>(eatenLog.size() - start);
+}
+
+void TapSearch::Undo(const Frame& frame) {
+  while (eatenLog.size() > frame.eatenMark) {
+    const Eaten& e = eatenLog.back();
+    Set(occ, e.cell);
+    colorBits[static_cast<std::size_t>(e.color) * words + static_cast<std::size_t>(e.cell >> 6)] |=
+        std::uint64_t{1} << (e.cell & 63);
+    eatenLog.pop_back();
+  }
+  while (reachLog.size() > frame.reachMark) {
+    Clear(reach, reachLog.back());
+    reachLog.pop_back();
+  }
+  while (accLog.size() > frame.accMark) {
+    Clear(acc, accLog.back());
+    accLog.pop_back();
+  }
+  slotCount = frame.slotCount;
+  for (int s = 0; s < slotCount; ++s) slots[s] = frame.slots[s];
+  if (frame.movedGroup >= 0) {
+    for (const Member& m : groups[static_cast<std::size_t>(frame.movedGroup)])
+      --stackIdx[static_cast<std::size_t>(m.stack)];
+  } else {
+    --stackIdx[static_cast<std::size_t>(frame.moved)];
+  }
+  colPath.pop_back();
+}
+
+// One search node; pushes a frame when the node has moves to try.
+bool TapSearch::Enter(int cubesEaten) {
+  if (capped || (stopAtFirst && pathsFound > 0)) return false;
+  if (++explored > nodeCap) {
+    capped = true;
+    return false;
+  }
+  if (cubesEaten == totalCubes) {
+    ++pathsFound;
+    if (!firstPath) firstPath = colPath;
+    return false;
+  }
+  Frame& f = frames.emplace_back();
+  f.cubesEaten = cubesEaten;
+  f.eatenMark = static_cast<std::uint32_t>(eatenLog.size());
+  f.reachMark = static_cast<std::uint32_t>(reachLog.size());
+  f.accMark = static_cast<std::uint32_t>(accLog.size());
+  f.slotCount = slotCount;
+  for (int s = 0; s < slotCount; ++s) f.slots[s] = slots[s];
+  return true;
+}
+
+void TapSearch::Run(bool stopAtFirstPath, int cap) {
+  stopAtFirst = stopAtFirstPath;
+  nodeCap = cap;
+  Reset();
+  const int stackCount = static_cast<int>(stacks.size());
+  Enter(0);
+  while (!frames.empty()) {
+    Frame& f = frames.back();
+    if (f.moved >= 0) {
+      Undo(f);
+      f.moved = -1;
+      f.movedGroup = -1;
+    }
+    if (capped || (stopAtFirst && pathsFound > 0)) {
+      frames.pop_back();
+      continue;
+    }
+    int i = f.next;
+    for (; i < stackCount; ++i) {
+      const std::vector<Box>& stack = stacks[static_cast<std::size_t>(i)];
+      const int next = stackIdx[static_cast<std::size_t>(i)];
+      if (next >= static_cast<int>(stack.size())) continue;
+      const Box& box = stack[static_cast<std::size_t>(next)];
+      if (box.groupIdx < 0) {
+        if (slotCount >= SLOTS) continue;
+        ++stackIdx[static_cast<std::size_t>(i)];
+        slots[slotCount++] = Slot{box.color, box.count};
+        break;
+      }
+      // A group is tried once per node, at the stack of its first member:
+      // when that member is not on top the group cannot move anyway.
+      const std::vector<Member>& members = groups[static_cast<std::size_t>(box.groupIdx)];
+      if (members.front().stack != i) continue;
+      bool allOnTop = true;
+      for (const Member& m : members)
+        if (stackIdx[static_cast<std::size_t>(m.stack)] != m.box) allOnTop = false;
+      if (!allOnTop || static_cast<int>(members.size()) + slotCount > SLOTS) continue;
+      for (const Member& m : members) {
+        ++stackIdx[static_cast<std::size_t>(m.stack)];
+        const Box& member = stacks[static_cast<std::size_t>(m.stack)][static_cast<std::size_t>(m.box)];
+        slots[slotCount++] = Slot{member.color, member.count};
+      }
+      f.movedGroup = box.groupIdx;
+      break;
+    }
+    if (i >= stackCount) {
+      frames.pop_back();
+      continue;
+    }
+    f.next = i + 1;
+    f.moved = i;
+    const int cubesEaten = f.cubesEaten + EatLoop();
+    colPath.push_back(i);
+    Enter(cubesEaten);  // may move the frames
+  }
+}
+
+std::vector<std::string> TapSearch::Labels(const std::vector<int>& path) const {
+  std::vector<std::string> labels;
+  std::vector<int> at(stacks.size(), 0);
+  const auto boxLabel = [&](int s, const Box& box) {
+    return "C" + std::to_string(s + 1) + ":" + colorNames[static_cast<std::size_t>(box.color)];
+  };
+  for (int s : path) {
+    if (s < 0 || s >= static_cast<int>(stacks.size())) break;
+    const std::vector<Box>& stack = stacks[static_cast<std::size_t>(s)];
+    const int next = at[static_cast<std::size_t>(s)];
+    if (next >= static_cast<int>(stack.size())) break;
+    const Box& box = stack[static_cast<std::size_t>(next)];
+    if (box.groupIdx < 0) {
+      labels.push_back(boxLabel(s, box));
+      ++at[static_cast<std::size_t>(s)];
+      continue;
+    }
+    std::string label = "G" + std::to_string(box.group) + "[";
+    bool first = true;
+    for (const Member& m : groups[static_cast<std::size_t>(box.groupIdx)]) {
+      if (!first) label += "+";
+      first = false;
+      label += boxLabel(m.stack, stacks[static_cast<std::size_t>(m.stack)][static_cast<std::size_t>(m.box)]);
+      ++at[static_cast<std::size_t>(m.stack)];
+    }
+    labels.push_back(label + "]");
+  }
+  return labels;
+}
+
+}  // namespace cakeants

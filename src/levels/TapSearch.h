@@ -1,0 +1,122 @@
+// The tap search behind LevelAutoTester::Test and PathCounter::Count, built
+// for speed: cells are bits (bottom row first, so a rising bit scan is the
+// eating order), the reachable set grows from the cells that opened and is
+// rolled back from a log on backtracking, and the search keeps its nodes on
+// an explicit stack (no recursion, nothing allocated per node once warm).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/LevelDef.h"
+
+namespace cakeants {
+
+class TapSearch {
+ public:
+  // Cells of `grid` beyond `cols` are ignored and missing ones read as empty.
+  // Boxes with a count below 1 or an empty colour are left out.
+  TapSearch(const Grid& grid, int rows, int cols, const std::vector<AntStack>& stacks);
+
+  // Searches from the start position in ascending stack order until the first
+  // completing sequence (stopAtFirst) or every one of them, visiting at most
+  // nodeCap nodes. May be called again; each run starts afresh.
+  void Run(bool stopAtFirst, int nodeCap);
+
+  int TotalCubes() const { return totalCubes; }
+  bool Capped() const { return capped; }
+  int PathsFound() const { return pathsFound; }
+  int Explored() const { return explored; }
+  // The first completing sequence of the last run, one stack index per move.
+  const std::optional<std::vector<int>>& FirstPath() const { return firstPath; }
+  // The moves of a tap sequence from the start position as labels: "C2:red"
+  // for a box, "G3[C1:red+C4:blue]" for a group.
+  std::vector<std::string> Labels(const std::vector<int>& path) const;
+
+ private:
+  struct Box {
+    int color = 0;
+    int count = 0;
+    int group = 0;      // the level's group number, below 1 for none
+    int groupIdx = -1;  // index into groups, -1 for none
+  };
+  struct Member {
+    int stack = 0;
+    int box = 0;
+  };
+  struct Slot {
+    int color = 0;
+    int antsLeft = 0;
+  };
+  struct Eaten {
+    int cell = 0;
+    int color = 0;
+  };
+  static constexpr int SLOTS = 5;
+  struct Frame {
+    int next = 0;  // next stack to try
+    int cubesEaten = 0;
+    int moved = -1;  // stack of the move searched below this node, -1 none
+    int movedGroup = -1;
+    std::uint32_t eatenMark = 0;
+    std::uint32_t reachMark = 0;
+    std::uint32_t accMark = 0;
+    int slotCount = 0;
+    Slot slots[SLOTS] = {};
+  };
+
+  static bool Has(const std::vector<std::uint64_t>& bits, int cell) {
+    return (bits[static_cast<std::size_t>(cell >> 6)] >> (cell & 63)) & 1u;
+  }
+  static void Set(std::vector<std::uint64_t>& bits, int cell) {
+    bits[static_cast<std::size_t>(cell >> 6)] |= std::uint64_t{1} << (cell & 63);
+  }
+  static void Clear(std::vector<std::uint64_t>& bits, int cell) {
+    bits[static_cast<std::size_t>(cell >> 6)] &= ~(std::uint64_t{1} << (cell & 63));
+  }
+  void Reset();
+  void MarkAccessible(int cell);
+  void Open(int cell);
+  int EatLoop();
+  void Undo(const Frame& frame);
+  bool Enter(int cubesEaten);
+
+  int rows = 0;
+  int cols = 0;
+  int cells = 0;
+  std::size_t words = 0;
+  int totalCubes = 0;
+  std::vector<std::string> colorNames;
+  std::vector<std::vector<Box>> stacks;
+  std::vector<std::vector<Member>> groups;  // members stack by stack, in box order
+
+  // The start position.
+  std::vector<std::uint64_t> startOcc;
+  std::vector<std::uint64_t> startColorBits;  // colour c's cubes at [c * words, (c + 1) * words)
+
+  // Working state of a run.
+  std::vector<std::uint64_t> occ;        // cube or water
+  std::vector<std::uint64_t> colorBits;  // cubes not yet eaten, per colour
+  std::vector<std::uint64_t> reach;      // open cells connected to the ring
+  std::vector<std::uint64_t> acc;        // ring cells and neighbours of reach
+  std::vector<int> stackIdx;
+  int slotCount = 0;
+  Slot slots[SLOTS] = {};
+  std::vector<Eaten> eatenLog;
+  std::vector<int> reachLog;
+  std::vector<int> accLog;
+  std::vector<int> queue;
+  std::vector<Frame> frames;
+  std::vector<int> colPath;
+
+  bool stopAtFirst = true;
+  int nodeCap = 0;
+  bool capped = false;
+  int pathsFound = 0;
+  int explored = 0;
+  std::optional<std::vector<int>> firstPath;
+};
+
+}  // namespace cakeants
