@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "PlaceholderScene.h"
+#include "browser/LevelBrowserManager.h"
 #include "frontend/GameplayScene.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/MainMenuScreen.h"
@@ -33,10 +34,10 @@ void RegisterScenes(SceneManager& scenes, AppContext& /*ctx*/, const AppOptions&
     return std::make_unique<PlaceholderScene>(c, "Level Composer", "not in this build yet - tap to play",
                                               "Gameplay");
   });
-  scenes.Register("LevelComposerLevels", [](AppContext& c) {
-    return std::make_unique<PlaceholderScene>(c, "Level Browser", "not in this build yet - tap to play",
-                                              "Gameplay");
-  });
+  LevelBrowserManager::Options browser;
+  browser.autoTestAll = options.autoTestAll;
+  scenes.Register(LevelBrowserManager::SCENE_NAME,
+                  [browser](AppContext& c) { return std::make_unique<LevelBrowserManager>(c, browser); });
 }
 
 }  // namespace cakeants

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   if (std::optional<std::string> sequence = LevelSequenceFile::Read(LevelSequenceFile::PathIn(ctx.dataDir)))
     VarnetConfig::remoteConfig.levelSequence = *sequence;
   if (!HandOverLevelFile(options)) return 2;
+  if (!options.browseFolder.empty()) ComposerBridge().BrowseFolder = options.browseFolder;
 
   // Application-load hooks, once, before the first scene.
   GameSettings::Bind(ctx.prefs);

@@ -194,8 +194,9 @@ void LevelBrowserView::DrawSequencePanel(float scale, float width, float height)
   const float listTop = py + 28;
   const float listH = ph - 28 - 36;
   ImGui::SetCursorScreenPos(c.At(px, listTop));
+  // No scroll bar: it would cover the rows' buttons; the wheel scrolls.
   if (ImGui::BeginChild("SeqScroll", ImVec2(SEQ_PANEL_W * scale, listH * scale), false,
-                        ImGuiWindowFlags_NoBackground)) {
+                        ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar)) {
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const Canvas rc{ImGui::GetWindowDrawList(), top, scale};
     const std::vector<SeqRow> rows = model.SeqRows();
