@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "GenerateCommand.h"
 #include "core/Log.h"
 #include "core/Rounding.h"
 #include "levels/LevelAutoTester.h"
-#include "levels/LevelJsonSerializer.h"
+#include "levels/LevelFileStore.h"
 #include "levels/LevelPreview.h"
 #include "platform/PngFile.h"
 #include "sim/AntBoxSystem.h"
@@ -28,7 +29,8 @@ namespace fs = std::filesystem;
 using ordered_json = nlohmann::ordered_json;
 
 constexpr int EXIT_OK = 0;
-constexpr int EXIT_BAD_INPUT = 2;  // usage errors and unreadable files
+constexpr int EXIT_CHECK_FAILED = 1;  // some level is not OK
+constexpr int EXIT_BAD_INPUT = 2;     // usage errors, missing folders, unreadable files
 
 const char* const USAGE =
     "usage:\n"
@@ -36,11 +38,18 @@ const char* const USAGE =
     "      FOLDER_NAME is a folder of the level tree (Levels, Generated, Deleted);\n"
     "      the packaged copy is used when the folder is not on disk.\n"
     "  cakeants-levels preview FILE.json --out PICTURE.png [--max W H]\n"
-    "  cakeants-levels inspect FILE.json\n"
+    "  cakeants-levels inspect FILE.json\n" CAKEANTS_GENERATE_USAGE
     "options (anywhere):\n"
     "  --data-dir DIR        level folder tree is DIR/Resources/<folder> (env CAKEANTS_DATA_DIR)\n"
     "  --persistent-dir DIR  user levels are DIR/Levels (env CAKEANTS_PERSISTENT_DIR)\n"
-    "exit status: 0 when every level was read, 2 on usage errors or unreadable files\n";
+    "Level files must be regular files of at most 16 MiB; others \"cannot be read\".\n"
+    "A grid wider than the canvas at the smallest cube is warned about, not refused.\n"
+    "exit status:\n"
+    "  0  every level was read (test: and every level is OK)\n"
+    "  1  test: some level is not OK (no solution, short of ants, no grid)\n"
+    "  2  usage error, a folder or file that does not exist, or a file that cannot be read\n"
+    "boxes with a count of 0 or less are left out of play and of the test; test and inspect\n"
+    "warn about each of them on stderr.\n";
 
 int UsageError(const std::string& problem) {
   std::fprintf(stderr, "cakeants-levels: %s\n%s", problem.c_str(), USAGE);
@@ -75,6 +84,49 @@ double Shortest(float value) {
 // An argument naming a file rather than a folder of the level tree.
 bool IsFileArgument(const std::string& arg) {
   return fs::path(arg).extension() == ".json" || arg.find('/') != std::string::npos;
+}
+
+// Boxes holding no ants are left out of play and of the test; the level
+// maker hears about each of them.
+void WarnAboutBoxesWithoutAnts(const std::string& name, const LevelDef& level) {
+  for (std::size_t s = 0; s < level.AntStacks.size(); ++s)
+    for (std::size_t b = 0; b < level.AntStacks[s].size(); ++b) {
+      const AntBox& box = level.AntStacks[s][b];
+      if (box.Count > 0) continue;
+      std::fprintf(stderr,
+                   "cakeants-levels: warning: %s: stack %zu, box %zu has a count of %d and is left out\n",
+                   name.c_str(), s, b, box.Count);
+    }
+}
+
+// A folder of the level tree on disk or among the packaged levels.
+bool LevelFolderExists(const std::string& folder) {
+  const LevelStorePaths& paths = LevelFileStore::Paths();
+  std::error_code ec;
+  if (!paths.DataDir.empty() && fs::is_directory(fs::path(paths.DataDir) / "Resources" / folder, ec))
+    return true;
+  return !paths.PackagedRoot.empty() && fs::is_directory(fs::path(paths.PackagedRoot) / folder, ec);
+}
+
+// The largest levels the composer makes (200 x 200) are wider than the canvas
+// even at the smallest cube. They still play, with their sides off screen, so
+// the tools warn instead of refusing them.
+void WarnWhenWiderThanCanvas(const std::string& name, const CakeSystem& cake) {
+  if (cake.StartX() >= 0.0f) return;
+  const float width = cake.CellSize() * static_cast<float>(cake.GridCols()) - cake.Gap();
+  std::fprintf(stderr,
+               "cakeants-levels: warning: %s: the grid is %d cells wide, %g units at the smallest cube; the "
+               "canvas shows %g, so its sides are cut off\n",
+               name.c_str(), cake.GridCols(), static_cast<double>(width),
+               static_cast<double>(width + 2.0f * cake.StartX()));
+}
+
+void WarnWhenWiderThanCanvas(const std::string& name, const LevelDef& level) {
+  if (level.Cols() <= 0) return;
+  Random random(0);
+  CakeSystem cake(random);
+  cake.Init(level.Grid, std::make_shared<const Palette>(level.Palette));
+  WarnWhenWiderThanCanvas(name, cake);
 }
 
 struct TestLine {
@@ -137,9 +189,11 @@ int RunTest(const std::vector<std::string>& args) {
       TestLine line;
       line.name = fs::path(target).stem().string();
       std::string error;
-      std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(target, &error);
+      std::optional<LevelDef> level = LevelFileStore::LoadFromPath(target, &error);
       if (level) {
         line.read = true;
+        WarnAboutBoxesWithoutAnts(target, *level);
+        WarnWhenWiderThanCanvas(target, *level);
         line.result = LevelAutoTester::Test(*level);
       } else {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -147,21 +201,30 @@ int RunTest(const std::vector<std::string>& args) {
       report(std::move(line));
       continue;
     }
-    if (!LevelJsonSerializer::IsSafeName(target)) return UsageError("not a folder name: " + target);
-    for (const std::string& name : LevelJsonSerializer::ListResourceLevels(target)) {
+    if (!LevelFileStore::IsSafeName(target)) return UsageError("not a folder name: " + target);
+    if (!LevelFolderExists(target)) {
+      std::fprintf(stderr, "cakeants-levels: no level folder %s (neither on disk nor packaged)\n",
+                   target.c_str());
+      allRead = false;
+      continue;
+    }
+    for (const std::string& name : LevelFileStore::ListResourceLevels(target)) {
       TestLine line;
       line.name = name;
       // The store logs why a file cannot be read.
-      std::optional<LevelDef> level = LevelJsonSerializer::LoadFromResourceFolder(target, name);
+      std::optional<LevelDef> level = LevelFileStore::LoadFromResourceFolder(target, name);
       if (level) {
         line.read = true;
+        WarnAboutBoxesWithoutAnts(target + "/" + name, *level);
+        WarnWhenWiderThanCanvas(target + "/" + name, *level);
         line.result = LevelAutoTester::Test(*level);
       }
       report(std::move(line));
     }
   }
   std::cout << passed << " passed, " << failed << " failed\n";
-  return allRead ? EXIT_OK : EXIT_BAD_INPUT;
+  if (!allRead) return EXIT_BAD_INPUT;
+  return failed > 0 ? EXIT_CHECK_FAILED : EXIT_OK;
 }
 
 int RunPreview(const std::vector<std::string>& args) {
@@ -189,7 +252,7 @@ int RunPreview(const std::vector<std::string>& args) {
   if (file.empty() || out.empty()) return UsageError("preview needs FILE.json and --out PICTURE.png");
 
   std::string error;
-  std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(file, &error);
+  std::optional<LevelDef> level = LevelFileStore::LoadFromPath(file, &error);
   if (!level) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return EXIT_BAD_INPUT;
@@ -210,7 +273,7 @@ int RunPreview(const std::vector<std::string>& args) {
 int RunInspect(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].rfind("--", 0) == 0) return UsageError("inspect takes one level file");
   std::string error;
-  std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(args[0], &error);
+  std::optional<LevelDef> level = LevelFileStore::LoadFromPath(args[0], &error);
   if (!level) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return EXIT_BAD_INPUT;
@@ -219,10 +282,12 @@ int RunInspect(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s: the level has no grid to lay out\n", args[0].c_str());
     return EXIT_BAD_INPUT;
   }
+  WarnAboutBoxesWithoutAnts(args[0], *level);
 
   Random random(0);
   CakeSystem cake(random);
   cake.Init(level->Grid, std::make_shared<const Palette>(level->Palette));
+  WarnWhenWiderThanCanvas(args[0], cake);
 
   ordered_json cubes = ordered_json::object();
   for (const Cube& cube : cake.Cubes()) {
@@ -232,7 +297,8 @@ int RunInspect(const std::vector<std::string>& args) {
   ordered_json ants = ordered_json::object();
   for (const AntStack& stack : level->AntStacks)
     for (const AntBox& box : stack) {
-      if (box.Color.empty()) continue;
+      // As in play: boxes without ants are left out.
+      if (box.Color.empty() || box.Count <= 0) continue;
       if (!ants.contains(box.Color)) ants[box.Color] = 0;
       ants[box.Color] = ants[box.Color].get<long long>() + box.Count;
     }
@@ -296,7 +362,7 @@ int main(int argc, char** argv) {
 #endif
   paths.DataDir = dataDir;
   paths.PersistentDir = persistentDir;
-  LevelJsonSerializer::Configure(paths);
+  LevelFileStore::Configure(paths);
   // Information lines would mix with the results; warnings and errors go to stderr.
   Log::SetStderrLevel(LogLevel::Warning);
 
@@ -305,5 +371,6 @@ int main(int argc, char** argv) {
   if (command == "test") return RunTest(rest);
   if (command == "preview") return RunPreview(rest);
   if (command == "inspect") return RunInspect(rest);
+  if (command == "generate") return RunGenerate(rest);
   return UsageError("unknown command " + command);
 }

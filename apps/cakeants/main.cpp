@@ -1,12 +1,14 @@
 // The game executable: parses the command line, opens the window (or the
 // headless surface), starts the game's services, registers the scenes and
 // runs the first one.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "PublisherServices.h"
 #include "Scenes.h"
 #include "core/AppOptions.h"
 #include "core/Log.h"
@@ -16,32 +18,70 @@
 #include "game/Haptics.h"
 #include "game/LevelSequenceFile.h"
 #include "game/VarnetConfig.h"
-#include "levels/LevelJsonSerializer.h"
+#include "levels/LevelFileStore.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
 #include "platform/SdlRumbleHaptics.h"
 #include "services/Varnet.h"
-#include "services/VarnetStandIn.h"
+#include "sim/LevelManager.h"
 
 namespace {
 
 using namespace cakeants;
 
+// Exit status of a headless --autoplay or --taps run whose level was not won.
+constexpr int EXIT_NOT_WON = 3;
+
+int Refuse(const std::string& problem) {
+  std::fprintf(stderr, "cakeants: %s\n", problem.c_str());
+  return 2;
+}
+
+// Reads the level a play run for level makers starts with and checks the
+// flags against it before anything runs; a problem gives exit status 2.
 // Hands a level file and a tap sequence to the play scene the way the level
-// composer's Play and Auto Play do.
-bool HandOverLevelFile(const AppOptions& options) {
+// composer's Play and Auto Play do. Returns 0 or the exit status.
+int PreparePlayRun(const AppOptions& options) {
+  std::optional<LevelDef> played;
   if (!options.levelFile.empty()) {
     std::string error;
-    std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(options.levelFile, &error);
-    if (!level) {
-      std::fprintf(stderr, "cakeants: %s\n", error.c_str());
-      return false;
+    played = LevelFileStore::LoadFromPath(options.levelFile, &error);
+    if (!played) return Refuse(error);
+    if (!LevelManager::HasGrid(*played)) return Refuse(options.levelFile + ": the level has no grid");
+  }
+
+  const std::vector<std::string> ids = LevelManager::SplitSequence(VarnetConfig::remoteConfig.levelSequence);
+  if (!options.level.empty()) {
+    if (std::find(ids.begin(), ids.end(), options.level) == ids.end())
+      return Refuse("level '" + options.level + "' is not in the level sequence (" + ids.front() + " ... " +
+                    ids.back() + ", " + std::to_string(ids.size()) + " levels)");
+    std::optional<LevelDef> level = LevelFileStore::LoadFromFile(options.level);
+    if (!level || !LevelManager::HasGrid(*level))
+      return Refuse("level '" + options.level + "' cannot be read");
+    if (!played) played = std::move(level);
+  }
+
+  if (!options.taps.empty()) {
+    // Without --level or --level-file the stored current level is played.
+    if (!played) {
+      const int index = GameSettings::CurrentLevel();
+      if (index >= 0 && index < static_cast<int>(ids.size()))
+        played = LevelFileStore::LoadFromFile(ids[static_cast<std::size_t>(index)]);
     }
-    ComposerBridge().CustomLevel = std::move(*level);
+    const int columns = played ? static_cast<int>(played->AntStacks.size()) : -1;
+    for (int column : options.taps)
+      if (columns >= 0 && column >= columns)
+        return Refuse("--taps: column " + std::to_string(column) + " does not exist (the level has " +
+                      std::to_string(columns) + (columns == 1 ? " column" : " columns") +
+                      ", numbered from 0)");
+  }
+
+  if (!options.levelFile.empty()) {
+    ComposerBridge().CustomLevel = std::move(*played);
     ComposerBridge().CameFromComposer = true;
   }
   if (!options.taps.empty()) ComposerBridge().AutoPlayPath = options.taps;
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -71,18 +111,22 @@ int main(int argc, char** argv) {
   levelPaths.PackagedRoot = CAKEANTS_PACKAGED_DIR;
   levelPaths.DataDir = ctx.dataDir;
   levelPaths.PersistentDir = ctx.persistentDir;
-  LevelJsonSerializer::Configure(levelPaths);
+  LevelFileStore::Configure(levelPaths);
+  if (app.OwnsPreferences()) LevelFileStore::RemoveLeftoverTemporaryFiles();
   // The shipped level sequence is the settings block's default; a remote
   // configuration may still replace it.
   if (std::optional<std::string> sequence = LevelSequenceFile::Read(LevelSequenceFile::PathIn(ctx.dataDir)))
     VarnetConfig::remoteConfig.levelSequence = *sequence;
-  if (!HandOverLevelFile(options)) return 2;
-  if (!options.browseFolder.empty()) ComposerBridge().BrowseFolder = options.browseFolder;
 
   // Application-load hooks, once, before the first scene.
   GameSettings::Bind(ctx.prefs);
-  Varnet::SetBackend(std::make_unique<VarnetStandIn>(CAKEANTS_VERSION));
+  PublisherServices services(ctx, CAKEANTS_GAME_ID, CAKEANTS_VERSION);
   VarnetConfig::init(CAKEANTS_GAME_ID);
+  if (const int refused = PreparePlayRun(options); refused != 0) {
+    GameSettings::Bind(nullptr);
+    return refused;
+  }
+  if (!options.browseFolder.empty()) ComposerBridge().BrowseFolder = options.browseFolder;
   AudioManager::AutoCreate(*ctx.audio);
   SdlRumbleHaptics rumble;
   Haptics::Bind(&rumble);
@@ -91,12 +135,13 @@ int main(int argc, char** argv) {
   });
 
   GameplayReport report;
-  RegisterScenes(app.Scenes(), ctx, options, options.summary ? &report : nullptr);
+  RegisterScenes(app.Scenes(), ctx, options, &report);
 
-  // Runs for level makers go straight to play; everyone else starts with the
-  // loading screen.
+  // Runs for level makers go straight to play; everyone else, a plain
+  // --autoplay run included, starts with the loading screen and so plays the
+  // current level of the sequence the remote configuration may have changed.
   const bool playRun = !options.level.empty() || !options.levelFile.empty() || !options.taps.empty() ||
-                       options.autoplay || options.debugOverlay || options.debugScreenshotAt.has_value();
+                       options.debugOverlay || options.debugScreenshotAt.has_value();
   const std::string first = !options.scene.empty() ? options.scene
                             : playRun              ? "Gameplay"
                                                    : DEFAULT_FIRST_SCENE;
@@ -106,7 +151,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cakeants: unknown scene '%s' (known scenes: %s)\n", first.c_str(), known.c_str());
     return 2;
   }
-  const int exitCode = app.Run(first);
+  int exitCode = app.Run(first);
+  // A headless auto-play or tap run is a level check by its exit status.
+  const bool levelCheck = options.headless && (options.autoplay || !options.taps.empty());
+  if (exitCode == 0 && levelCheck && !(report.valid && report.state == GameState::Won))
+    exitCode = EXIT_NOT_WON;
 
   ctx.frameUpdate->Unsubscribe(audioToken);
   AudioManager::DestroyInstance();

@@ -10,6 +10,7 @@
 #include "core/SceneManager.h"
 #include "game/LevelSequenceFile.h"
 #include "game/VarnetConfig.h"
+#include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
 
@@ -26,13 +27,13 @@ LevelBrowserManager::LevelBrowserManager(AppContext& context, Options opts)
 LevelBrowserManager::~LevelBrowserManager() = default;
 
 std::string LevelBrowserManager::LevelRoot() const {
-  return (LevelJsonSerializer::Paths().DataDir / "Resources").string();
+  return (LevelFileStore::Paths().DataDir / "Resources").string();
 }
 
 void LevelBrowserManager::Start() {
   if (ctx.ui) ctx.ui->SetActive(true);
   const std::string folder = ComposerBridge().BrowseFolder.empty() ? LEVELS_FOLDER : ComposerBridge().BrowseFolder;
-  model = LevelBrowserModel::Open(folder, LevelJsonSerializer::ListResourceLevels(folder),
+  model = LevelBrowserModel::Open(folder, LevelFileStore::ListResourceLevels(folder),
                                   VarnetConfig::remoteConfig.levelSequence);
   RebuildCardGrid();
   autoTestPending = options.autoTestAll;
@@ -55,7 +56,7 @@ std::shared_ptr<const BrowserCardData> LevelBrowserManager::CardData(const std::
   auto& slot = cardCache[name];
   if (slot) return slot;
   auto data = std::make_shared<BrowserCardData>();
-  data->level = LevelJsonSerializer::LoadFromResourceFolder(model.currentFolder, name);
+  data->level = LevelFileStore::LoadFromResourceFolder(model.currentFolder, name);
   if (data->level) {
     data->info = CardInfoText(*data->level);
     const float w = model.CardW();
@@ -114,7 +115,7 @@ void LevelBrowserManager::EditCard(int i) {
   bridge.CustomLevel = card.data->level;
   bridge.CameFromComposer = false;
   bridge.SavedComposerJson = LevelJsonSerializer::Serialize(*card.data->level);
-  bridge.SourceFilePath = LevelJsonSerializer::GetResourceFilePath(model.currentFolder, card.name);
+  bridge.SourceFilePath = LevelFileStore::GetResourceFilePath(model.currentFolder, card.name);
   bridge.ReturnScene = SCENE_NAME;
   if (ctx.scenes) ctx.scenes->LoadScene("LevelComposer");
 }
@@ -171,7 +172,7 @@ void LevelBrowserManager::SaveSequence() {
   const std::string text = model.SequenceText();
   clipboard = text;
   view->CopyToClipboard(text);
-  const std::string path = LevelSequenceFile::PathIn(ctx.dataDir.empty() ? LevelJsonSerializer::Paths().DataDir.string()
+  const std::string path = LevelSequenceFile::PathIn(ctx.dataDir.empty() ? LevelFileStore::Paths().DataDir.string()
                                                                          : ctx.dataDir);
   std::string error;
   switch (LevelSequenceFile::Update(path, text, &error)) {
@@ -202,7 +203,7 @@ void LevelBrowserManager::StartBatchTest() {
   for (const std::string& name : names) labels.push_back(model.NumberedName(name));
   const std::string folder = model.currentFolder;
   batch.emplace(std::move(names), std::move(labels),
-                [folder](const std::string& name) { return LevelJsonSerializer::LoadFromResourceFolder(folder, name); });
+                [folder](const std::string& name) { return LevelFileStore::LoadFromResourceFolder(folder, name); });
 }
 
 void LevelBrowserManager::CloseBatchTest() {

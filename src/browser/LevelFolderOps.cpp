@@ -4,7 +4,9 @@
 #include <system_error>
 
 #include "core/AtomicFile.h"
+#include "core/FileRead.h"
 #include "core/Log.h"
+#include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 
 namespace cakeants {
@@ -39,9 +41,9 @@ bool MoveFile(const fs::path& source, const fs::path& target, std::string* error
   if (ec != std::errc::cross_device_link)
     return Fail(error, "cannot move " + source.string() + ": " + ec.message());
   std::string reason;
-  const std::optional<std::string> text = ReadWholeFile(source, &reason);
-  if (!text) return Fail(error, reason);
-  if (!WriteFileAtomically(target, *text, &reason)) return Fail(error, reason);
+  std::string text;
+  if (!ReadRegularFile(source, text, &reason)) return Fail(error, reason);
+  if (!WriteFileAtomically(target, text, &reason)) return Fail(error, reason);
   fs::remove(source, ec);
   return true;
 }
@@ -80,8 +82,8 @@ bool LevelFolderOps::CopyLevel(const fs::path& levelRoot, const std::string& nam
 
 bool LevelFolderOps::MoveToFolder(const fs::path& levelRoot, const std::string& from, const std::string& name,
                                   const std::string& to, std::string* error, std::string* keptAs) {
-  if (!LevelJsonSerializer::IsSafeName(from) || !LevelJsonSerializer::IsSafeName(to) ||
-      !LevelJsonSerializer::IsSafeName(name))
+  if (!LevelFileStore::IsSafeName(from) || !LevelFileStore::IsSafeName(to) ||
+      !LevelFileStore::IsSafeName(name))
     return Fail(error, "not a plain folder or file name: " + from + "/" + name + " -> " + to);
   const fs::path source = FilePath(levelRoot, from, name);
   if (!Exists(source)) {

@@ -1,6 +1,7 @@
 #include "core/AppOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -62,6 +63,12 @@ const std::vector<Flag>& Flags() {
       {"--screenshot", "PATH", "write the last frame as PNG before exiting",
        [](AppOptions& o, std::string_view v) {
          if (v.empty()) return std::string("--screenshot needs a file path");
+         // PNG bytes under another extension would mislead whoever opens the file.
+         std::string ext(v.substr(v.size() >= 4 ? v.size() - 4 : 0));
+         std::transform(ext.begin(), ext.end(), ext.begin(),
+                        [](unsigned char ch) { return std::tolower(ch); });
+         if (ext != ".png")
+           return "--screenshot writes a PNG file: the name must end in .png (got '" + std::string(v) + "')";
          o.screenshotPath = std::string(v);
          return std::string();
        }},
@@ -108,7 +115,7 @@ const std::vector<Flag>& Flags() {
          o.levelFile = std::string(v);
          return std::string();
        }},
-      {"--taps", "LIST", "auto-play these column taps, e.g. 0,2,1",
+      {"--taps", "LIST", "auto-play these column taps (columns from 0), e.g. 0,2,1",
        [](AppOptions& o, std::string_view v) {
          o.taps.clear();
          std::size_t start = 0;
@@ -238,7 +245,15 @@ std::string AppOptionsUsage(std::string_view program) {
   }
   text +=
       "\nenvironment: CAKEANTS_DATA_DIR and CAKEANTS_PERSISTENT_DIR set the two folders when the flags "
-      "are not given.\n";
+      "are not given;\nCAKEANTS_NO_USER_DATA=1 (used by the tests) plays with a fresh temporary persistent "
+      "folder,\nremoved again when the run ends.\n"
+      "\nexit status:\n"
+      "  0  the run ended normally (a headless --autoplay or --taps run: the level was won)\n"
+      "  1  the game could not start or the --screenshot file could not be written\n"
+      "  2  bad command line: unknown flag or value, --level not in the level sequence or unreadable,\n"
+      "     --level-file missing, a folder or unreadable, --taps naming a column the level lacks\n"
+      "  3  a headless --autoplay or --taps run whose level was not won (lost, nothing left to happen,\n"
+      "     or --frames / --max-seconds came first)\n";
   return text;
 }
 

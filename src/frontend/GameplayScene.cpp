@@ -10,7 +10,7 @@
 #include "core/SceneManager.h"
 #include "core/ScreenCapture.h"
 #include "game/VarnetConfig.h"
-#include "levels/LevelJsonSerializer.h"
+#include "levels/LevelFileStore.h"
 #include "render/PlayRenderer.h"
 
 namespace cakeants {
@@ -47,7 +47,7 @@ void GameplayScene::Start() {
   services.routines = &routines;
   services.config = &VarnetConfig::remoteConfig;
   services.persistentDir = ctx.persistentDir;
-  services.loadLevel = [](const std::string& id) { return LevelJsonSerializer::LoadFromFile(id); };
+  services.loadLevel = [](const std::string& id) { return LevelFileStore::LoadFromFile(id); };
 
   GameManager::Hooks hooks;
   if (ctx.draw) {

@@ -10,12 +10,12 @@ void LoadSequence::Finish() {
   paused = 0.0f;
 }
 
-bool LoadSequence::Step(float dt, bool servicesReady) {
+bool LoadSequence::Step(float dt, bool servicesReady, std::optional<double> realElapsed) {
   switch (phase) {
     case Phase::Loading:
       // The time limit is checked on the frame after it was reached, so a
       // last frame of loading is always shown before the bar jumps to full.
-      if (t >= barDuration) {
+      if (realElapsed.value_or(t) >= barDuration) {
         Finish();
         return false;
       }

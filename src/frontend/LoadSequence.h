@@ -1,8 +1,11 @@
 // The loading screen's timing: the bar fills at a tenth of its width per
-// second; once at least minTime has passed and the services have started, or
-// once barDuration has passed whatever they say, the bar jumps to full and the
-// next scene follows FINISH_PAUSE later. Stepped once per frame by LoadingScreen.
+// second; once at least minTime of game time has passed and the services have
+// started, or once barDuration of real time has passed whatever they say, the
+// bar jumps to full and the next scene follows FINISH_PAUSE later. Stepped once
+// per frame by LoadingScreen.
 #pragma once
+
+#include <optional>
 
 namespace cakeants {
 
@@ -16,8 +19,11 @@ class LoadSequence {
   float minTime = 2.0f;
   float t = 0.0f;  // seconds elapsed while loading
 
-  // One frame of dt seconds. True on the one frame the next scene is due.
-  bool Step(float dt, bool servicesReady);
+  // One frame of dt seconds of game time. realElapsed: wall-clock seconds since
+  // loading began (a headless run's frames go faster than the wall clock, and
+  // the services' network wait is real time); without it, game time is used.
+  // True on the one frame the next scene is due.
+  bool Step(float dt, bool servicesReady, std::optional<double> realElapsed = std::nullopt);
 
   Phase CurrentPhase() const { return phase; }
   // The bar's fill, 0..1.

@@ -1,5 +1,6 @@
 #include "frontend/LoadingScreen.h"
 
+#include <chrono>
 #include <string>
 
 #include "core/Clock.h"
@@ -54,7 +55,11 @@ void LoadingScreen::Build() {
 void LoadingScreen::Update() {
   if (!barFillRt) Build();
   const float dt = ctx.clock ? ctx.clock->DeltaTime() : 0.0f;
-  const bool due = sequence.Step(dt, Varnet::initialized());
+  const double wallNow =
+      wallClock ? wallClock()
+                : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (!wallStart) wallStart = wallNow;
+  const bool due = sequence.Step(dt, Varnet::initialized(), wallNow - *wallStart);
   barFillRt->size.x = sequence.Fill() * barWidth;
   if (due && !sceneRequested) {
     sceneRequested = true;

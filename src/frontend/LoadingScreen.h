@@ -3,9 +3,13 @@
 // start; then it loads "Gameplay" (timing in LoadSequence).
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include "core/Scene.h"
 #include "frontend/LoadSequence.h"
-#include "frontend/UiCanvas.h"
+#include "ui/UiCanvas.h"
 
 namespace cakeants {
 
@@ -21,6 +25,8 @@ class LoadingScreen : public Scene {
   void AfterRender() override;
 
   const LoadSequence& Sequence() const { return sequence; }
+  // The wall clock the 10 s limit is measured on (steady seconds by default; tests script it).
+  void SetWallClock(std::function<double()> clock) { wallClock = std::move(clock); }
   UiCanvas& Canvas() { return canvas; }
   // The bar's fill element; its width follows the sequence.
   UiWidget* BarFill() { return barFillRt; }
@@ -33,6 +39,8 @@ class LoadingScreen : public Scene {
   UiWidget* barFillRt = nullptr;
   float barWidth = BAR_WIDTH;
   bool sceneRequested = false;
+  std::function<double()> wallClock;
+  std::optional<double> wallStart;  // wall clock at the first update
 };
 
 }  // namespace cakeants

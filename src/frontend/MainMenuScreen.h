@@ -8,7 +8,7 @@
 
 #include "core/Scene.h"
 #include "frontend/SettingsPopup.h"
-#include "frontend/UiCanvas.h"
+#include "ui/UiCanvas.h"
 
 namespace cakeants {
 

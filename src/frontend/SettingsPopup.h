@@ -12,8 +12,8 @@
 
 #include "core/DrawBackend.h"
 #include "core/Input.h"
-#include "frontend/UiCanvas.h"
-#include "frontend/UiToggle.h"
+#include "ui/UiCanvas.h"
+#include "ui/UiToggle.h"
 
 namespace cakeants {
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
-#include <ctime>
+#include <cstdint>
 
 #include "core/Clock.h"
 #include "core/Image.h"
@@ -14,8 +15,10 @@
 #include "core/ScreenCapture.h"
 #include "core/Strings.h"
 #include "game/AudioManager.h"
+#include "game/DebugOverlay.h"
 #include "game/GameSettings.h"
 #include "game/Haptics.h"
+#include "game/Screenshots.h"
 #include "game/VarnetConfig.h"
 #include "levels/LevelAutoTester.h"
 #include "model/ComposerBridge.h"
@@ -42,17 +45,6 @@ std::string ShortestRoundTrip(double value) {
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
-
-std::string DefaultLocalTimeStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32] = {};
-  std::strftime(buffer, sizeof buffer, "%Y%m%d_%H%M%S", &local);
-  return buffer;
-}
-
-constexpr std::uint8_t SCREENSHOT_FILL[4] = {217, 208, 196, 255};  // (0.851, 0.816, 0.769)
 
 }  // namespace
 
@@ -289,10 +281,15 @@ void GameManager::OnCubeTaken() {
 void GameManager::SetupSpecialAnts() {
   specialAtIndex.clear();
   antsReleasedCount = 0;
-  const int total = antBoxSystem->TotalAntsRemaining();
-  if (total == 0) return;
-  const int lo = RoundToInt(total * 0.1);
-  int hi = RoundToInt(total * 0.9);
+  const std::int64_t total = antBoxSystem->TotalAntsRemaining();
+  if (total <= 0) return;
+  // Release numbers are ints: a level of billions of ants keeps its special
+  // ants within the first 2147483646 released.
+  const auto releaseNumber = [](double share) {
+    return static_cast<int>(std::min(RoundHalfEven(share), static_cast<double>(INT_MAX - 1)));
+  };
+  const int lo = releaseNumber(static_cast<double>(total) * 0.1);
+  int hi = releaseNumber(static_cast<double>(total) * 0.9);
   if (lo >= hi) hi = lo + 1;
   for (const std::string& name : unlockedAnts) {
     int number = hi - 1;
@@ -548,23 +545,12 @@ void GameManager::SetupIdleHint() {
 
 // ---- Debug overlay ----
 
-float GameManager::SimSpeedButtonX(int i) {
-  constexpr int L = static_cast<int>(std::size(SimSpeeds));
-  const float total = SIM_SPEED_BTN_W * L + 6.0f * (L - 1);
-  return (LOGICAL_WIDTH - total) / 2.0f + SIM_SPEED_BTN_PITCH * static_cast<float>(i);
-}
+static_assert(DebugOverlay::CANVAS_WIDTH == GameManager::LOGICAL_WIDTH);
 
 bool GameManager::TryTapSimSpeed(Vec2 p) {
-  for (int i = 0; i < static_cast<int>(std::size(SimSpeeds)); ++i) {
-    const float x = SimSpeedButtonX(i);
-    // Both ends included, unlike the other debug buttons.
-    if (p.x >= x && p.x <= x + SIM_SPEED_BTN_W && p.y >= SIM_SPEED_BTN_Y &&
-        p.y <= SIM_SPEED_BTN_Y + SIM_SPEED_BTN_H) {
-      SimSpeed = SimSpeeds[i];
-      return true;
-    }
-  }
-  return false;
+  const std::optional<int> speed = DebugOverlay::SimSpeedAt(p);
+  if (speed) SimSpeed = *speed;
+  return speed.has_value();
 }
 
 void GameManager::CloseDebugOverlay() {
@@ -577,109 +563,46 @@ void GameManager::HandleDebugPress(Vec2 p) {
   LevelManager& levels = *levelManager;
   const int total = levels.TotalLevels();
   const int index = levels.CurrentLevelIndex();
-  if (debugClose.Contains(p)) {
-    CloseDebugOverlay();
-  } else if (debugRestart.Contains(p)) {
-    CloseDebugOverlay();
-    levels.Restart();
-  } else if (debugLvlLeft.Contains(p)) {
-    levels.LoadLevel(((total + index - 1) % total + total) % total, -1);
-  } else if (debugLvlRight.Contains(p)) {
-    levels.LoadLevel(((index + 1) % total + total) % total);
-  } else if (debugAdsToggle.Contains(p)) {
-    SetAdsDisabled(!AdsDisabled());
-  } else if (debugUIToggle.Contains(p)) {
-    UIHidden = !UIHidden;
-  } else if (debugNotchToggle.Contains(p)) {
-    NotchSimulation = !NotchSimulation;
-  } else if (debugSlotToggle.Contains(p)) {
-    antBoxSystem->BonusSlots = (antBoxSystem->BonusSlots + 1) % 3;
-  } else if (debugScreenshot.Contains(p)) {
-    CloseDebugOverlay();
-    pendingScreenshot = true;
-  } else if (debugAutoPlay.Contains(p)) {
-    if (AutoSimulating) {
-      AutoSimulating = false;
-    } else {
+  const DebugOverlay::Press press = DebugOverlay::PressAt(p, ClearDataConfirm);
+  using Action = DebugOverlay::Action;
+  switch (press.action) {
+    case Action::None: break;
+    case Action::Close: CloseDebugOverlay(); break;
+    case Action::Restart:
       CloseDebugOverlay();
-      StartDebugAutoPlay();
-    }
-  } else if (debugShuffle.Contains(p)) {
-    ShuffleTopBoxes();
-  } else if (TryTapSimSpeed(p)) {
-  } else if (!ClearDataConfirm && debugClearData.Contains(p)) {
-    ClearDataConfirm = true;
-  } else if (ClearDataConfirm && debugClearYes.Contains(p)) {
-    GameSettings::SetCurrentLevel(0);
-    CloseDebugOverlay();
-    levels.LoadLevel(0);
-  } else if (ClearDataConfirm && debugClearNo.Contains(p)) {
-    ClearDataConfirm = false;
+      levels.Restart();
+      break;
+    case Action::PreviousLevel: levels.LoadLevel(((total + index - 1) % total + total) % total, -1); break;
+    case Action::NextLevel: levels.LoadLevel(((index + 1) % total + total) % total); break;
+    case Action::ToggleAds: SetAdsDisabled(!AdsDisabled()); break;
+    case Action::ToggleUI: UIHidden = !UIHidden; break;
+    case Action::ToggleNotch: NotchSimulation = !NotchSimulation; break;
+    case Action::CycleBonusSlots: antBoxSystem->BonusSlots = (antBoxSystem->BonusSlots + 1) % 3; break;
+    case Action::Screenshot:
+      CloseDebugOverlay();
+      pendingScreenshot = true;
+      break;
+    case Action::AutoPlay:
+      if (AutoSimulating) {
+        AutoSimulating = false;
+      } else {
+        CloseDebugOverlay();
+        StartDebugAutoPlay();
+      }
+      break;
+    case Action::Shuffle: ShuffleTopBoxes(); break;
+    case Action::SimSpeed: SimSpeed = press.simSpeed; break;
+    case Action::AskClearData: ClearDataConfirm = true; break;
+    case Action::ClearData:
+      GameSettings::SetCurrentLevel(0);
+      CloseDebugOverlay();
+      levels.LoadLevel(0);
+      break;
+    case Action::KeepData: ClearDataConfirm = false; break;
   }
 }
 
 // ---- Screenshots ----
-
-GameManager::Fit GameManager::FitCapture(int srcW, int srcH, int targetW, int targetH) {
-  Fit fit;
-  if (srcW <= 0 || srcH <= 0) return fit;
-  const double a = static_cast<double>(srcW) / srcH;
-  if (a < static_cast<double>(targetW) / targetH) {
-    fit.w = RoundToInt(a * targetH);
-    fit.h = targetH;
-  } else {
-    fit.w = targetW;
-    fit.h = RoundToInt(targetW / a);
-  }
-  fit.x = (targetW - fit.w) / 2;
-  fit.y = (targetH - fit.h) / 2;
-  return fit;
-}
-
-void GameManager::ComposeScreenshot(const Image& capture, int targetW, int targetH, Image& out) {
-  out.Resize(targetW, targetH);
-  for (std::size_t i = 0; i < out.pixels.size(); i += 4)
-    std::copy(std::begin(SCREENSHOT_FILL), std::end(SCREENSHOT_FILL),
-              out.pixels.begin() + static_cast<std::ptrdiff_t>(i));
-  const Fit fit = FitCapture(capture.width, capture.height, targetW, targetH);
-  if (fit.w <= 0 || fit.h <= 0) return;
-  // Bilinear sampling of the capture at each target pixel's centre.
-  const float sx = static_cast<float>(capture.width) / static_cast<float>(fit.w);
-  const float sy = static_cast<float>(capture.height) / static_cast<float>(fit.h);
-  for (int y = 0; y < fit.h; ++y) {
-    const float fy =
-        std::clamp((static_cast<float>(y) + 0.5f) * sy - 0.5f, 0.0f, static_cast<float>(capture.height - 1));
-    const int y0 = static_cast<int>(fy);
-    const int y1 = std::min(y0 + 1, capture.height - 1);
-    const float ty = fy - static_cast<float>(y0);
-    for (int x = 0; x < fit.w; ++x) {
-      const float fx =
-          std::clamp((static_cast<float>(x) + 0.5f) * sx - 0.5f, 0.0f, static_cast<float>(capture.width - 1));
-      const int x0 = static_cast<int>(fx);
-      const int x1 = std::min(x0 + 1, capture.width - 1);
-      const float tx = fx - static_cast<float>(x0);
-      std::uint8_t* dst = out.Pixel(fit.x + x, fit.y + y);
-      const std::uint8_t* p00 = capture.Pixel(x0, y0);
-      const std::uint8_t* p10 = capture.Pixel(x1, y0);
-      const std::uint8_t* p01 = capture.Pixel(x0, y1);
-      const std::uint8_t* p11 = capture.Pixel(x1, y1);
-      for (int c = 0; c < 4; ++c) {
-        const float top = p00[c] + (p10[c] - p00[c]) * tx;
-        const float bottom = p01[c] + (p11[c] - p01[c]) * tx;
-        dst[c] = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * ty));
-      }
-    }
-  }
-}
-
-std::string GameManager::ScreenshotFileName(std::string_view levelId, int w, int h, std::string_view stamp) {
-  std::string name(levelId);
-  // A level id becomes part of a file name: keep it inside the folder.
-  for (char& ch : name)
-    if (ch == '/' || ch == '\\') ch = '_';
-  if (name == "." || name == "..") name = "level";
-  return name + "_" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::string(stamp) + ".png";
-}
 
 Routine GameManager::CaptureScreenshots() {
   const bool wasHidden = UIHidden;
@@ -695,13 +618,13 @@ Routine GameManager::CaptureScreenshots() {
     co_return;
   }
   const std::string levelId = levelManager->CurrentLevelId();
-  const std::string stamp = hooks.LocalTimeStamp ? hooks.LocalTimeStamp() : DefaultLocalTimeStamp();
+  const std::string stamp = hooks.LocalTimeStamp ? hooks.LocalTimeStamp() : Screenshots::LocalTimeStamp();
   Image composed;
-  for (const ScreenshotSize& size : SCREENSHOT_SIZES) {
-    ComposeScreenshot(capture, size.w, size.h, composed);
+  for (const Screenshots::Size& size : Screenshots::SIZES) {
+    Screenshots::ComposeScreenshot(capture, size.w, size.h, composed);
     std::string path = services.persistentDir;
     if (!path.empty() && path.back() != '/') path += '/';
-    path += ScreenshotFileName(levelId, size.w, size.h, stamp);
+    path += Screenshots::ScreenshotFileName(levelId, size.w, size.h, stamp);
     const bool saved = hooks.SavePng ? hooks.SavePng(composed, path)
                                      : (services.capture && services.capture->SavePng(composed, path));
     if (saved)

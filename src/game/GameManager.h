@@ -54,33 +54,6 @@ class GameManager {
   static constexpr CanvasRect OverlayContinueBtn{95, 700, 200, 60};
   static constexpr CanvasRect OverlayRestartBtn{95, 720, 200, 60};
   static constexpr CanvasRect OverlaySlotBtn{95, 635, 200, 60};
-  // Debug overlay, tested in this order.
-  static constexpr CanvasRect debugClose{325, 60, 50, 40};
-  static constexpr CanvasRect debugRestart{110, 110, 170, 40};
-  static constexpr CanvasRect debugLvlLeft{80, 160, 60, 40};
-  static constexpr CanvasRect debugLvlRight{250, 160, 60, 40};
-  static constexpr CanvasRect debugAdsToggle{110, 282, 170, 40};
-  static constexpr CanvasRect debugUIToggle{110, 327, 170, 40};
-  static constexpr CanvasRect debugNotchToggle{110, 372, 170, 40};
-  static constexpr CanvasRect debugSlotToggle{110, 417, 170, 40};
-  static constexpr CanvasRect debugScreenshot{110, 462, 170, 40};
-  static constexpr CanvasRect debugAutoPlay{110, 507, 170, 40};
-  static constexpr CanvasRect debugShuffle{110, 552, 170, 40};
-  static constexpr CanvasRect debugClearData{110, 699, 170, 40};
-  static constexpr CanvasRect debugClearYes{110, 699, 80, 40};
-  static constexpr CanvasRect debugClearNo{200, 699, 80, 40};
-  static constexpr int SimSpeeds[4] = {1, 2, 3, 4};
-  static constexpr float SIM_SPEED_BTN_W = 36.0f;
-  static constexpr float SIM_SPEED_BTN_H = 32.0f;
-  static constexpr float SIM_SPEED_BTN_PITCH = 42.0f;
-  static constexpr float SIM_SPEED_BTN_Y = 623.0f;
-
-  // Screenshot targets and the fill around a capture that does not fit.
-  struct ScreenshotSize {
-    int w = 0;
-    int h = 0;
-  };
-  static constexpr ScreenshotSize SCREENSHOT_SIZES[2] = {{1242, 2208}, {2048, 2732}};
 
   // What the controller needs from the scene around it. Every hook may be
   // empty; the controller then does without (tests fill only what they need).
@@ -139,12 +112,11 @@ class GameManager {
   void ToggleSpeedBoost();
   void DisableSpeedBoost();
   void ShuffleTopBoxes();
+  // Picks the simulation speed whose debug button holds p; false when none does.
   bool TryTapSimSpeed(Vec2 p);
   void SetupIdleHint();
   void CheckTutorialHint();
   void TakeLossScreenOffer();
-  // x of the left edge of sim-speed button i.
-  static float SimSpeedButtonX(int i);
 
   float TimeScale() const { return timeScale; }
   float SpeedBoostSecondsLeft() const { return speedBoostSecondsLeft; }
@@ -191,19 +163,6 @@ class GameManager {
   bool AutoSimulating = false;
   bool ShuffleUsed = false;
   bool pendingScreenshot = false;
-
-  // The fit of a capture of srcW x srcH into a target, halves to even: the
-  // scaled size and the offset that centres it.
-  struct Fit {
-    int w = 0;
-    int h = 0;
-    int x = 0;
-    int y = 0;
-  };
-  static Fit FitCapture(int srcW, int srcH, int targetW, int targetH);
-  // The capture scaled into a target filled with the background colour.
-  static void ComposeScreenshot(const Image& capture, int targetW, int targetH, Image& out);
-  static std::string ScreenshotFileName(std::string_view levelId, int w, int h, std::string_view stamp);
 
  private:
   void OnRelease(const std::string& color, int count, float spawnX, float spawnY, Cube* cube,

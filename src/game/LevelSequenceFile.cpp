@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/AtomicFile.h"
+#include "core/FileRead.h"
 
 namespace cakeants {
 namespace {
@@ -88,9 +89,9 @@ std::string LevelSequenceFile::RejectName(std::string_view name) {
 }
 
 std::optional<std::string> LevelSequenceFile::Read(const std::string& path, std::string* error) {
-  std::optional<std::string> text = ReadWholeFile(path, error);
-  if (!text) return std::nullopt;
-  std::optional<std::string> value = ParseValue(*text);
+  std::string text;
+  if (!ReadRegularFile(path, text, error)) return std::nullopt;
+  std::optional<std::string> value = ParseValue(text);
   if (!value) Fail(error, path + " holds no line levelSequence = \"...\"");
   return value;
 }
@@ -104,14 +105,14 @@ LevelSequenceFile::WriteResult LevelSequenceFile::Update(const std::string& path
       return WriteResult::Failed;
     }
   }
-  std::optional<std::string> text = ReadWholeFile(path, error);
-  if (!text) return WriteResult::Failed;
-  if (FindAssignments(*text).empty()) {
+  std::string text;
+  if (!ReadRegularFile(path, text, error)) return WriteResult::Failed;
+  if (FindAssignments(text).empty()) {
     Fail(error, path + " holds no line levelSequence = \"...\"");
     return WriteResult::Failed;
   }
-  const std::string updated = ReplaceValue(*text, newSequence);
-  if (updated == *text) return WriteResult::Unchanged;
+  const std::string updated = ReplaceValue(text, newSequence);
+  if (updated == text) return WriteResult::Unchanged;
   std::string reason;
   if (!WriteFileAtomically(path, updated, &reason)) {
     Fail(error, "could not save the level sequence: " + reason);

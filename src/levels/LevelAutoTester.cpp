@@ -46,7 +46,7 @@ std::optional<LevelAutoTester::Result> LevelAutoTester::EarlyAnswer(const LevelD
   std::map<std::string, long long> ants;
   for (const AntStack& stack : level.AntStacks)
     for (const AntBox& box : stack)
-      if (!box.Color.empty()) ants[box.Color] += box.Count;
+      if (!box.Color.empty() && box.Count > 0) ants[box.Color] += box.Count;
   for (const auto& [color, count] : cubes) {
     auto it = ants.find(color);
     const long long have = it == ants.end() ? 0 : it->second;

@@ -1,17 +1,12 @@
 #include "levels/LevelJsonSerializer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <random>
-#include <sstream>
-#include <system_error>
 
 #include "core/Log.h"
 #include "core/Rounding.h"
@@ -23,24 +18,7 @@
 namespace cakeants {
 namespace {
 
-namespace fs = std::filesystem;
 using ordered_json = nlohmann::ordered_json;
-
-LevelStorePaths DefaultPaths() {
-  LevelStorePaths paths;
-#ifdef CAKEANTS_PACKAGED_DIR
-  paths.PackagedRoot = CAKEANTS_PACKAGED_DIR;
-#endif
-#ifdef CAKEANTS_DEFAULT_DATA_DIR
-  paths.DataDir = CAKEANTS_DEFAULT_DATA_DIR;
-#endif
-  return paths;
-}
-
-LevelStorePaths& StorePaths() {
-  static LevelStorePaths paths = DefaultPaths();
-  return paths;
-}
 
 int HexDigit(char ch) {
   if (ch >= '0' && ch <= '9') return ch - '0';
@@ -59,8 +37,12 @@ double ShortestDouble(float value) {
   return std::strtod(buffer, nullptr);
 }
 
-const char* TypeName(const ordered_json& j) {
-  return j.type_name();
+// The JSON type with its article, for messages: "an array", "a string", "null".
+std::string TypeName(const ordered_json& j) {
+  const std::string name = j.type_name();
+  if (name == "null") return name;
+  const bool vowel = !name.empty() && std::string_view("aeiou").find(name[0]) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + name;
 }
 
 // Reads the level object field by field; the first problem ends the read.
@@ -72,11 +54,11 @@ class LevelReader {
     ordered_json root;
     try {
       root = ordered_json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+      // Syntax errors and numbers beyond a double's range ("1e400") alike.
       return Fail(std::string("not valid JSON (") + e.what() + ")");
     }
-    if (!root.is_object())
-      return Fail(std::string("the top level is a ") + TypeName(root) + ", not an object");
+    if (!root.is_object()) return Fail(std::string("the top level is ") + TypeName(root) + ", not an object");
 
     LevelDef level;
     std::string id;
@@ -124,7 +106,7 @@ class LevelReader {
   bool ReadString(const ordered_json& obj, const char* key, const std::string& where, std::string& out) {
     const ordered_json* v = Member(obj, key, where);
     if (!v) return false;
-    if (!v->is_string()) return FailBool(Field(key, where) + " must be a string, not a " + TypeName(*v));
+    if (!v->is_string()) return FailBool(Field(key, where) + " must be a string, not " + TypeName(*v));
     out = v->get<std::string>();
     return true;
   }
@@ -132,7 +114,7 @@ class LevelReader {
   bool ReadFloat(const ordered_json& obj, const char* key, float& out) {
     const ordered_json* v = Member(obj, key, "");
     if (!v) return false;
-    if (!v->is_number()) return FailBool(Field(key, "") + " must be a number, not a " + TypeName(*v));
+    if (!v->is_number()) return FailBool(Field(key, "") + " must be a number, not " + TypeName(*v));
     const double d = v->get<double>();
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
       return FailBool(Field(key, "") + " is out of range");
@@ -144,8 +126,8 @@ class LevelReader {
     const ordered_json* v = Member(obj, key, where);
     if (!v) return false;
     if (!v->is_number_integer())
-      return FailBool(Field(key, where) + " must be an integer, not a " +
-                      (v->is_number() ? std::string("fraction") : std::string(TypeName(*v))));
+      return FailBool(Field(key, where) + " must be an integer, not " +
+                      (v->is_number() ? std::string("a fraction") : TypeName(*v)));
     if (v->is_number_unsigned() &&
         v->get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
       return FailBool(Field(key, where) + " is too large");
@@ -158,8 +140,7 @@ class LevelReader {
   bool ReadBool(const ordered_json& obj, const char* key, const std::string& where, bool& out) {
     const ordered_json* v = Member(obj, key, where);
     if (!v) return false;
-    if (!v->is_boolean())
-      return FailBool(Field(key, where) + " must be true or false, not a " + TypeName(*v));
+    if (!v->is_boolean()) return FailBool(Field(key, where) + " must be true or false, not " + TypeName(*v));
     out = v->get<bool>();
     return true;
   }
@@ -175,7 +156,7 @@ class LevelReader {
     const ordered_json* cells = Member(root, "grid", "");
     if (!cells) return false;
     if (!cells->is_array())
-      return FailBool(std::string("\"grid\" must be an array, not a ") + TypeName(*cells));
+      return FailBool(std::string("\"grid\" must be an array, not ") + TypeName(*cells));
     const std::size_t needed = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
     if (cells->size() < needed)
       return FailBool("\"grid\" has " + std::to_string(cells->size()) + " cells, gridRows x gridCols needs " +
@@ -184,7 +165,7 @@ class LevelReader {
     for (std::size_t i = 0; i < needed; ++i) {
       const ordered_json& cell = (*cells)[i];
       if (!cell.is_string())
-        return FailBool("\"grid\"[" + std::to_string(i) + "] must be a string, not a " + TypeName(cell));
+        return FailBool("\"grid\"[" + std::to_string(i) + "] must be a string, not " + TypeName(cell));
       // An empty string is an absent cell: the default of the grid row.
       grid[i / static_cast<std::size_t>(cols)][i % static_cast<std::size_t>(cols)] = cell.get<std::string>();
     }
@@ -194,11 +175,11 @@ class LevelReader {
   bool ReadPalette(const ordered_json& root, Palette& palette) {
     auto it = root.find("palette");
     if (it == root.end() || it->is_null()) return true;  // no palette reads as an empty one
-    if (!it->is_array()) return FailBool(std::string("\"palette\" must be an array, not a ") + TypeName(*it));
+    if (!it->is_array()) return FailBool(std::string("\"palette\" must be an array, not ") + TypeName(*it));
     for (std::size_t i = 0; i < it->size(); ++i) {
       const ordered_json& entry = (*it)[i];
       const std::string where = "\"palette\"[" + std::to_string(i) + "]";
-      if (!entry.is_object()) return FailBool(where + " must be an object, not a " + TypeName(entry));
+      if (!entry.is_object()) return FailBool(where + " must be an object, not " + TypeName(entry));
       std::string key, fill, dark, light;
       if (!ReadString(entry, "key", where, key) || !ReadString(entry, "fill", where, fill) ||
           !ReadString(entry, "dark", where, dark) || !ReadString(entry, "light", where, light))
@@ -213,22 +194,19 @@ class LevelReader {
   bool ReadStacks(const ordered_json& root, std::vector<AntStack>& stacks) {
     auto it = root.find("antStacks");
     if (it == root.end() || it->is_null()) return true;  // no stacks reads as none
-    if (!it->is_array())
-      return FailBool(std::string("\"antStacks\" must be an array, not a ") + TypeName(*it));
+    if (!it->is_array()) return FailBool(std::string("\"antStacks\" must be an array, not ") + TypeName(*it));
     for (std::size_t s = 0; s < it->size(); ++s) {
       const ordered_json& stackJson = (*it)[s];
       const std::string where = "\"antStacks\"[" + std::to_string(s) + "]";
-      if (!stackJson.is_object()) return FailBool(where + " must be an object, not a " + TypeName(stackJson));
+      if (!stackJson.is_object()) return FailBool(where + " must be an object, not " + TypeName(stackJson));
       const ordered_json* boxes = Member(stackJson, "boxes", where);
       if (!boxes) return false;
-      if (!boxes->is_array())
-        return FailBool(where + ".\"boxes\" must be an array, not a " + TypeName(*boxes));
+      if (!boxes->is_array()) return FailBool(where + ".\"boxes\" must be an array, not " + TypeName(*boxes));
       AntStack stack;
       for (std::size_t b = 0; b < boxes->size(); ++b) {
         const ordered_json& boxJson = (*boxes)[b];
         const std::string boxWhere = where + ".\"boxes\"[" + std::to_string(b) + "]";
-        if (!boxJson.is_object())
-          return FailBool(boxWhere + " must be an object, not a " + TypeName(boxJson));
+        if (!boxJson.is_object()) return FailBool(boxWhere + " must be an object, not " + TypeName(boxJson));
         AntBox box;
         long long count = 0;
         long long group = 0;
@@ -248,89 +226,7 @@ class LevelReader {
   std::string* error = nullptr;
 };
 
-bool ReadWholeFile(const fs::path& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path.string();
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path.string();
-    return false;
-  }
-  text = buffer.str();
-  return true;
-}
-
-bool IsRegularFile(const fs::path& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
-bool IsDirectory(const fs::path& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_directory(path, ec);
-}
-
-// Loads a file the store found; a malformed file counts as missing, with the reason logged.
-std::optional<LevelDef> LoadLogged(const fs::path& path) {
-  std::string error;
-  std::optional<LevelDef> level = LevelJsonSerializer::LoadFromPath(path, &error);
-  if (!level) Log::Error(error);
-  return level;
-}
-
-// Names (without ".json") of the regular "*.json" files in dir, sorted.
-std::vector<std::string> JsonNamesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& p = it->path();
-    if (p.extension() != ".json" || !IsRegularFile(p)) continue;
-    names.push_back(p.stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-fs::path PackagedFile(const std::string& folder, const std::string& name) {
-  return StorePaths().PackagedRoot / folder / (name + ".json");
-}
-
-bool RejectName(std::string_view what, std::string_view name) {
-  if (LevelJsonSerializer::IsSafeName(name)) return false;
-  Log::Error(std::string("Invalid level ") + std::string(what) + " \"" + std::string(name) +
-             "\": it must be a plain name (not empty, \".\" or \"..\", no path separators)");
-  return true;
-}
-
-bool SetError(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  Log::Error(text);
-  return false;
-}
-
 }  // namespace
-
-void LevelJsonSerializer::Configure(const LevelStorePaths& paths) {
-  StorePaths() = paths;
-}
-
-const LevelStorePaths& LevelJsonSerializer::Paths() {
-  return StorePaths();
-}
-
-std::string LevelJsonSerializer::LevelsDir() {
-  const fs::path& persistent = StorePaths().PersistentDir;
-  return persistent.empty() ? std::string() : (persistent / "Levels").string();
-}
-
-bool LevelJsonSerializer::IsSafeName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
 
 Color LevelJsonSerializer::Hex(std::string_view text) {
   Color none{0.0f, 0.0f, 0.0f, 0.0f};
@@ -411,7 +307,14 @@ std::string LevelJsonSerializer::Serialize(const LevelDef& level) {
 
 std::optional<LevelDef> LevelJsonSerializer::TryDeserialize(std::string_view text, std::string* error) {
   LevelReader reader(error);
-  return reader.Read(text);
+  try {
+    return reader.Read(text);
+  } catch (const nlohmann::json::exception& e) {
+    // The reader checks every type before it converts; this only keeps a
+    // missed case an error rather than an abort.
+    if (error) *error = std::string("unreadable JSON value (") + e.what() + ")";
+    return std::nullopt;
+  }
 }
 
 std::optional<LevelDef> LevelJsonSerializer::Deserialize(std::string_view text) {
@@ -419,117 +322,6 @@ std::optional<LevelDef> LevelJsonSerializer::Deserialize(std::string_view text) 
   std::optional<LevelDef> level = TryDeserialize(text, &error);
   if (!level) Log::Error("Could not read level text: " + error);
   return level;
-}
-
-std::optional<LevelDef> LevelJsonSerializer::LoadFromPath(const fs::path& path, std::string* error) {
-  std::string text;
-  std::string problem;
-  if (!ReadWholeFile(path, text, problem)) {
-    if (error) *error = "Could not read level file " + path.string() + ": " + problem;
-    return std::nullopt;
-  }
-  std::optional<LevelDef> level = TryDeserialize(text, &problem);
-  if (!level && error) *error = "Malformed level file " + path.string() + ": " + problem;
-  return level;
-}
-
-bool LevelJsonSerializer::SaveToPath(const LevelDef& level, const std::string& path, std::string* error) {
-  if (path.empty()) return SetError(error, "Could not save level: no file path given");
-  const fs::path target(path);
-  std::error_code ec;
-  if (target.has_parent_path() && !fs::exists(target.parent_path(), ec)) {
-    fs::create_directories(target.parent_path(), ec);
-    if (ec)
-      return SetError(
-          error, "Could not save level to " + path + ": cannot create its folder (" + ec.message() + ")");
-  }
-  const std::string text = Serialize(level);
-
-  // The new text goes to a temporary file beside the target, which replaces
-  // the target only once it is completely written; a failed save leaves the
-  // old file as it was.
-  // The suffix keeps two writers of the same target (two processes, or two
-  // saves in a row) from sharing one temporary file.
-  static std::atomic<unsigned> counter{0};
-  static const unsigned runTag = std::random_device{}();
-  fs::path temp = target;
-  temp += ".tmp" + std::to_string(runTag) + "_" + std::to_string(counter++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return SetError(error, "Could not save level to " + path + ": cannot create " + temp.string());
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    out.close();
-    if (out.fail()) {
-      fs::remove(temp, ec);
-      return SetError(error, "Could not save level to " + path + ": writing " + temp.string() + " failed");
-    }
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return SetError(error, "Could not save level to " + path + ": " + ec.message());
-  }
-  Log::Info("Level saved to: " + path);
-  return true;
-}
-
-bool LevelJsonSerializer::SaveToFile(const LevelDef& level, const std::string& name, std::string* error) {
-  if (!IsSafeName(name))
-    return SetError(error, "Could not save level \"" + name + "\": not a plain file name");
-  const std::string dir = LevelsDir();
-  if (dir.empty()) return SetError(error, "Could not save level \"" + name + "\": no user levels directory");
-  return SaveToPath(level, (fs::path(dir) / (name + ".json")).string(), error);
-}
-
-std::string LevelJsonSerializer::GetResourceFilePath(const std::string& folder, const std::string& name) {
-  if (RejectName("folder name", folder) || RejectName("file name", name)) return std::string();
-  return (StorePaths().DataDir / "Resources" / folder / (name + ".json")).string();
-}
-
-std::optional<LevelDef> LevelJsonSerializer::LoadFromFile(const std::string& id) {
-  if (RejectName("id", id)) return std::nullopt;
-  const fs::path path = PackagedFile("Levels", id);
-  if (StorePaths().PackagedRoot.empty() || !IsRegularFile(path)) return std::nullopt;
-  return LoadLogged(path);
-}
-
-std::optional<LevelDef> LevelJsonSerializer::LoadFromResourceFolder(const std::string& folder,
-                                                                    const std::string& name) {
-  const std::string live = GetResourceFilePath(folder, name);
-  if (live.empty()) return std::nullopt;
-  if (IsRegularFile(live)) return LoadLogged(live);
-  const fs::path packaged = PackagedFile(folder, name);
-  if (StorePaths().PackagedRoot.empty() || !IsRegularFile(packaged)) return std::nullopt;
-  return LoadLogged(packaged);
-}
-
-std::vector<std::string> LevelJsonSerializer::ListResourceLevels(const std::string& folder) {
-  if (RejectName("folder name", folder)) return {};
-  const fs::path live = StorePaths().DataDir / "Resources" / folder;
-  if (!StorePaths().DataDir.empty() && IsDirectory(live)) return JsonNamesIn(live);
-  if (StorePaths().PackagedRoot.empty()) return {};
-  return JsonNamesIn(StorePaths().PackagedRoot / folder);
-}
-
-std::optional<LevelDef> LevelJsonSerializer::LoadFromUserFile(const std::string& name) {
-  if (RejectName("file name", name)) return std::nullopt;
-  const std::string dir = LevelsDir();
-  if (dir.empty()) return std::nullopt;
-  const fs::path path = fs::path(dir) / (name + ".json");
-  if (!IsRegularFile(path)) return std::nullopt;
-  return LoadLogged(path);
-}
-
-std::vector<std::string> LevelJsonSerializer::ListSavedLevels() {
-  std::vector<std::string> names;
-  if (!StorePaths().PackagedRoot.empty()) names = JsonNamesIn(StorePaths().PackagedRoot / "Levels");
-  const std::string dir = LevelsDir();
-  if (dir.empty() || !IsDirectory(dir)) return names;
-  for (std::string& name : JsonNamesIn(dir))
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
-  return names;
 }
 
 }  // namespace cakeants

@@ -1,43 +1,20 @@
-// Level files: the JSON text of a LevelDef and the three places level files
-// live in (packaged read-only levels, the writable level folder tree, the user
-// levels directory). Used by play (LoadFromFile), the composer, the level
-// browser and the cakeants-levels tool. Stateless apart from the process-wide
-// storage folders set once with Configure.
+// The level file format: the JSON text of a LevelDef, and the colour strings
+// in it. Pure text work; LevelFileStore reads and writes the files. Used by
+// the store, the composer, the level browser and the cakeants-levels tool.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/Color.h"
 #include "model/LevelDef.h"
 
 namespace cakeants {
 
-// Folders the application provides for level storage.
-struct LevelStorePaths {
-  // Packaged levels, read-only: <PackagedRoot>/<folder>/<name>.json.
-  std::filesystem::path PackagedRoot;
-  // Application data directory; the level folder tree is <DataDir>/Resources/<folder>/.
-  std::filesystem::path DataDir;
-  // Persistent data directory; user levels are <PersistentDir>/Levels/<name>.json.
-  // Empty: there is no user levels directory.
-  std::filesystem::path PersistentDir;
-};
-
 struct LevelJsonSerializer {
   // Largest "gridRows" / "gridCols" a file may give (the cell key's range).
   static constexpr int MAX_GRID_SIZE = 997;
-
-  // Process-wide; the default is the build's packaged levels and the source
-  // tree's assets/ folder, with no user levels directory.
-  static void Configure(const LevelStorePaths& paths);
-  static const LevelStorePaths& Paths();
-
-  // The user levels directory (<PersistentDir>/Levels), "" when there is none.
-  static std::string LevelsDir();
 
   // "#RRGGBB" (also #RGB, #RGBA, #RRGGBBAA; either case) to a colour; text that
   // does not parse gives all four components 0.
@@ -51,37 +28,6 @@ struct LevelJsonSerializer {
   // The checked reader every loader uses: none and the problem in *error when
   // the text is not a well-formed level file; never a partly built level.
   static std::optional<LevelDef> TryDeserialize(std::string_view text, std::string* error);
-
-  // Write <LevelsDir>/<name>.json. False (with the reason in *error and the
-  // log) when the name is not a plain file name, there is no user levels
-  // directory, or the write fails; an existing file then stays as it was.
-  static bool SaveToFile(const LevelDef& level, const std::string& name, std::string* error = nullptr);
-  // Write the level to a full path, creating its folder when missing. The text
-  // goes to a temporary file in the same folder that then replaces the target.
-  static bool SaveToPath(const LevelDef& level, const std::string& path, std::string* error = nullptr);
-
-  // <DataDir>/Resources/<folder>/<name>.json; "" when folder or name could
-  // leave their folder (empty, ".", "..", path separators).
-  static std::string GetResourceFilePath(const std::string& folder, const std::string& name);
-
-  // The packaged level "Levels/" + id.
-  static std::optional<LevelDef> LoadFromFile(const std::string& id);
-  // The file of the level folder tree when it exists, else the packaged one.
-  static std::optional<LevelDef> LoadFromResourceFolder(const std::string& folder, const std::string& name);
-  // Names (without ".json") in the level folder tree's folder when it exists,
-  // else those of the packaged folder; sorted by name.
-  static std::vector<std::string> ListResourceLevels(const std::string& folder);
-  static std::optional<LevelDef> LoadFromUserFile(const std::string& name);
-  // Packaged "Levels" names, then the user files not already listed.
-  static std::vector<std::string> ListSavedLevels();
-
-  // Read any level file by path; none and the reason (naming the file) in
-  // *error when it is missing or malformed. Logs nothing.
-  static std::optional<LevelDef> LoadFromPath(const std::filesystem::path& path, std::string* error);
-
-  // A folder or file name that stays inside its folder: not empty, not "." or
-  // "..", no '/', '\\' or NUL.
-  static bool IsSafeName(std::string_view name);
 };
 
 }  // namespace cakeants

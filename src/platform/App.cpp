@@ -60,6 +60,7 @@ bool App::Init(std::string& error) {
   sdlStarted = true;
 
   const AppPaths paths = ResolveAppPaths(options, [](const char* name) { return std::getenv(name); });
+  if (paths.persistentIsTemporary) temporaryPersistentDir = paths.persistentDir;
   if (!paths.error.empty()) {
     error = paths.error;
     return false;
@@ -127,6 +128,10 @@ bool App::Init(std::string& error) {
   ctx.seed = seed;
   Log::Info("Data folder: " + paths.dataDir + "; persistent data folder: " + paths.persistentDir);
   return true;
+}
+
+bool App::OwnsPreferences() const {
+  return prefs && prefs->CanSave();
 }
 
 void App::PollEvents() {
@@ -235,6 +240,16 @@ void App::Shutdown() {
     IMG_Quit();
     SDL_Quit();
     sdlStarted = false;
+  }
+  if (!temporaryPersistentDir.empty()) {
+    // Nothing may write there any more: the stores go first.
+    prefs.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(temporaryPersistentDir, ec);
+    if (ec)
+      Log::Warning("The temporary folder " + temporaryPersistentDir +
+                   " could not be removed: " + ec.message());
+    temporaryPersistentDir.clear();
   }
   if (sdlLogRedirected) {
     SDL_LogSetOutputFunction(reinterpret_cast<SDL_LogOutputFunction>(previousSdlLog), previousSdlLogData);

@@ -47,6 +47,9 @@ class App {
   bool Init(std::string& error);
 
   AppContext& Context() { return ctx; }
+  // True when this process owns the preferences (no other instance does) and
+  // may tidy the persistent folder.
+  bool OwnsPreferences() const;
   SceneManager& Scenes() { return *scenes; }
   const AppOptions& Options() const { return options; }
 
@@ -88,6 +91,7 @@ class App {
   std::function<void(InputState&, std::int64_t)> inputInjector;
   std::uint64_t lastCounter = 0;
   bool screenshotFailed = false;
+  std::string temporaryPersistentDir;  // removed at shutdown when set
   // SDL's log output before ours, restored at shutdown.
   void (*previousSdlLog)() = nullptr;
   void* previousSdlLogData = nullptr;

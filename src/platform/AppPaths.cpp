@@ -34,10 +34,15 @@ std::string DefaultDataDir() {
   return "assets";
 }
 
-std::string DefaultPersistentDir(const std::function<const char*(const char*)>& getEnv, std::string& error) {
+std::string DefaultPersistentDir(const std::function<const char*(const char*)>& getEnv, std::string& error,
+                                 bool& temporary) {
   if (!FromEnv(getEnv, "CAKEANTS_NO_USER_DATA").empty()) {
-    std::string pattern = (fs::temp_directory_path() / "cakeants-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) return pattern;
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "cakeants-XXXXXX").string();
+    if (!ec && ::mkdtemp(pattern.data())) {
+      temporary = true;
+      return pattern;
+    }
     error = "could not create a temporary persistent data folder";
     return {};
   }
@@ -63,7 +68,8 @@ AppPaths ResolveAppPaths(const AppOptions& options, const std::function<const ch
 
   paths.persistentDir =
       !options.persistentDir.empty() ? options.persistentDir : FromEnv(getEnv, "CAKEANTS_PERSISTENT_DIR");
-  if (paths.persistentDir.empty()) paths.persistentDir = DefaultPersistentDir(getEnv, paths.error);
+  if (paths.persistentDir.empty())
+    paths.persistentDir = DefaultPersistentDir(getEnv, paths.error, paths.persistentIsTemporary);
   if (!paths.error.empty()) return paths;
   std::error_code ec;
   fs::create_directories(paths.persistentDir, ec);

@@ -1,57 +1,31 @@
 #include "platform/JsonFilePreferenceStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>  // Required for: flock()
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <vector>
 
+#include "core/DurableFile.h"
+#include "core/FileRead.h"
 #include "core/Log.h"
 
 namespace cakeants {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Writes all bytes and flushes them to the disk.
-bool WriteDurably(const std::string& file, const std::string& text, std::string& error) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    error = std::strerror(errno);
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  return true;
-}
 
 // The double nearest to the float's shortest decimal form, so 0.1f is written
 // as 0.1 rather than 0.10000000149011612 and still reads back as 0.1f.
@@ -64,51 +38,153 @@ double ShortestDouble(float f) {
   return d;
 }
 
-void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// Numbers beyond a double's range ("1e400") make the JSON reader refuse the
+// whole text; each is replaced by null so that only its own key is lost.
+// Returns how many were replaced.
+int NullOverflowingNumbers(std::string& text) {
+  int replaced = 0;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char ch = text[i];
+    if (ch == '"') {
+      std::size_t j = i + 1;
+      while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
+      j = std::min(j + 1, text.size());
+      out.append(text, i, j - i);
+      i = j;
+    } else if (ch == '-' || (ch >= '0' && ch <= '9')) {
+      std::size_t j = i + 1;
+      while (j < text.size() &&
+             ((text[j] >= '0' && text[j] <= '9') || std::strchr("+-.eE", text[j]) != nullptr))
+        ++j;
+      const std::string token = text.substr(i, j - i);
+      if (std::isinf(std::strtod(token.c_str(), nullptr))) {
+        out += "null";
+        ++replaced;
+      } else {
+        out += token;
+      }
+      i = j;
+    } else {
+      out += ch;
+      ++i;
+    }
+  }
+  text = std::move(out);
+  return replaced;
+}
+
+// The first of "<file>.corrupt", "<file>.corrupt.2", ... that is not taken, so
+// an earlier copy set aside is never overwritten.
+std::string FreeCorruptName(const std::string& file) {
+  std::error_code ec;
+  std::string name = file + ".corrupt";
+  for (int n = 2; fs::exists(fs::symlink_status(name, ec)) && n < 10000; ++n)
+    name = file + ".corrupt." + std::to_string(n);
+  return name;
 }
 
 }  // namespace
 
 JsonFilePreferenceStore::JsonFilePreferenceStore(std::string filePath) : path(std::move(filePath)) {
+  TakeLock();
+  if (CanSave()) RemoveLeftoverTemporaryFiles();
   Reload();
+}
+
+JsonFilePreferenceStore::~JsonFilePreferenceStore() {
+  if (lockFd >= 0) ::close(lockFd);  // closing releases the lock
+}
+
+void JsonFilePreferenceStore::TakeLock() {
+  const fs::path target(path);
+  std::error_code ec;
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  const std::string lockPath = path + ".lock";
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    notSavedReason = "cannot create " + lockPath + " (" + std::strerror(errno) + ")";
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    notSavedReason = errno == EWOULDBLOCK ? "another instance of the game is using " + path
+                                          : "cannot lock " + lockPath + " (" + std::strerror(errno) + ")";
+    ::close(fd);
+  } else {
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    if (::access(folder.c_str(), W_OK) != 0) {
+      notSavedReason = "the folder " + folder + " is not writable (" + std::strerror(errno) + ")";
+      ::close(fd);
+    } else {
+      lockFd = fd;
+    }
+  }
+  if (!notSavedReason.empty()) Log::Warning("progress will not be saved: " + notSavedReason);
+}
+
+void JsonFilePreferenceStore::RemoveLeftoverTemporaryFiles() const {
+  // Saves of a killed process leave "<file>.tmp..." behind; only the owner of
+  // the lock saves, so none of these belongs to a save in progress.
+  const fs::path target(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string prefix = target.filename().string() + ".tmp";
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind(prefix, 0) == 0) leftovers.push_back(it->path());
+  for (const fs::path& leftover : leftovers) {
+    fs::remove(leftover, ec);
+    if (!ec) Log::Info("Removed " + leftover.string() + ", left by a save that did not finish");
+  }
 }
 
 void JsonFilePreferenceStore::Reload() {
   values.clear();
   std::error_code ec;
-  if (!fs::exists(path, ec)) return;
+  if (!fs::exists(fs::symlink_status(path, ec))) return;
 
   std::string problem;
   PreferenceMap loaded;
-  {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in.good() && !in.eof()) problem = "it cannot be read";
-    nlohmann::json doc;
-    if (problem.empty()) {
-      doc = nlohmann::json::parse(buffer.str(), nullptr, false);
-      if (doc.is_discarded())
-        problem = "it is not valid JSON";
-      else if (!doc.is_object())
-        problem = "it is not a JSON object";
+  std::string text;
+  if (!ReadRegularFile(path, text, &problem)) {
+    problem = "it " + problem.substr(problem.find("cannot be read"));
+  } else {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+      const int overflowing = NullOverflowingNumbers(text);
+      if (overflowing > 0) {
+        doc = nlohmann::json::parse(text, nullptr, false);
+        if (!doc.is_discarded())
+          Log::Warning("Preferences file " + path + " holds " + std::to_string(overflowing) +
+                       " number(s) too large to read; their keys are ignored");
+      }
     }
+    if (doc.is_discarded())
+      problem = "it is not valid JSON";
+    else if (!doc.is_object())
+      problem = "it is not a JSON object";
     if (problem.empty()) {
       for (auto it = doc.begin(); it != doc.end(); ++it) {
         const nlohmann::json& v = it.value();
-        if (v.is_number_integer()) {
+        if (v.is_number_unsigned()) {
+          // Checked as unsigned: 18446744073709551615 must not read as -1.
+          const auto n = v.get<std::uint64_t>();
+          if (n <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            loaded.emplace(it.key(), static_cast<int>(n));
+            continue;
+          }
+        } else if (v.is_number_integer()) {
           const auto n = v.get<std::int64_t>();
           if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
             loaded.emplace(it.key(), static_cast<int>(n));
             continue;
           }
         } else if (v.is_number_float()) {
-          loaded.emplace(it.key(), static_cast<float>(v.get<double>()));
-          continue;
+          const double d = v.get<double>();
+          if (std::isfinite(d) && std::fabs(d) <= FLT_MAX) {
+            loaded.emplace(it.key(), static_cast<float>(d));
+            continue;
+          }
         } else if (v.is_string()) {
           loaded.emplace(it.key(), v.get<std::string>());
           continue;
@@ -121,7 +197,13 @@ void JsonFilePreferenceStore::Reload() {
     values = std::move(loaded);
     return;
   }
-  const std::string aside = path + ".corrupt";
+  if (!CanSave()) {
+    // The owner of the file decides what happens to it.
+    Log::Warning("Preferences file " + path + " is unusable (" + problem +
+                 "); starting with empty preferences");
+    return;
+  }
+  const std::string aside = FreeCorruptName(path);
   fs::rename(path, aside, ec);
   if (ec) {
     Log::Warning("Preferences file " + path + " is unusable (" + problem +
@@ -134,6 +216,11 @@ void JsonFilePreferenceStore::Reload() {
 
 bool JsonFilePreferenceStore::Save() {
   ++saveCount;
+  if (!CanSave()) {
+    if (!refusedSaveLogged) Log::Warning("Preferences are not saved to " + path + ": " + notSavedReason);
+    refusedSaveLogged = true;
+    return false;
+  }
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, value] : values) {
     if (const int* i = std::get_if<int>(&value)) {
@@ -152,11 +239,11 @@ bool JsonFilePreferenceStore::Save() {
   const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
   const fs::path target(path);
-  std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const std::string temp = path + ".tmp";
+  // A name of its own per save: a temporary file shared with another writer
+  // could be renamed into place while that writer has only half filled it.
+  const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(saveSerial++);
   std::string error;
-  if (!WriteDurably(temp, text, error)) {
+  if (!WriteFileDurably(temp, text, error)) {
     Log::Error("Could not save preferences to " + temp + ": " + error);
     std::remove(temp.c_str());
     return false;

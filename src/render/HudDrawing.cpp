@@ -4,6 +4,7 @@
 #include <iterator>
 #include <numbers>
 
+#include "game/DebugOverlay.h"
 #include "game/GameManager.h"
 #include "game/VarnetConfig.h"
 #include "render/GameRenderer.h"
@@ -316,15 +317,15 @@ void HudDrawing::DrawDebugOverlay(const GameManager& gm) {
 
   Text(195.0f, 80.0f, "Debug", 32, WHITE);
   {
-    const CanvasRect& b = GameManager::debugClose;
+    const CanvasRect& b = DebugOverlay::debugClose;
     DebugButton(b.x, b.y, b.w, DEBUG_RED, "X", 22);
   }
-  DebugButton(GameManager::debugRestart.x, GameManager::debugRestart.y, GameManager::debugRestart.w,
+  DebugButton(DebugOverlay::debugRestart.x, DebugOverlay::debugRestart.y, DebugOverlay::debugRestart.w,
               DEBUG_ORANGE, "RESTART");
-  DebugButton(GameManager::debugLvlLeft.x, GameManager::debugLvlLeft.y, GameManager::debugLvlLeft.w,
+  DebugButton(DebugOverlay::debugLvlLeft.x, DebugOverlay::debugLvlLeft.y, DebugOverlay::debugLvlLeft.w,
               DEBUG_GREEN, "<", 22);
   DebugButton(150.0f, 160.0f, 90.0f, DEBUG_BLUE, "Lv." + std::to_string(levelNumber), 20);
-  DebugButton(GameManager::debugLvlRight.x, GameManager::debugLvlRight.y, GameManager::debugLvlRight.w,
+  DebugButton(DebugOverlay::debugLvlRight.x, DebugOverlay::debugLvlRight.y, DebugOverlay::debugLvlRight.w,
               DEBUG_GREEN, ">", 22);
 
   Text(195.0f, 220.0f, levels.CurrentLevelId(), 16, DEBUG_INFO_LIGHT);
@@ -337,36 +338,36 @@ void HudDrawing::DrawDebugOverlay(const GameManager& gm) {
     DebugButton(b.x, b.y, b.w, color, label);
   };
   const bool adsOff = gm.AdsDisabled();
-  row(GameManager::debugAdsToggle, adsOff ? DEBUG_RED : DEBUG_GREEN, std::string("Ads: ") + OnOff(!adsOff));
-  row(GameManager::debugUIToggle, gm.UIHidden ? DEBUG_RED : DEBUG_GREEN,
+  row(DebugOverlay::debugAdsToggle, adsOff ? DEBUG_RED : DEBUG_GREEN, std::string("Ads: ") + OnOff(!adsOff));
+  row(DebugOverlay::debugUIToggle, gm.UIHidden ? DEBUG_RED : DEBUG_GREEN,
       std::string("UI: ") + OnOff(!gm.UIHidden));
-  row(GameManager::debugNotchToggle, gm.NotchSimulation ? DEBUG_GREEN : DEBUG_RED,
+  row(DebugOverlay::debugNotchToggle, gm.NotchSimulation ? DEBUG_GREEN : DEBUG_RED,
       std::string("Notch: ") + OnOff(gm.NotchSimulation));
-  row(GameManager::debugSlotToggle, boxes.BonusSlots > 0 ? DEBUG_GREEN : DEBUG_NO_BONUS,
+  row(DebugOverlay::debugSlotToggle, boxes.BonusSlots > 0 ? DEBUG_GREEN : DEBUG_NO_BONUS,
       "Bonus Slots: " + std::to_string(boxes.BonusSlots));
-  row(GameManager::debugScreenshot, DEBUG_TEAL, "SCREENSHOT");
-  row(GameManager::debugAutoPlay, gm.AutoSimulating ? DEBUG_AUTO_STOP : DEBUG_BLUE,
+  row(DebugOverlay::debugScreenshot, DEBUG_TEAL, "SCREENSHOT");
+  row(DebugOverlay::debugAutoPlay, gm.AutoSimulating ? DEBUG_AUTO_STOP : DEBUG_BLUE,
       gm.AutoSimulating ? "STOP AUTO PLAY" : "AUTO PLAY");
-  row(GameManager::debugShuffle, DEBUG_BROWN, "SHUFFLE");
+  row(DebugOverlay::debugShuffle, DEBUG_BROWN, "SHUFFLE");
 
   Text(195.0f, 611.0f, "Speed", 12, DEBUG_INFO);
-  for (int i = 0; i < static_cast<int>(std::size(GameManager::SimSpeeds)); ++i) {
-    const int speed = GameManager::SimSpeeds[i];
-    const float x = GameManager::SimSpeedButtonX(i);
-    r.FillRoundRect(x, GameManager::SIM_SPEED_BTN_Y, GameManager::SIM_SPEED_BTN_W,
-                    GameManager::SIM_SPEED_BTN_H, SPEED_CHOICE_R,
+  for (int i = 0; i < static_cast<int>(std::size(DebugOverlay::SimSpeeds)); ++i) {
+    const int speed = DebugOverlay::SimSpeeds[i];
+    const float x = DebugOverlay::SimSpeedButtonX(i);
+    r.FillRoundRect(x, DebugOverlay::SIM_SPEED_BTN_Y, DebugOverlay::SIM_SPEED_BTN_W,
+                    DebugOverlay::SIM_SPEED_BTN_H, SPEED_CHOICE_R,
                     speed == gm.SimSpeed ? DEBUG_SPEED_ON : DEBUG_SPEED_OFF);
-    Text(x + GameManager::SIM_SPEED_BTN_W / 2.0f,
-         GameManager::SIM_SPEED_BTN_Y + GameManager::SIM_SPEED_BTN_H / 2.0f, "x" + std::to_string(speed), 14,
-         WHITE);
+    Text(x + DebugOverlay::SIM_SPEED_BTN_W / 2.0f,
+         DebugOverlay::SIM_SPEED_BTN_Y + DebugOverlay::SIM_SPEED_BTN_H / 2.0f, "x" + std::to_string(speed),
+         14, WHITE);
   }
 
   if (gm.ClearDataConfirm) {
     Text(195.0f, 689.0f, "Are you sure?", 14, DEBUG_QUESTION);
-    row(GameManager::debugClearYes, DEBUG_DARK_RED, "YES");
-    row(GameManager::debugClearNo, DEBUG_GREEN, "NO");
+    row(DebugOverlay::debugClearYes, DEBUG_DARK_RED, "YES");
+    row(DebugOverlay::debugClearNo, DEBUG_GREEN, "NO");
   } else {
-    row(GameManager::debugClearData, DEBUG_DARK_RED, "CLEAR DATA");
+    row(DebugOverlay::debugClearData, DEBUG_DARK_RED, "CLEAR DATA");
   }
 }
 

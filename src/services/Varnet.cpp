@@ -6,6 +6,7 @@
 
 #include "core/Log.h"
 #include "services/VarnetAds.h"
+#include "services/VarnetManager.h"
 #include "services/VarnetStandIn.h"
 
 namespace cakeants {
@@ -93,6 +94,119 @@ std::string Varnet::appVersion() {
 IRemoteGameConfig* Varnet::remoteConfig() {
   return Guarded("remoteConfig", static_cast<IRemoteGameConfig*>(nullptr),
                  [](VarnetBackend& b) { return b.RemoteConfig(); });
+}
+
+VarnetManager* Varnet::Manager() {
+  return dynamic_cast<VarnetManager*>(&Backend());
+}
+
+namespace {
+
+// Runs call on the manager when it is installed; exceptions are logged, never passed on.
+template <typename Result, typename Call>
+Result OnManager(std::string_view callName, Result fallback, Call&& call) {
+  VarnetManager* manager = Varnet::Manager();
+  if (!manager) return fallback;
+  try {
+    return call(*manager);
+  } catch (const std::exception& e) {
+    Log::Error("[Varnet] " + std::string(callName) + " failed: " + e.what());
+  } catch (...) {
+    Log::Error("[Varnet] " + std::string(callName) + " failed");
+  }
+  return fallback;
+}
+
+template <typename Call>
+void OnManager(std::string_view callName, Call&& call) {
+  OnManager(callName, 0, [&](VarnetManager& m) {
+    call(m);
+    return 0;
+  });
+}
+
+}  // namespace
+
+void Varnet::SendEvent(std::string_view eventName, std::string_view context) {
+  OnManager("SendEvent", [&](VarnetManager& m) {
+    if (!m.Remote().gameInternalSettings.events_disable_custom) m.SendEvent(eventName, context);
+  });
+}
+
+void Varnet::SendEvent(std::string_view eventName, int level, int stage, std::string_view context) {
+  OnManager("SendEvent", [&](VarnetManager& m) {
+    if (!m.Remote().gameInternalSettings.events_disable_custom) m.SendEvent(eventName, level, stage, context);
+  });
+}
+
+void Varnet::StageStart(int level, int stage, std::string_view context) {
+  OnManager("StageStart", [&](VarnetManager& m) { m.StageStart(level, stage, context); });
+}
+
+void Varnet::StageComplete(int level, int stage, std::string_view context) {
+  OnManager("StageComplete", [&](VarnetManager& m) { m.StageComplete(level, stage, context); });
+}
+
+void Varnet::StageFail(int level, int stage, std::string_view context) {
+  OnManager("StageFail", [&](VarnetManager& m) { m.StageFail(level, stage, context); });
+}
+
+void Varnet::NoAds() {
+  OnManager("NoAds", [](VarnetManager& m) { m.NoAds(); });
+}
+
+void Varnet::DisableNoAds() {
+  OnManager("DisableNoAds", [](VarnetManager& m) { m.DisableNoAds(); });
+}
+
+bool Varnet::noAds() {
+  return OnManager("noAds", false, [](VarnetManager& m) { return m.noAds; });
+}
+
+bool Varnet::InterstitialAvailable(std::string_view) {
+  // No ads manager in this build.
+  return false;
+}
+
+bool Varnet::RewardedAvailable(std::string_view) {
+  return false;
+}
+
+int Varnet::GetServerTime() {
+  return -1;
+}
+
+void Varnet::CrashCustomKey(std::string_view key, std::string_view value) {
+  OnManager("CrashCustomKey", [&](VarnetManager& m) { m.CrashCustomKey(key, value); });
+}
+
+bool Varnet::debug() {
+  return OnManager("debug", false, [](VarnetManager& m) { return m.Remote().debug; });
+}
+
+const VarnetCrossPromoConfig* Varnet::crossPromoConfig() {
+  return OnManager("crossPromoConfig", static_cast<const VarnetCrossPromoConfig*>(nullptr),
+                   [](VarnetManager& m) { return &m.Remote().crossPromoConfig; });
+}
+
+std::string Varnet::NimbaraSchema() {
+  return OnManager("NimbaraSchema", std::string(), [](VarnetManager& m) { return m.NimbaraSchema; });
+}
+
+std::string Varnet::NimbaraHost() {
+  return OnManager("NimbaraHost", std::string(), [](VarnetManager& m) { return m.NimbaraHost; });
+}
+
+std::string Varnet::NimbaraPort() {
+  return OnManager("NimbaraPort", std::string(), [](VarnetManager& m) { return m.NimbaraPort; });
+}
+
+std::string Varnet::NimbaraKey() {
+  return OnManager("NimbaraKey", std::string(), [](VarnetManager& m) { return m.NimbaraKey; });
+}
+
+VarnetInfo Varnet::info() {
+  return VarnetInfo(Manager());
 }
 
 }  // namespace cakeants

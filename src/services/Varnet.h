@@ -9,10 +9,13 @@
 #include <string_view>
 
 #include "services/VarnetBackend.h"
+#include "services/VarnetInfo.h"
 
 namespace cakeants {
 
 class IRemoteGameConfig;
+class VarnetManager;
+struct VarnetCrossPromoConfig;
 
 class Varnet {
  public:
@@ -37,6 +40,32 @@ class Varnet {
   static bool initialized();
   static std::string appVersion();
   static IRemoteGameConfig* remoteConfig();
+
+  // The rest of the services' table. They do nothing (or give the safe answer)
+  // while the stand-in is installed.
+  // Dropped when the remote configuration disables custom events.
+  static void SendEvent(std::string_view eventName, std::string_view context);
+  static void SendEvent(std::string_view eventName, int level, int stage, std::string_view context);
+  static void StageStart(int level, int stage, std::string_view context);
+  static void StageComplete(int level, int stage, std::string_view context);
+  static void StageFail(int level, int stage, std::string_view context);
+  static void NoAds();
+  static void DisableNoAds();
+  static bool noAds();
+  static bool InterstitialAvailable(std::string_view placement);
+  static bool RewardedAvailable(std::string_view placement);
+  // Unix seconds from the publisher's server, or -1.
+  static int GetServerTime();
+  static void CrashCustomKey(std::string_view key, std::string_view value);
+  static bool debug();
+  static const VarnetCrossPromoConfig* crossPromoConfig();
+  static std::string NimbaraSchema();
+  static std::string NimbaraHost();
+  static std::string NimbaraPort();
+  static std::string NimbaraKey();
+  static VarnetInfo info();
+  // The services' manager when it is the installed backend, else nullptr.
+  static VarnetManager* Manager();
 
   // Replaces the object behind the calls (the application installs the stand-in
   // with its version; the services install their manager). nullptr restores a

@@ -157,8 +157,9 @@ void AntBoxSystem::ShakeGroup(const std::vector<int>& columns) {
   for (int col : columns) ShakeTimers[ShakeKey(col, 0)] = SHAKE_DURATION;
 }
 
-int AntBoxSystem::TotalAntsRemaining() const {
-  int total = 0;
+std::int64_t AntBoxSystem::TotalAntsRemaining() const {
+  // 64 bits: a level may hold several boxes of up to 2147483647 ants each.
+  std::int64_t total = 0;
   for (const AntStack& stack : Stacks) {
     for (const AntBox& box : stack) total += box.Count;
   }

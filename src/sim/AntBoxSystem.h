@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -88,7 +89,7 @@ class AntBoxSystem {
   void MoveBoxToSlot(int col);
   void ShakeGroup(const std::vector<int>& columns);
 
-  int TotalAntsRemaining() const;
+  std::int64_t TotalAntsRemaining() const;
   bool AnySlotJumping() const;
   // Some column still sliding up after its top box left.
   bool AnyColumnSliding() const;

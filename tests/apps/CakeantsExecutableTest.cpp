@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "support/ScratchDir.h"
 
 namespace cakeants {
 namespace {
@@ -23,23 +24,11 @@ struct RunResult {
 };
 
 std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return cakeants::test::ReadText(p);
 }
 
 class ExecutableFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::path(::testing::TempDir()) /
-          ("exe-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // envPrefix goes before the command, e.g. "env -u DISPLAY SDL_VIDEODRIVER=x11".
   RunResult Run(const std::string& args, const std::string& envPrefix = "") {
     const fs::path out = dir / "stdout.txt";
@@ -55,7 +44,8 @@ class ExecutableFixture : public ::testing::Test {
   }
   std::string Persistent() const { return " --persistent-dir '" + (dir / "persistent").string() + "'"; }
 
-  fs::path dir;
+  cakeants::test::ScratchDir scratch{"exe"};
+  const fs::path& dir = scratch.Path();
 };
 
 // Width and height from a PNG's header chunk; false when it is not a PNG.
@@ -126,11 +116,22 @@ TEST_F(ExecutableFixture, BadCommandLinesExitWithCodeTwoAndAClearMessage) {
   EXPECT_NE(unknownScene.err.find("unknown scene 'NoSuchScene'"), std::string::npos) << unknownScene.err;
 }
 
-TEST_F(ExecutableFixture, HelpListsTheFlags) {
+TEST_F(ExecutableFixture, HelpListsTheFlagsAndTheExitStatuses) {
   const RunResult r = Run("--help");
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("--headless"), std::string::npos);
-  EXPECT_NE(r.out.find("--screenshot PATH"), std::string::npos);
+  for (const char* part : {"--headless", "--screenshot PATH", "CAKEANTS_NO_USER_DATA", "exit status:\n  0  ",
+                           "\n  1  ", "\n  2  ", "\n  3  "})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+}
+
+TEST_F(ExecutableFixture, TemporaryPersistentFolderIsRemovedWhenTheRunEnds) {
+  const fs::path tmp = dir / "tmp";
+  fs::create_directories(tmp);
+  const RunResult r =
+      Run("--headless --no-render --frames 3", "env CAKEANTS_NO_USER_DATA=1 TMPDIR='" + tmp.string() + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("persistent data folder: " + tmp.string()), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_empty(tmp)) << "left behind: " << fs::directory_iterator(tmp)->path();
 }
 
 TEST_F(ExecutableFixture, WithoutADisplayTheGameSaysToUseHeadless) {

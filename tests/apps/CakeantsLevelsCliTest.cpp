@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>  // Required for: getpid()
 #include "ProcessRun.h"
 
 #include <cstdio>
@@ -12,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,28 +22,16 @@ const fs::path DATA = fs::path(CAKEANTS_TEST_DATA) / "levels";
 
 using ToolRun = cakeants::testing::ProcessResult;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using cakeants::test::ReadText;
 
 class CakeantsLevelsCliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    scratch = fs::temp_directory_path() / ("cakeants_cli_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-  }
-  void TearDown() override { fs::remove_all(scratch); }
-
   ToolRun Tool(const std::vector<std::string>& args) const {
     return cakeants::testing::RunProcess(TOOL, args, scratch / "stderr.txt");
   }
 
-  fs::path scratch;
+  cakeants::test::ScratchDir scratchDir{"cakeants_cli"};
+  const fs::path& scratch = scratchDir.Path();
 };
 
 // The summary line; returns passed + failed.
@@ -116,6 +105,109 @@ TEST_F(CakeantsLevelsCliTest, NamedFilesAndUnreadableOnes) {
             nlohmann::json::parse(R"({"file": "short_grid", "solvable": false, "info": "No grid",
                                       "solutionPath": null, "explored": 0, "totalCubes": 0})"));
   EXPECT_EQ(run.lines[1], "0 passed, 1 failed");
+}
+
+TEST_F(CakeantsLevelsCliTest, TestExitStatusSaysWhetherEveryLevelIsOk) {
+  const std::string good = (DATA / "heart.json").string();
+  const std::string unsolvable = (DATA / "short_of_ants.json").string();
+  const std::string noGrid = (DATA / "no_grid.json").string();
+  const std::string missing = (scratch / "missing.json").string();
+  fs::create_directories(scratch / "folder.json");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // a part of stderr, when not empty
+  };
+  const Case cases[] = {
+      {{"test", good}, 0, ""},
+      {{"test", good, unsolvable}, 1, ""},
+      {{"test", "--json", noGrid}, 1, ""},
+      {{"test", unsolvable, missing}, 2, missing},
+      {{"test", (scratch / "folder.json").string()}, 2, (scratch / "folder.json").string()},
+      {{"test", "NoSuchFolder"}, 2, "no level folder NoSuchFolder"},
+      {{"test", "Levels", "NoSuchFolder"}, 2, "NoSuchFolder"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    const ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.status, c.status) << shown << "\n" << run.err;
+    if (!c.err.empty()) {
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << shown << "\n" << run.err;
+    }
+  }
+}
+
+TEST_F(CakeantsLevelsCliTest, BoxesWithoutAntsAreNamedAndLeftOut) {
+  const std::string file = (DATA / "boxes_without_ants.json").string();
+  const std::vector<std::string> warnings = {
+      "warning: " + file + ": stack 1, box 0 has a count of 0 and is left out",
+      "warning: " + file + ": stack 1, box 1 has a count of -1 and is left out",
+  };
+  ToolRun run = Tool({"test", file});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.lines.front(), "boxes_without_ants: OK  2 cubes  1 moves");
+  for (const std::string& w : warnings) EXPECT_NE(run.err.find(w), std::string::npos) << run.err;
+
+  run = Tool({"inspect", file});
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const std::string& w : warnings) EXPECT_NE(run.err.find(w), std::string::npos) << run.err;
+  std::string text;
+  for (const std::string& line : run.lines) text += line + "\n";
+  EXPECT_EQ(nlohmann::json::parse(text)["antsPerColor"], nlohmann::json::parse(R"({"R": 2})"));
+}
+
+TEST_F(CakeantsLevelsCliTest, HostileFilesAreRefusedWithStatusTwoAndNoAbort) {
+  const fs::path overflow = DATA / "malformed" / "number_beyond_double.json";
+  struct Case {
+    std::string file;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {overflow.string(), "not valid JSON"},
+      {(DATA / "malformed" / "count_beyond_double.json").string(), "not valid JSON"},
+      {"/dev/zero", "cannot be read: it is not a regular file"},
+      {scratch.string() + "/", "cannot be read: it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"test", c.file},
+          {"inspect", c.file},
+          {"preview", c.file, "--out", (scratch / "p.png").string()}}) {
+      const ToolRun run = Tool(args);
+      EXPECT_EQ(run.status, 2) << args[0] << " " << c.file << ": " << run.err;
+      EXPECT_NE(run.err.find(c.problem), std::string::npos) << args[0] << " " << c.file << ": " << run.err;
+    }
+  }
+  // One such file in a folder: every other level is still tested.
+  fs::create_directories(scratch / "Resources" / "Levels");
+  fs::copy_file(DATA / "castle.json", scratch / "Resources" / "Levels" / "castle.json");
+  fs::copy_file(overflow, scratch / "Resources" / "Levels" / "overflow.json");
+  const ToolRun run = Tool({"--data-dir", scratch.string(), "test", "Levels"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.lines, (std::vector<std::string>{"castle: OK  74 cubes  7 moves", "overflow: No grid",
+                                                 "1 passed, 1 failed"}));
+}
+
+TEST_F(CakeantsLevelsCliTest, GridsWiderThanTheCanvasAreWarnedAboutNotRefused) {
+  // 200 columns at the smallest cube (2 + 0.5 gap) are 499.5 units wide.
+  nlohmann::ordered_json level = nlohmann::json::parse(ReadText(DATA / "castle.json"));
+  level["gridRows"] = 1;
+  level["gridCols"] = 200;
+  level["grid"] = std::vector<std::string>(200, "stone");
+  level["antStacks"] = nlohmann::json::parse(
+      R"([{"boxes": [{"color": "stone", "count": 200, "secret": false, "group": 0}]}])");
+  const fs::path wide = scratch / "wide.json";
+  std::ofstream(wide) << level.dump();
+  for (const char* command : {"test", "inspect"}) {
+    const ToolRun run = Tool({command, wide.string()});
+    EXPECT_EQ(run.status, 0) << command << ": " << run.err;
+    EXPECT_NE(run.err.find("warning: " + wide.string() + ": the grid is 200 cells wide, 499.5 units"),
+              std::string::npos)
+        << command << ": " << run.err;
+  }
+  const ToolRun castle = Tool({"test", (DATA / "castle.json").string()});
+  EXPECT_EQ(castle.err, "");
 }
 
 TEST_F(CakeantsLevelsCliTest, FolderFallsBackToThePackagedCopy) {

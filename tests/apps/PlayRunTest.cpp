@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ProcessRun.h"
+#include "support/ScratchDir.h"
 
 namespace cakeants {
 namespace {
@@ -18,13 +19,7 @@ using testing::ProcessResult;
 
 class PlayRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("cakeants_play_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "persistent");
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { fs::create_directories(dir / "persistent"); }
 
   ProcessResult Play(std::vector<std::string> args) {
     args.insert(args.end(), {"--headless", "--persistent-dir", (dir / "persistent").string(), "--seed", "1"});
@@ -38,7 +33,8 @@ class PlayRunTest : public ::testing::Test {
     return nlohmann::json::parse(run.lines.back(), nullptr, false);
   }
 
-  fs::path dir;
+  test::ScratchDir scratch{"cakeants_play"};
+  const fs::path& dir = scratch.Path();
 };
 
 TEST_F(PlayRunTest, AutoPlayWinsALevelFileAndStopsAtTheOverlay) {
@@ -55,19 +51,69 @@ TEST_F(PlayRunTest, AutoPlayWinsALevelFileAndStopsAtTheOverlay) {
     EXPECT_TRUE(summary[key].is_number_integer()) << key;
 }
 
-TEST_F(PlayRunTest, BadTapOrderLosesAndAnUnsolvableLevelSaysWhy) {
-  const ProcessResult lost = Play({"--level-file", Fixture("walled_blue.json"), "--taps", "0,1,2,3,4",
-                                   "--no-render", "--max-seconds", "120", "--summary"});
-  ASSERT_EQ(lost.status, 0) << lost.err;
-  EXPECT_EQ(Summary(lost)["state"], "Lost");
+TEST_F(PlayRunTest, ExitStatusSaysWhetherTheLevelWasWon) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> play;
+    int status;
+    const char* state;
+    int cubesLeft;
+  };
+  const Case cases[] = {
+      {"walled_blue.json", {"--autoplay"}, 0, "Won", 0},
+      {"walled_blue.json", {"--taps", "0,1,2,3,4"}, 3, "Lost", -1},
+      // Four walled-in colours in slots, one slot free, a group of two on top:
+      // stuck, so lost rather than left waiting.
+      {"stalled_group.json", {"--taps", "0,0,0,0"}, 3, "Lost", 9},
+      {"stalled_group.json", {"--autoplay"}, 0, "Won", 0},
+      {"heart.json", {"--taps", "0"}, 3, "Playing", -1},  // nothing left to happen
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--level-file",  Fixture(c.file), "--no-render",
+                                  "--max-seconds", "300",           "--summary"};
+    args.insert(args.end(), c.play.begin(), c.play.end());
+    const ProcessResult run = Play(args);
+    EXPECT_EQ(run.status, c.status) << c.file << " " << c.play.back() << "\n" << run.err;
+    const nlohmann::json summary = Summary(run);
+    ASSERT_TRUE(summary.is_object()) << c.file;
+    EXPECT_EQ(summary["state"], c.state) << c.file << " " << c.play.back();
+    if (c.cubesLeft >= 0) {
+      EXPECT_EQ(summary["cubesLeft"], c.cubesLeft) << c.file;
+    }
+  }
+}
 
-  const ProcessResult won = Play({"--level-file", Fixture("walled_blue.json"), "--autoplay", "--no-render",
-                                  "--max-seconds", "300", "--summary"});
-  EXPECT_EQ(Summary(won)["state"], "Won") << won.err;
+TEST_F(PlayRunTest, BadPlayRunsAreRefusedBeforeTheyStart) {
+  fs::create_directories(dir / "folder.json");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--level", "NoSuchLevel"}, "level 'NoSuchLevel' is not in the level sequence"},
+      {{"--level", " heart"}, "level ' heart' is not in the level sequence"},
+      {{"--level-file", (dir / "folder.json").string()}, (dir / "folder.json").string()},
+      {{"--level-file", Fixture("no_grid.json")}, "no_grid.json: the level has no grid"},
+      {{"--level-file", Fixture("heart.json"), "--taps", "0,7"}, "--taps: column 7 does not exist"},
+      {{"--level-file", Fixture("walled_blue.json"), "--autoplay", "--taps", "5"},
+       "column 5 does not exist (the level has 5 columns, numbered from 0)"},
+      {{"--screenshot", (dir / "frame.jpg").string()}, "must end in .png"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--no-render", "--frames", "600", "--summary"});
+    const ProcessResult run = Play(args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.lines.empty()) << c.message << ": nothing may have run";
+  }
+  EXPECT_FALSE(fs::exists(dir / "frame.jpg"));
+}
 
+TEST_F(PlayRunTest, AnUnsolvableLevelSaysWhy) {
   const ProcessResult unsolvable = Play({"--level-file", Fixture("short_of_ants.json"), "--autoplay",
                                          "--no-render", "--max-seconds", "600", "--summary"});
-  ASSERT_EQ(unsolvable.status, 0) << unsolvable.err;
+  ASSERT_EQ(unsolvable.status, 3) << unsolvable.err;
   EXPECT_NE(unsolvable.err.find("Auto Play: not solvable \u2014 "), std::string::npos) << unsolvable.err;
   EXPECT_EQ(Summary(unsolvable)["state"], "Playing");
   EXPECT_LT(Summary(unsolvable)["simSeconds"].get<double>(), 1.0) << "nothing to wait for: the run ends";

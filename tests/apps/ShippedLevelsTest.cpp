@@ -13,7 +13,8 @@
 #include "core/Strings.h"
 #include "game/RemoteGameConfig.h"
 #include "levels/LevelAutoTester.h"
-#include "levels/LevelJsonSerializer.h"
+#include "levels/LevelFileStore.h"
+#include "support/ScratchDir.h"
 
 namespace cakeants {
 namespace {
@@ -30,7 +31,7 @@ class ShippedLevelTest : public ::testing::TestWithParam<std::string> {
     LevelStorePaths paths;
     paths.PackagedRoot = CAKEANTS_PACKAGED_DIR;
     paths.DataDir = CAKEANTS_ASSETS_DIR;
-    LevelJsonSerializer::Configure(paths);
+    LevelFileStore::Configure(paths);
   }
 };
 
@@ -43,7 +44,7 @@ TEST(ShippedLevelsTest, TheDefaultSequenceHasThirtyEightDistinctIds) {
 
 TEST_P(ShippedLevelTest, IsCompletedByTheTesterAndWonByAutoPlay) {
   const std::string& id = GetParam();
-  const std::optional<LevelDef> level = LevelJsonSerializer::LoadFromFile(id);
+  const std::optional<LevelDef> level = LevelFileStore::LoadFromFile(id);
   ASSERT_TRUE(level.has_value()) << "no packaged level file for " << id;
   EXPECT_EQ(level->Id, id);
 
@@ -52,13 +53,12 @@ TEST_P(ShippedLevelTest, IsCompletedByTheTesterAndWonByAutoPlay) {
   EXPECT_TRUE(result.Solvable);
   EXPECT_LE(result.Explored, 50000) << "the search must not reach its cap";
 
-  const fs::path scratch = fs::temp_directory_path() / ("cakeants_shipped_" + std::to_string(::getpid()));
-  fs::create_directories(scratch);
+  const test::ScratchDir scratch("cakeants_shipped");
   const testing::ProcessResult run =
       testing::RunProcess(fs::path(CAKEANTS_BIN_DIR) / "cakeants",
                           {"--headless", "--no-render", "--level", id, "--autoplay", "--max-seconds", "3600",
                            "--summary", "--persistent-dir", (scratch / "persistent").string(), "--seed", "1"},
-                          scratch / ("stderr_" + std::to_string(std::hash<std::string>{}(id)) + ".txt"));
+                          scratch / "stderr.txt");
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_FALSE(run.lines.empty()) << run.err;
   const nlohmann::json summary = nlohmann::json::parse(run.lines.back(), nullptr, false);

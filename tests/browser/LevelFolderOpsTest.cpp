@@ -7,6 +7,7 @@
 #include <string>
 
 #include "browser/LevelFolderOps.h"
+#include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 
 namespace cakeants {
@@ -39,7 +40,7 @@ class LevelFolderOpsTest : public ::testing::Test {
   LevelDef Read(const std::string& folder, const std::string& name) {
     std::string error;
     std::optional<LevelDef> level =
-        LevelJsonSerializer::LoadFromPath(root / folder / (name + ".json"), &error);
+        LevelFileStore::LoadFromPath(root / folder / (name + ".json"), &error);
     EXPECT_TRUE(level) << error;
     return level.value_or(LevelDef{});
   }

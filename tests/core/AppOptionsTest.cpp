@@ -39,6 +39,8 @@ TEST(AppOptionsTest, ValidCommandLines) {
          EXPECT_EQ(o.frames, 30);
          EXPECT_EQ(o.screenshotPath, "out.png");
        }},
+      {"--screenshot shots/Frame.PNG",
+       [](const AppOptions& o) { EXPECT_EQ(o.screenshotPath, "shots/Frame.PNG"); }},
       {"--size 300x600",
        [](const AppOptions& o) {
          EXPECT_EQ(o.width, 300);
@@ -114,6 +116,9 @@ TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
       {"--seed 1.5", "bad value for --seed"},
       {"--headless=yes", "--headless takes no value"},
       {"--screenshot=", "--screenshot needs a file path"},
+      {"--screenshot out.jpg", "the name must end in .png (got 'out.jpg')"},
+      {"--screenshot frame", "the name must end in .png (got 'frame')"},
+      {"--screenshot png", "the name must end in .png"},
       {"--scene", "--scene needs a value"},
       {"--taps 0,,1", "bad value for --taps: '0,,1'"},
       {"--taps 0,-1", "bad value for --taps"},

@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "FrontendTestSupport.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/RecordingDrawBackend.h"
 #include "core/SceneManager.h"
 #include "game/VarnetConfig.h"
-#include "levels/LevelJsonSerializer.h"
+#include "levels/LevelFileStore.h"
+#include "support/FrontendTest.h"
 
 namespace cakeants {
 namespace {
@@ -26,7 +26,7 @@ class GameplaySceneTest : public FrontendTest {
     LevelStorePaths paths;
     paths.PackagedRoot = CAKEANTS_PACKAGED_DIR;
     paths.DataDir = CAKEANTS_ASSETS_DIR;
-    LevelJsonSerializer::Configure(paths);
+    LevelFileStore::Configure(paths);
     ctx.draw = &draw;
     ctx.input = &input;
     ctx.clock = &clock;

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "FrontendTestSupport.h"
 #include "core/Clock.h"
 #include "core/RecordingDrawBackend.h"
 #include "core/SceneManager.h"
 #include "frontend/LoadingScreen.h"
+#include "support/FrontendTest.h"
 
 namespace cakeants {
 namespace {
@@ -72,6 +72,7 @@ class LoadingScreenTest : public FrontendTest {
   }
   // Runs frames until the scene asks for the next one; returns the elapsed time.
   double RunUntilLoadRequested(LoadingScreen& screen, double readyAt) {
+    screen.SetWallClock([this] { return clock.RealTime(); });
     screen.Start();
     for (int frame = 0; frame < 60 * 20; ++frame) {
       clock.Advance(FRAME);
@@ -97,6 +98,43 @@ TEST_F(LoadingScreenTest, OpensGameplayOnceTheServicesHaveStarted) {
 TEST_F(LoadingScreenTest, OpensGameplayAfterTheTimeLimitWhenTheServicesNeverStart) {
   LoadingScreen screen(ctx);
   EXPECT_NEAR(RunUntilLoadRequested(screen, 1e9), 10.3, 2.5 * FRAME);
+}
+
+// A headless run's frames outrun the wall clock: the limit waits for real
+// seconds (the network is slow in real time), the minimum counts game time.
+TEST_F(LoadingScreenTest, TheTimeLimitIsRealTimeAndTheMinimumIsGameTime) {
+  struct Case {
+    double readyAt;       // game time the services report started
+    double wallPerFrame;  // real seconds per frame
+    double finishWall;    // real time the bar jumps to full (-1: not within 60 s of game time)
+  };
+  const Case cases[] = {
+      {1e9, 0.0, -1.0},         // the wall clock stands: never gives up
+      {1e9, 1.0 / 120, 10.0},   // twice as fast as real time: gives up at 10 s of real time
+      {0.5, 1.0 / 6000, 0.02},  // ready early: 2 s of game time, however little real time
+  };
+  for (const Case& c : cases) {
+    clock = Clock{};
+    LoadingScreen screen(ctx);
+    double wall = 0.0;
+    screen.SetWallClock([&wall] { return wall; });
+    screen.Start();
+    double dueWall = -1.0;
+    for (int frame = 0; frame < 60 * 60 && dueWall < 0.0; ++frame) {
+      clock.Advance(FRAME);
+      wall += c.wallPerFrame;
+      services.initialized = clock.Time() >= c.readyAt;
+      screen.Update();
+      if (screen.Sequence().CurrentPhase() == LoadSequence::Phase::Done) dueWall = wall;
+    }
+    if (c.finishWall < 0.0) {
+      EXPECT_LT(dueWall, 0.0) << "ready at " << c.readyAt;
+    } else {
+      // The pause after the jump is game time: FINISH_PAUSE * 60 frames.
+      const double pauseWall = LoadSequence::FINISH_PAUSE * 60.0 * c.wallPerFrame;
+      EXPECT_NEAR(dueWall, c.finishWall + pauseWall, 3 * c.wallPerFrame + 1e-9) << "ready at " << c.readyAt;
+    }
+  }
 }
 
 TEST_F(LoadingScreenTest, DrawsBackgroundVersionAndBarAndTheArtOnlyWhenItExists) {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "FrontendTestSupport.h"
 #include "core/Clock.h"
 #include "core/RecordingDrawBackend.h"
 #include "core/SceneManager.h"
+#include "support/FrontendTest.h"
 
 namespace cakeants {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "FrontendTestSupport.h"
 #include "core/NullAudioDevice.h"
 #include "core/RecordingDrawBackend.h"
 #include "game/AudioManager.h"
+#include "support/FrontendTest.h"
 
 namespace cakeants {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/AudioManager.h"
-#include "game/GameTestFixture.h"
-#include "game/RecordingAudioDevice.h"
+#include "support/GameTestFixture.h"
+#include "support/RecordingAudioDevice.h"
 
 namespace cakeants {
 namespace {

@@ -11,10 +11,13 @@
 #include "core/Clock.h"
 #include "core/Image.h"
 #include "core/Input.h"
-#include "game/GameTestFixture.h"
+#include "game/DebugOverlay.h"
 #include "model/ComposerBridge.h"
 #include "services/Varnet.h"
 #include "services/VarnetBackend.h"
+#include "support/GameTestFixture.h"
+#include "support/LevelText.h"
+#include "support/PlayHarness.h"
 
 namespace cakeants {
 namespace {
@@ -48,24 +51,13 @@ class RecordingBackend : public VarnetBackend {
   std::vector<RewardedCallback>& pendingRewarded;
 };
 
-LevelDef MakeLevel(std::vector<std::string> rows, std::vector<AntStack> stacks) {
-  LevelDef level;
-  for (const std::string& row : rows) {
-    std::vector<std::string> cells;
-    for (char ch : row)
-      cells.push_back(ch == '.' ? std::string() : ch == '~' ? std::string(WATER_KEY) : std::string(1, ch));
-    level.Grid.push_back(cells);
-  }
-  level.AntStacks = std::move(stacks);
-  for (const char* key : {"R", "B", "G", "Y"}) level.Palette.Set(key, ColorData{});
-  return level;
+LevelDef MakeLevel(const std::vector<std::string>& rows, std::vector<AntStack> stacks) {
+  return test::MakeLevel(rows, std::move(stacks), "RBGY");
 }
 
-AntBox Box(const char* color, int count, int group = 0) {
-  return AntBox{color, count, false, group};
-}
+using test::Box;
 
-class GameManagerTest : public GameTestFixture {
+class GameManagerTest : public GameTestFixture, public test::PlayHarness {
  protected:
   void SetUp() override {
     GameTestFixture::SetUp();
@@ -74,8 +66,7 @@ class GameManagerTest : public GameTestFixture {
     config.levelSequence = "a,b,c,d,e";
     for (const char* id : {"a", "b", "c", "d", "e"})
       files[id] = MakeLevel({"RR", "BB"}, {{Box("R", 2)}, {Box("B", 2)}});
-    clock.SetUnixTimeSource([this] { return now; });
-    input.screenHeight = 844;
+    prefs = &store;
   }
   void TearDown() override {
     manager.reset();
@@ -84,50 +75,6 @@ class GameManagerTest : public GameTestFixture {
     GameTestFixture::TearDown();
   }
 
-  GameManager& Make(std::optional<int> start = std::nullopt) {
-    GameManager::Services services;
-    services.input = &input;
-    services.clock = &clock;
-    services.prefs = &store;
-    services.config = &config;
-    services.random = &random;
-    services.routines = &routines;
-    services.loadLevel = [this](const std::string& id) -> std::optional<LevelDef> {
-      auto it = files.find(id);
-      if (it == files.end()) return std::nullopt;
-      return it->second;
-    };
-    GameManager::Hooks hooks;
-    // Tests press in logical units directly.
-    hooks.ScreenToGame = [](Vec2 p) { return p; };
-    hooks.LoadScene = [this](std::string_view name) { loadedScenes.emplace_back(name); };
-    hooks.IsSettingsOpen = [this] { return settingsOpen; };
-    hooks.ShowSettings = [this] { settingsOpen = true; };
-    manager = std::make_unique<GameManager>(std::move(services), std::move(hooks));
-    manager->Start(start);
-    return *manager;
-  }
-
-  // One frame of `seconds`, with an optional press at a logical point.
-  void Frame(double seconds = 1.0 / 60.0, std::optional<Vec2> press = std::nullopt) {
-    input.BeginFrame();
-    if (press) {
-      input.mouse.pressed = true;
-      input.mouse.position = *press;
-    }
-    clock.Advance(seconds);
-    routines.StepFrame();
-    manager->Update();
-    routines.StepEndOfFrame();
-  }
-  void RunSeconds(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) Frame();
-  }
-  Vec2 TopBoxCentre(int col) {
-    const Vec2 p = manager->Boxes().GetBoxPosition(col, 0);
-    return {p.x + AntBoxSystem::BOX_WIDTH / 2, p.y + AntBoxSystem::BOX_HEIGHT / 2};
-  }
-  static Vec2 Centre(const CanvasRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
   // Opens the debug overlay when it is closed, then presses the button.
   void PressDebug(const CanvasRect& button) {
     if (!manager->DebugOverlayOpen) Frame(1.0 / 60.0, Centre(GameManager::debugBtn));
@@ -139,16 +86,6 @@ class GameManagerTest : public GameTestFixture {
 
   std::vector<std::string> calls;
   std::vector<VarnetBackend::RewardedCallback> pendingRewarded;
-  RemoteGameConfig config;
-  std::map<std::string, LevelDef> files;
-  InputState input;
-  Clock clock;
-  RoutineRunner routines;
-  Random random{11};
-  double now = 1'700'000'000.0;
-  bool settingsOpen = false;
-  std::vector<std::string> loadedScenes;
-  std::unique_ptr<GameManager> manager;
 };
 
 TEST_F(GameManagerTest, TimeStepIsClampedAndScaled) {
@@ -392,18 +329,18 @@ TEST_F(GameManagerTest, DebugOverlayLevelButtonsWrapAndClearDataStoresLevelZero)
   GameManager& gm = Make(0);
   Frame(1.0 / 60.0, Centre(GameManager::debugBtn));
   ASSERT_TRUE(gm.DebugOverlayOpen);
-  Frame(1.0 / 60.0, Centre(GameManager::debugLvlLeft));
+  Frame(1.0 / 60.0, Centre(DebugOverlay::debugLvlLeft));
   EXPECT_EQ(gm.LevelManagerSystem().CurrentLevelIndex(), 4);
-  Frame(1.0 / 60.0, Centre(GameManager::debugLvlRight));
+  Frame(1.0 / 60.0, Centre(DebugOverlay::debugLvlRight));
   EXPECT_EQ(gm.LevelManagerSystem().CurrentLevelIndex(), 0);
   EXPECT_EQ(store.GetInt("CurrentLevel"), 2) << "debug level switching keeps stored progress";
 
-  Frame(1.0 / 60.0, Vec2{GameManager::SimSpeedButtonX(2) + 36.0f, 655.0f});  // edges included
+  Frame(1.0 / 60.0, Vec2{DebugOverlay::SimSpeedButtonX(2) + 36.0f, 655.0f});  // edges included
   EXPECT_EQ(gm.SimSpeed, 3);
 
-  Frame(1.0 / 60.0, Centre(GameManager::debugClearData));
+  Frame(1.0 / 60.0, Centre(DebugOverlay::debugClearData));
   EXPECT_TRUE(gm.ClearDataConfirm);
-  Frame(1.0 / 60.0, Centre(GameManager::debugClearYes));
+  Frame(1.0 / 60.0, Centre(DebugOverlay::debugClearYes));
   EXPECT_EQ(store.GetInt("CurrentLevel", -1), 0);
   EXPECT_FALSE(gm.DebugOverlayOpen);
   EXPECT_FALSE(gm.ClearDataConfirm);
@@ -485,16 +422,16 @@ TEST_F(GameManagerTest, EveryLevelLoadOrRestartDropsTheAutoPlayTaps) {
     std::function<void()> change;
   };
   const Case cases[] = {
-      {"debug <", [this] { PressDebug(GameManager::debugLvlLeft); }},
-      {"debug >", [this] { PressDebug(GameManager::debugLvlRight); }},
-      {"debug RESTART", [this] { PressDebug(GameManager::debugRestart); }},
+      {"debug <", [this] { PressDebug(DebugOverlay::debugLvlLeft); }},
+      {"debug >", [this] { PressDebug(DebugOverlay::debugLvlRight); }},
+      {"debug RESTART", [this] { PressDebug(DebugOverlay::debugRestart); }},
       {"settings RESTART", [this] { manager->LevelManagerSystem().Restart(); }},
   };
   for (const Case& c : cases) {
     GameManager& gm = Make(0);
     gm.StartAutoPlay({0, 1});
     c.change();
-    if (gm.DebugOverlayOpen) Frame(1.0 / 60.0, Centre(GameManager::debugClose));
+    if (gm.DebugOverlayOpen) Frame(1.0 / 60.0, Centre(DebugOverlay::debugClose));
     EXPECT_FALSE(gm.AutoSimulating) << c.name;
     EXPECT_TRUE(gm.AutoSimPath().empty()) << c.name;
     RunSeconds(1.0);
@@ -504,45 +441,16 @@ TEST_F(GameManagerTest, EveryLevelLoadOrRestartDropsTheAutoPlayTaps) {
 
 TEST_F(GameManagerTest, TheClearDataQuestionEndsWheneverTheOverlayCloses) {
   config.debugEnabled = 1;
-  const CanvasRect closers[] = {GameManager::debugClose, GameManager::debugRestart,
-                                GameManager::debugScreenshot, GameManager::debugAutoPlay};
+  const CanvasRect closers[] = {DebugOverlay::debugClose, DebugOverlay::debugRestart,
+                                DebugOverlay::debugScreenshot, DebugOverlay::debugAutoPlay};
   for (const CanvasRect& closer : closers) {
     GameManager& gm = Make(0);
-    PressDebug(GameManager::debugClearData);
+    PressDebug(DebugOverlay::debugClearData);
     ASSERT_TRUE(gm.ClearDataConfirm);
     Frame(1.0 / 60.0, Centre(closer));
     EXPECT_FALSE(gm.DebugOverlayOpen) << closer.y;
     EXPECT_FALSE(gm.ClearDataConfirm) << closer.y;
   }
-}
-
-TEST(ScreenshotTest, CaptureFitsIntoTargetsCentredWithHalvesToEven) {
-  struct Case {
-    int srcW, srcH, targetW, targetH;
-    GameManager::Fit fit;
-  };
-  const Case cases[] = {
-      {1080, 2400, 1242, 2208, {994, 2208, 124, 0}},
-      {1080, 2340, 2048, 2732, {1261, 2732, 393, 0}},
-      {2000, 1000, 1242, 2208, {1242, 621, 0, 793}},
-  };
-  for (const Case& c : cases) {
-    const GameManager::Fit fit = GameManager::FitCapture(c.srcW, c.srcH, c.targetW, c.targetH);
-    EXPECT_EQ(fit.w, c.fit.w);
-    EXPECT_EQ(fit.h, c.fit.h);
-    EXPECT_EQ(fit.x, c.fit.x);
-    EXPECT_EQ(fit.y, c.fit.y);
-  }
-  Image capture;
-  capture.Resize(2, 4);
-  for (std::size_t i = 0; i < capture.pixels.size(); ++i) capture.pixels[i] = 255;
-  Image out;
-  GameManager::ComposeScreenshot(capture, 8, 8, out);
-  EXPECT_EQ(out.Pixel(0, 0)[0], 217) << "outside the fit: the background fill";
-  EXPECT_EQ(out.Pixel(4, 4)[0], 255);
-  EXPECT_EQ(GameManager::ScreenshotFileName("heart", 1242, 2208, "20261223_101500"),
-            "heart_1242x2208_20261223_101500.png");
-  EXPECT_EQ(GameManager::ScreenshotFileName("../x", 1, 2, "t"), ".._x_1x2_t.png");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "game/GameSettings.h"
-#include "game/GameTestFixture.h"
+#include "support/GameTestFixture.h"
 
 namespace cakeants {
 namespace {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "core/HapticsDevice.h"
-#include "game/GameTestFixture.h"
 #include "game/Haptics.h"
+#include "support/GameTestFixture.h"
 
 namespace cakeants {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTestFixture.h"
 #include "game/RemoteGameConfig.h"
+#include "support/GameTestFixture.h"
 
 namespace cakeants {
 namespace {

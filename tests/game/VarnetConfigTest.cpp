@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "game/GameTestFixture.h"
 #include "game/VarnetConfig.h"
 #include "services/Varnet.h"
 #include "services/VarnetStandIn.h"
+#include "support/GameTestFixture.h"
 
 namespace cakeants {
 namespace {

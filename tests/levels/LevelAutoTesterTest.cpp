@@ -5,32 +5,14 @@
 #include <vector>
 
 #include "levels/LevelAutoTester.h"
+#include "levels/ReferenceAutoTester.h"
+#include "support/LevelText.h"
 
 namespace cakeants {
 namespace {
 
-// Grid rows as text: '.' empty, '~' water, any other letter is a cube of that
-// one-letter colour key.
-Grid MakeGrid(const std::vector<std::string>& rows) {
-  Grid grid;
-  for (const std::string& row : rows) {
-    std::vector<std::string> cells;
-    for (char ch : row) {
-      if (ch == '.')
-        cells.emplace_back();
-      else if (ch == '~')
-        cells.emplace_back("WATER");
-      else
-        cells.emplace_back(1, ch);
-    }
-    grid.push_back(std::move(cells));
-  }
-  return grid;
-}
-
-AntBox Box(const std::string& color, int count, int group = 0) {
-  return AntBox{color, count, false, group};
-}
+using test::Box;
+using test::MakeGrid;
 
 LevelDef MakeLevel(const std::vector<std::string>& rows, std::vector<AntStack> stacks) {
   LevelDef level;
@@ -140,10 +122,35 @@ TEST(LevelAutoTesterTest, SearchRules) {
       {"group of one is a plain box", MakeLevel({"a"}, {{Box("a", 1, 4)}}), true, "OK", Path{0}, 2, 1},
       // A row shorter than row 0 reads as ending in empty cells.
       {"short row", MakeLevel({"aaa", "a"}, {{Box("a", 4)}}), true, "OK", Path{0}, 2, 4},
+      // Boxes without ants are left out, also of the count of ants per colour.
+      {"box without ants cancels nothing", MakeLevel({"aa"}, {{Box("a", 2)}, {Box("a", -2), Box("a", 0)}}),
+       true, "OK", Path{0}, 2, 2},
       {"negative group is no group", MakeLevel({"aa"}, {{Box("a", 1, -3)}, {Box("a", 1, -3)}}), true, "OK",
        Path{0, 1}, 3, 2},
   };
   for (const Case& c : cases) ExpectCase(c);
+}
+
+// Every tester the game and the tools call must pass this: counts summed in
+// an int wrap (2147483647 + 2147483646 + 3 is 2^32, read as 0 ants).
+TEST(LevelAutoTesterTest, AntCountsBeyondAnIntAreSummedWithoutWrapping) {
+  const int MAX = 2147483647;
+  const Case cases[] = {
+      {"sum is 2^32", MakeLevel({"a"}, {{Box("a", MAX)}, {Box("a", MAX - 1)}, {Box("a", 3)}}), true, "OK",
+       Path{0}, -1, 1},
+      {"sum wraps to a negative count", MakeLevel({"aa"}, {{Box("a", MAX), Box("a", MAX)}, {Box("a", MAX)}}),
+       true, "OK", Path{0}, -1, 2},
+      {"huge counts of another colour do not cover a shortage",
+       MakeLevel({"ab"}, {{Box("a", MAX), Box("a", MAX), Box("a", 2)}, {Box("b", 0)}}), false,
+       "b short 1 ants", std::nullopt, 0, 0},
+      {"two colours, each beyond an int in total",
+       MakeLevel({"ab", "ba"}, {{Box("a", MAX), Box("a", MAX)}, {Box("b", MAX), Box("b", 2)}}), true, "OK",
+       Path{0, 0, 1}, -1, 4},
+  };
+  for (const Case& c : cases) {
+    ExpectCase(c);
+    EXPECT_EQ(ReferenceAutoTester::Test(c.level), LevelAutoTester::Test(c.level)) << c.name;
+  }
 }
 
 TEST(LevelAutoTesterTest, LowestRowThenLeftmostCubeIsTakenFirst) {

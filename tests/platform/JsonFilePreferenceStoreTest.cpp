@@ -1,11 +1,16 @@
 #include "platform/JsonFilePreferenceStore.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>    // Required for: kill()
+#include <sys/stat.h>  // Required for: mkfifo(), chmod()
+#include <sys/wait.h>  // Required for: waitpid()
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,16 +111,19 @@ TEST_F(PreferenceFileFixture, DeletesAreSavedAndUnsavedChangesAreNot) {
 }
 
 TEST_F(PreferenceFileFixture, ASaveInterruptedBeforeTheRenameLeavesTheOldStore) {
-  JsonFilePreferenceStore store(file.string());
-  store.SetInt("CurrentLevel", 4);
-  ASSERT_TRUE(store.Save());
-  const std::string before = ReadAll(file);
+  std::string before;
+  {
+    JsonFilePreferenceStore store(file.string());
+    store.SetInt("CurrentLevel", 4);
+    ASSERT_TRUE(store.Save());
+    before = ReadAll(file);
 
-  store.SetInt("CurrentLevel", 5);
-  store.SetString("Extra", std::string(100000, 'x'));
-  store.beforeReplace = [] { return false; };  // the process dies here
-  EXPECT_FALSE(store.Save());
-  EXPECT_EQ(ReadAll(file), before);
+    store.SetInt("CurrentLevel", 5);
+    store.SetString("Extra", std::string(100000, 'x'));
+    store.beforeReplace = [] { return false; };  // the process dies here
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(ReadAll(file), before);
+  }
 
   JsonFilePreferenceStore afterCrash(file.string());
   EXPECT_EQ(afterCrash.GetInt("CurrentLevel"), 4);
@@ -125,6 +133,8 @@ TEST_F(PreferenceFileFixture, ASaveInterruptedBeforeTheRenameLeavesTheOldStore) 
   afterCrash.SetInt("CurrentLevel", 6);
   ASSERT_TRUE(afterCrash.Save()) << "the next save replaces the left-over temporary file";
   EXPECT_EQ(JsonFilePreferenceStore(file.string()).GetInt("CurrentLevel"), 6);
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST_F(PreferenceFileFixture, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty) {
@@ -178,6 +188,188 @@ TEST_F(PreferenceFileFixture, ASaveThatCannotWriteReportsFailureNamingTheFile) {
   EXPECT_FALSE(store.Save());
   ASSERT_FALSE(messages.empty());
   EXPECT_NE(messages.back().find(impossible), std::string::npos) << messages.back();
+}
+
+TEST_F(PreferenceFileFixture, NumbersOutOfRangeLoseOnlyTheirOwnKey) {
+  WriteAll(file, R"({"Lives": 3, "Big": 1e400, "Small": -2E+999, "Max": 18446744073709551615,)"
+                 R"( "FloatHuge": 1e300, "Tiny": 1e-400, "Name": "1e400 \" 1e400", "Level": 7})");
+  JsonFilePreferenceStore store(file.string());
+  EXPECT_EQ(store.GetInt("Lives"), 3);
+  EXPECT_EQ(store.GetInt("Level"), 7);
+  EXPECT_EQ(store.GetString("Name"), "1e400 \" 1e400") << "numbers inside strings are text";
+  EXPECT_EQ(store.GetFloat("Tiny", -1.0f), 0.0f);
+  for (const char* gone : {"Big", "Small", "Max", "FloatHuge"}) EXPECT_FALSE(store.HasKey(gone)) << gone;
+  EXPECT_FALSE(fs::exists(dir / "prefs.json.corrupt"));
+
+  ASSERT_TRUE(store.Save());
+  const nlohmann::json saved = nlohmann::json::parse(ReadAll(file));
+  EXPECT_FALSE(saved.contains("Max")) << "never written back as -1";
+  EXPECT_EQ(saved["Lives"], 3);
+}
+
+TEST_F(PreferenceFileFixture, EachCorruptFileIsKeptUnderItsOwnName) {
+  const std::string bad[] = {"{first", "{second", "{third"};
+  for (const std::string& text : bad) {
+    WriteAll(file, text);
+    JsonFilePreferenceStore store(file.string());
+    EXPECT_TRUE(store.Values().empty());
+  }
+  EXPECT_EQ(ReadAll(dir / "prefs.json.corrupt"), "{first");
+  EXPECT_EQ(ReadAll(dir / "prefs.json.corrupt.2"), "{second");
+  EXPECT_EQ(ReadAll(dir / "prefs.json.corrupt.3"), "{third");
+}
+
+TEST_F(PreferenceFileFixture, APipeOrAHugeFileIsSetAsideWithoutBeingRead) {
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  {
+    JsonFilePreferenceStore store(file.string());  // opening the pipe would block for ever
+    EXPECT_TRUE(store.Values().empty());
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "prefs.json.corrupt"));
+  std::ofstream(file).put('{');
+  fs::resize_file(file, (std::size_t{16} << 20) + 1);
+  JsonFilePreferenceStore store(file.string());
+  EXPECT_TRUE(store.Values().empty());
+  EXPECT_TRUE(fs::exists(dir / "prefs.json.corrupt.2"));
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("cannot be read"), std::string::npos) << messages.back();
+}
+
+TEST_F(PreferenceFileFixture, ASecondStoreOnTheFileReadsButNeverSaves) {
+  JsonFilePreferenceStore first(file.string());
+  first.SetInt("CurrentLevel", 9);
+  ASSERT_TRUE(first.Save());
+  ASSERT_TRUE(first.CanSave());
+  messages.clear();
+
+  JsonFilePreferenceStore second(file.string());
+  EXPECT_FALSE(second.CanSave());
+  EXPECT_EQ(second.GetInt("CurrentLevel"), 9);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(
+      messages[0].find("progress will not be saved: another instance of the game is using " + file.string()),
+      std::string::npos)
+      << messages[0];
+  second.SetInt("CurrentLevel", 1);
+  EXPECT_FALSE(second.Save());
+  EXPECT_FALSE(second.Save());
+  EXPECT_EQ(messages.size(), 2u) << "a refused save is logged once";
+  EXPECT_EQ(JsonFilePreferenceStore(file.string()).GetInt("CurrentLevel"), 9);
+  first.SetInt("CurrentLevel", 10);
+  EXPECT_TRUE(first.Save());
+}
+
+TEST_F(PreferenceFileFixture, TheOwnerRemovesTemporaryFilesOfKilledSaves) {
+  WriteAll(file, R"({"A": 1})");
+  const fs::path leftovers[] = {dir / "prefs.json.tmp", dir / "prefs.json.tmp-123-4"};
+  for (const fs::path& p : leftovers) WriteAll(p, "{\"A\":");
+  WriteAll(dir / "other.json.tmp", "kept");
+  {
+    JsonFilePreferenceStore owner(file.string());
+    for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
+    WriteAll(leftovers[1], "{\"A\":");
+    JsonFilePreferenceStore second(file.string());
+    EXPECT_TRUE(fs::exists(leftovers[1])) << "the owner may be writing it";
+  }
+  EXPECT_TRUE(fs::exists(dir / "other.json.tmp"));
+  EXPECT_EQ(JsonFilePreferenceStore(file.string()).GetInt("A"), 1);
+}
+
+TEST_F(PreferenceFileFixture, AFolderThatCannotBeWrittenIsSaidOnceAtTheStart) {
+  WriteAll(dir / "plain-file", "x");
+  const fs::path readOnly = dir / "read-only";
+  fs::create_directories(readOnly);
+  WriteAll(readOnly / "prefs.json", R"({"A": 2})");
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    fs::path file;
+    int a;
+  };
+  std::vector<Case> cases = {{dir / "plain-file" / "prefs.json", 0}};
+  if (::geteuid() != 0) cases.push_back({readOnly / "prefs.json", 2});  // root may write anywhere
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    messages.clear();
+    JsonFilePreferenceStore store(c.file.string());
+    EXPECT_FALSE(store.CanSave());
+    EXPECT_EQ(store.GetInt("A"), c.a);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("progress will not be saved: ", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find(c.file.parent_path().string()), std::string::npos) << messages[0];
+  }
+  fs::permissions(readOnly, fs::perms::owner_all);
+}
+
+// One game instance: opens the store (retrying while another owns it) and
+// saves one more level of progress after another, until it is killed.
+[[noreturn]] void RunWriter(const std::string& file) {
+  for (;;) {
+    JsonFilePreferenceStore store(file);
+    if (!store.CanSave()) {
+      ::usleep(500);
+      continue;
+    }
+    for (;;) {
+      store.SetInt("Progress", store.GetInt("Progress") + 1);
+      store.SetString("Padding", std::string(static_cast<std::size_t>(store.GetInt("Progress") % 4000), 'p'));
+      store.Save();  // a failed save is logged and play goes on, as in the game
+    }
+  }
+}
+
+// Kills whatever writers are left when the test ends, failed assertions included.
+struct Writers {
+  pid_t pids[2] = {-1, -1};
+  ~Writers() {
+    for (pid_t pid : pids)
+      if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+  }
+};
+
+TEST_F(PreferenceFileFixture, TwoWritersKilledAtRandomNeverLoseProgress) {
+  std::mt19937 rng(24);
+  Writers running;
+  pid_t(&writers)[2] = running.pids;
+  int lastProgress = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    for (pid_t& pid : writers) {
+      if (pid > 0) continue;
+      pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) RunWriter(file.string());
+    }
+    ::usleep(std::uniform_int_distribution<useconds_t>(200, 8000)(rng));
+    pid_t& victim = writers[rng() % 2];
+    ::kill(victim, SIGKILL);
+    int status = 0;
+    ::waitpid(victim, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "a writer ended by itself (exit " << WEXITSTATUS(status) << ")";
+    victim = -1;
+
+    if (!fs::exists(file)) {
+      ASSERT_EQ(lastProgress, 0) << "trial " << trial << ": the store vanished";
+      continue;
+    }
+    const std::string text = ReadAll(file);
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_TRUE(doc.is_object()) << "trial " << trial << ": the store is damaged: " << text.substr(0, 80);
+    const int progress = doc.value("Progress", 0);
+    ASSERT_GE(progress, lastProgress) << "trial " << trial << ": progress went backwards";
+    lastProgress = progress;
+  }
+  for (pid_t& pid : writers) {
+    if (pid <= 0) continue;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  EXPECT_GT(lastProgress, 0) << "no writer ever saved";
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos) << entry.path();
+  EXPECT_GE(JsonFilePreferenceStore(file.string()).GetInt("Progress"), lastProgress);
 }
 
 }  // namespace

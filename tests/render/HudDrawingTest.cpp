@@ -13,10 +13,12 @@
 #include "core/Clock.h"
 #include "core/Input.h"
 #include "core/RecordingDrawBackend.h"
+#include "game/DebugOverlay.h"
 #include "game/GameManager.h"
-#include "game/GameTestFixture.h"
 #include "model/ComposerBridge.h"
 #include "render/PlayRenderer.h"
+#include "support/GameTestFixture.h"
+#include "support/PlayHarness.h"
 
 namespace cakeants {
 namespace {
@@ -77,14 +79,19 @@ struct Bounds {
 
 // The play scene's controller on a five-level sequence with a real renderer
 // over a recording backend of exactly the canvas size (scale 1, no bars).
-class HudDrawingTest : public GameTestFixture {
+class HudDrawingTest : public GameTestFixture, public test::PlayHarness {
  protected:
+  HudDrawingTest() : PlayHarness(5) {}
   void SetUp() override {
     GameTestFixture::SetUp();
     ComposerBridge() = ComposerBridgeState{};
     VarnetConfig::remoteConfig.levelSequence = "a,b,c,d,e";
-    clock.SetUnixTimeSource([this] { return now; });
-    input.screenHeight = 844;
+    configSource = &VarnetConfig::remoteConfig;
+    prefs = &store;
+    loadLevel = [this](const std::string&) -> std::optional<LevelDef> {
+      if (!levelsReadable) return std::nullopt;
+      return SmallLevel();
+    };
   }
   void TearDown() override {
     renderer.reset();
@@ -94,21 +101,7 @@ class HudDrawingTest : public GameTestFixture {
   }
 
   GameManager& Make(int levelIndex = 0, bool withTextures = false) {
-    GameManager::Services services;
-    services.input = &input;
-    services.clock = &clock;
-    services.prefs = &store;
-    services.config = &VarnetConfig::remoteConfig;
-    services.random = &random;
-    services.routines = &routines;
-    services.loadLevel = [this](const std::string&) -> std::optional<LevelDef> {
-      if (!levelsReadable) return std::nullopt;
-      return SmallLevel();
-    };
-    GameManager::Hooks hooks;
-    hooks.ScreenToGame = [](Vec2 p) { return p; };
-    manager = std::make_unique<GameManager>(std::move(services), std::move(hooks));
-    manager->Start(levelIndex);
+    PlayHarness::Make(levelIndex);
     if (withTextures) {
       backend.availableTextures = {"SettingsBg", "SettingsIcon",  "SpeedBg", "SpeedAdIcon",
                                    "UICoin",     "BtnGreen",      "BtnRed",  "BtnYellow",
@@ -121,9 +114,7 @@ class HudDrawingTest : public GameTestFixture {
 
   // Runs the controller for one frame without a press, then draws it.
   void Step(double seconds = 1.0 / 60.0) {
-    input.BeginFrame();
-    clock.Advance(seconds);
-    manager->Update();
+    Frame(seconds);
     Draw();
   }
   void Draw(float time = 0.0f) {
@@ -191,12 +182,6 @@ class HudDrawingTest : public GameTestFixture {
 
   RecordingDrawBackend backend{390, 844};
   bool levelsReadable = true;
-  InputState input;
-  Clock clock;
-  RoutineRunner routines;
-  Random random{5};
-  double now = 1'700'000'000.0;
-  std::unique_ptr<GameManager> manager;
   std::unique_ptr<PlayRenderer> renderer;
 };
 
@@ -459,7 +444,7 @@ TEST_F(HudDrawingTest, DebugOverlayHidesHudTextsAndListsEveryRow) {
   EXPECT_EQ(Texts(), rows);
   // The chosen speed is the green one of the four.
   const Bounds chosen = ColourBounds(SPEED_CHOICE_ON);
-  ExpectRect(chosen, GameManager::SimSpeedButtonX(2), 623, 36, 32, "chosen speed");
+  ExpectRect(chosen, DebugOverlay::SimSpeedButtonX(2), 623, 36, 32, "chosen speed");
 
   gm.UIHidden = true;
   gm.NotchSimulation = true;

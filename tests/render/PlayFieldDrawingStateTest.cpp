@@ -17,6 +17,8 @@
 #include "game/GameSettings.h"
 #include "game/RemoteGameConfig.h"
 #include "render/PlayRenderer.h"
+#include "support/LevelText.h"
+#include "support/PlayHarness.h"
 
 namespace cakeants {
 namespace {
@@ -24,12 +26,7 @@ namespace {
 LevelDef BusyLevel() {
   LevelDef level;
   level.Id = "busy";
-  const char* rows[] = {"RRBBRR", "RB~~BR", "RB~~BR", "RRBBRR"};
-  for (const char* row : rows) {
-    std::vector<std::string>& cells = level.Grid.emplace_back();
-    for (const char* ch = row; *ch != '\0'; ++ch)
-      cells.push_back(*ch == '~' ? std::string(WATER_KEY) : std::string(1, *ch));
-  }
+  level.Grid = test::MakeGrid({"RRBBRR", "RB~~BR", "RB~~BR", "RRBBRR"});
   level.Palette.Set("R", {{1, 0.2f, 0.2f, 1}, {0.5f, 0.1f, 0.1f, 1}, {1, 0.6f, 0.6f, 1}});
   level.Palette.Set("B", {{0.2f, 0.4f, 1, 1}, {0.1f, 0.2f, 0.6f, 1}, {0.6f, 0.7f, 1, 1}});
   level.AntStacks = {{AntBox{"R", 6}, AntBox{"B", 2, true}},
@@ -79,20 +76,15 @@ std::string Snapshot(const GameManager& gm) {
   return out.str();
 }
 
-class PlayFieldDrawingStateTest : public ::testing::Test {
+class PlayFieldDrawingStateTest : public ::testing::Test, public test::PlayHarness {
  protected:
+  PlayFieldDrawingStateTest() : PlayHarness(21) {}
   void SetUp() override {
-    GameSettings::Bind(&prefs);
+    GameSettings::Bind(&store);
     config.levelSequence = "busy";
-    GameManager::Services services;
-    services.input = &input;
-    services.clock = &clock;
-    services.prefs = &prefs;
-    services.config = &config;
-    services.random = &simRandom;
-    services.loadLevel = [](const std::string&) -> std::optional<LevelDef> { return BusyLevel(); };
-    manager = std::make_unique<GameManager>(std::move(services), GameManager::Hooks{});
-    manager->Start();
+    prefs = &store;
+    loadLevel = [](const std::string&) -> std::optional<LevelDef> { return BusyLevel(); };
+    Make();
     renderer = std::make_unique<PlayRenderer>(backend, *manager, drawRandom);
     renderer->Start();
   }
@@ -101,20 +93,11 @@ class PlayFieldDrawingStateTest : public ::testing::Test {
     manager.reset();
     GameSettings::Bind(nullptr);
   }
-  void Step() {
-    input.BeginFrame();
-    clock.Advance(1.0 / 60.0);
-    manager->Update();
-  }
+  void Step() { Frame(); }
 
-  MemoryPreferenceStore prefs;
-  RemoteGameConfig config;
-  InputState input;
-  Clock clock;
-  Random simRandom{21};
+  MemoryPreferenceStore store;
   Random drawRandom{22};
   RecordingDrawBackend backend{1080, 2340};
-  std::unique_ptr<GameManager> manager;
   std::unique_ptr<PlayRenderer> renderer;
 };
 
@@ -142,13 +125,13 @@ TEST_F(PlayFieldDrawingStateTest, DrawingAFrameChangesNoGameState) {
   ASSERT_FALSE(gm.Cake().Crumbs().empty());
 
   const std::string before = Snapshot(gm);
-  Random simCopy = simRandom;
+  Random simCopy = random;
   backend.Clear();
   renderer->Render(1.0f / 60.0f, 20.0f);
   renderer->Render(1.0f / 60.0f, 20.1f);
   EXPECT_GT(backend.TriangleCount(), 0);
   EXPECT_EQ(Snapshot(gm), before);
-  EXPECT_EQ(simCopy.NextU32(), simRandom.NextU32()) << "the drawing draws from its own generator";
+  EXPECT_EQ(simCopy.NextU32(), random.NextU32()) << "the drawing draws from its own generator";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "sim/AntManager.h"
 #include "sim/CakeSystem.h"
 #include "sim/HoleSystem.h"
+#include "support/LevelText.h"
 
 namespace cakeants {
 namespace {
@@ -31,17 +32,7 @@ PaletteRef TestPalette() {
   return palette;
 }
 
-// Rows of characters: '.' empty, '~' water, any other letter a cube of that key.
-Grid MakeGrid(const std::vector<std::string>& rows) {
-  Grid grid;
-  for (const std::string& row : rows) {
-    std::vector<std::string>& cells = grid.emplace_back();
-    for (const char ch : row) {
-      cells.push_back(ch == '.' ? std::string() : ch == '~' ? std::string(WATER_KEY) : std::string(1, ch));
-    }
-  }
-  return grid;
-}
+using test::MakeGrid;
 
 // One filled quad as drawn: its bounding box and colour.
 struct DrawnQuad {

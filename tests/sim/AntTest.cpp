@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "CakeTestGrid.h"
 #include "core/Rounding.h"
 #include "sim/AntManager.h"
 #include "sim/CakeSystem.h"
 #include "sim/HoleSystem.h"
+#include "support/LevelText.h"
 
 namespace cakeants {
 namespace {

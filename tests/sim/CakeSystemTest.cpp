@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CakeTestGrid.h"
+#include "support/LevelText.h"
 
 namespace cakeants {
 namespace {
@@ -134,7 +134,7 @@ TEST_F(CakeSystemTest, PictureIsMovedToItsPlacedTop) {
 }
 
 TEST_F(CakeSystemTest, InitBuildsCubesWaterAndCountsInScanOrder) {
-  Init({"a.W", "Wba", "..a"});
+  Init({"a.~", "~ba", "..a"});
   ASSERT_EQ(cake.Cubes().size(), 4u);
   const int expected[][2] = {{0, 0}, {1, 1}, {1, 2}, {2, 2}};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -202,12 +202,12 @@ TEST_F(CakeSystemTest, AccessibilityOfCubes) {
       {"border cube walled in by cubes", {"aaa", "aaa", "aaa"}, 0, 1, true},
       {"corner cube", {"aaa", "aaa", "aaa"}, 2, 2, true},
       {"enclosed by cubes", {"aaa", "aba", "aaa"}, 1, 1, false},
-      {"enclosed by water", {"WWW", "WbW", "WWW"}, 1, 1, false},
-      {"border water is no entry", {".W.", "WbW", ".W."}, 1, 1, false},
+      {"enclosed by water", {"~~~", "~b~", "~~~"}, 1, 1, false},
+      {"border water is no entry", {".~.", "~b~", ".~."}, 1, 1, false},
       {"open neighbour on the border", {"aaa", ".ba", "aaa"}, 1, 1, true},
       {"pocket not connected to the border", {"aaaaa", "abbba", "ab.ba", "abbba", "aaaaa"}, 1, 2, false},
       {"corridor to the border", {"aaaaa", "aabaa", "aa.aa", "aa.aa"}, 1, 2, true},
-      {"corridor blocked by water", {"aaaaa", "aabaa", "aa.aa", "aaWaa"}, 1, 2, false},
+      {"corridor blocked by water", {"aaaaa", "aabaa", "aa.aa", "aa~aa"}, 1, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,39 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/Log.h"
 #include "core/Random.h"
+#include "support/LevelText.h"
 
 namespace cakeants {
 namespace {
 
-LevelDef MakeLevel(const std::string& id, std::vector<std::string> rows, std::vector<AntStack> stacks) {
-  LevelDef level;
+LevelDef MakeLevel(const std::string& id, const std::vector<std::string>& rows,
+                   std::vector<AntStack> stacks) {
+  LevelDef level = test::MakeLevel(rows, std::move(stacks), "RBG");
   level.Id = id;
-  for (const std::string& row : rows) {
-    std::vector<std::string> cells;
-    for (char ch : row) {
-      if (ch == '.')
-        cells.emplace_back();
-      else if (ch == '~')
-        cells.emplace_back(WATER_KEY);
-      else
-        cells.emplace_back(1, ch);
-    }
-    level.Grid.push_back(cells);
-  }
-  level.AntStacks = std::move(stacks);
-  for (const char* key : {"R", "B", "G"}) level.Palette.Set(key, ColorData{});
   return level;
 }
 
-AntBox Box(const char* color, int count, int group = 0) {
-  return AntBox{color, count, false, group};
-}
+using test::Box;
 
 // The play scene's simulation objects wired as the controller wires them, with
 // recorded level reports and a level "file" store in memory.
@@ -245,6 +232,20 @@ TEST(LevelManagerTest, WinComesOnlyAfterTheLastAntHasGone) {
   EXPECT_TRUE(sawCarrying);
   EXPECT_EQ(h.manager.State, GameState::Won);
   EXPECT_EQ(h.reports, (std::vector<std::string>{"start 1", "complete 1"}));
+}
+
+TEST(LevelManagerTest, AntCountsBeyondAnIntAreSummedWithoutWrapping) {
+  // 2147483647 + 2147483646 + 3 is 2^32: summed in an int it is 0 ants left,
+  // which lost the level on its first step.
+  Harness h("a");
+  h.files["a"] = MakeLevel("a", {"R"}, {{Box("R", 2147483647)}, {Box("R", 2147483646)}, {Box("R", 3)}});
+  h.manager.LoadLevel(0);
+  EXPECT_EQ(h.boxes.TotalAntsRemaining(), std::int64_t{4294967296});
+  for (int i = 0; i < 30; ++i) h.Step();
+  EXPECT_EQ(h.manager.State, GameState::Playing);
+  h.TapColumn(0);
+  h.RunUntilDecided(30.0f);
+  EXPECT_EQ(h.manager.State, GameState::Won);
 }
 
 TEST(LevelManagerTest, AllSlotsHoldingWalledInColoursLoseOnceButNotWhileABoxJumps) {

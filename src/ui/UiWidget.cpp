@@ -1,4 +1,4 @@
-#include "frontend/UiWidget.h"
+#include "ui/UiWidget.h"
 
 #include <utility>
 

@@ -10,11 +10,11 @@
 
 #include "core/Input.h"
 #include "core/PreferenceStore.h"
-#include "frontend/UiCanvas.h"
 #include "game/GameSettings.h"
 #include "model/ComposerBridge.h"
 #include "services/Varnet.h"
 #include "services/VarnetBackend.h"
+#include "ui/UiCanvas.h"
 
 namespace cakeants {
 

@@ -1,4 +1,4 @@
-#include "frontend/UiToggle.h"
+#include "ui/UiToggle.h"
 
 #include <utility>
 

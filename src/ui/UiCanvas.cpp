@@ -1,4 +1,4 @@
-#include "frontend/UiCanvas.h"
+#include "ui/UiCanvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,9 @@
-#include "frontend/UiCanvas.h"
+#include "ui/UiCanvas.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "FrontendTestSupport.h"
 #include "core/RecordingDrawBackend.h"
 
 namespace cakeants {

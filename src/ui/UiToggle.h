@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "frontend/UiWidget.h"
+#include "ui/UiWidget.h"
 
 namespace cakeants {
 

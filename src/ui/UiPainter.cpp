@@ -1,4 +1,4 @@
-#include "frontend/UiPainter.h"
+#include "ui/UiPainter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 
 #include "core/DrawBackend.h"
 #include "core/Input.h"
-#include "frontend/UiPainter.h"
-#include "frontend/UiWidget.h"
+#include "ui/UiPainter.h"
+#include "ui/UiWidget.h"
 
 namespace cakeants {
 

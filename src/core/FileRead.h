@@ -1,0 +1,23 @@
+// Reading a whole text file from outside input (level files, the preferences
+// file) with a size cap, so a device, a pipe or a huge file gives an error
+// instead of a hang or an exhausted memory. Used by the level store and the
+// preference store.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace cakeants {
+
+// Files larger than this are refused by default (16 MiB; the largest level
+// the composer can save is far below it).
+inline constexpr std::size_t MAX_INPUT_FILE_BYTES = std::size_t{16} << 20;
+
+// Reads path into text. False with *error set to "<path> cannot be read: why"
+// when it does not exist, is not a regular file (folder, device, pipe), is
+// larger than maxBytes or a read fails; text is then left empty.
+bool ReadRegularFile(const std::filesystem::path& path, std::string& text, std::string* error,
+                     std::size_t maxBytes = MAX_INPUT_FILE_BYTES);
+
+}  // namespace cakeants

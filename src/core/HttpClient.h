@@ -1,0 +1,76 @@
+// The HTTP client the publisher services fetch with: a GET started now whose
+// result is picked up later, so no frame waits for the network. The platform
+// implements it with libcurl; tests use ScriptedHttpClient.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cakeants {
+
+struct HttpRequest {
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers;  // name, value; in this order
+  double connectTimeoutSeconds = 5.0;
+  double totalTimeoutSeconds = 8.0;  // the whole transfer, connect included
+};
+
+struct HttpResponse {
+  bool ok = false;    // a 2xx answer arrived in full
+  long status = 0;    // HTTP status; 0 when no answer arrived
+  std::string body;   // as received, also for error statuses
+  std::string error;  // why ok is false ("HTTP 500", "Timeout was reached", ...)
+};
+
+// One request in flight. Done() may be asked every frame; Result() is valid
+// once Done() is true. Dropping the last reference cancels the transfer.
+class HttpTransfer {
+ public:
+  virtual ~HttpTransfer() = default;
+  virtual bool Done() const = 0;
+  virtual HttpResponse Result() const = 0;
+};
+
+class HttpClient {
+ public:
+  virtual ~HttpClient() = default;
+  // Never blocks and never throws; a request that cannot start is a finished
+  // transfer with ok false.
+  virtual std::shared_ptr<HttpTransfer> Get(const HttpRequest& request) = 0;
+};
+
+// A transfer that is finished from the start.
+class FinishedHttpTransfer : public HttpTransfer {
+ public:
+  explicit FinishedHttpTransfer(HttpResponse r) : response(std::move(r)) {}
+  bool Done() const override { return true; }
+  HttpResponse Result() const override { return response; }
+
+ private:
+  HttpResponse response;
+};
+
+// Answers every request with the next scripted response (or a failure when the
+// script has run out) and records what was asked. For tests.
+class ScriptedHttpClient : public HttpClient {
+ public:
+  std::shared_ptr<HttpTransfer> Get(const HttpRequest& request) override {
+    requests.push_back(request);
+    if (answers.empty())
+      return std::make_shared<FinishedHttpTransfer>(HttpResponse{false, 0, "", "no answer"});
+    HttpResponse next = std::move(answers.front());
+    answers.erase(answers.begin());
+    return std::make_shared<FinishedHttpTransfer>(std::move(next));
+  }
+  void AnswerOk(std::string body) { answers.push_back({true, 200, std::move(body), ""}); }
+  void AnswerError(long status, std::string error) {
+    answers.push_back({false, status, "", std::move(error)});
+  }
+
+  std::vector<HttpResponse> answers;
+  std::vector<HttpRequest> requests;
+};
+
+}  // namespace cakeants

@@ -1,0 +1,63 @@
+// The native layer of the desktop build: a fresh session id per session, the
+// install store, build code and signing hash from the build settings, consent
+// answered "Done" on the next frame, the advertising id found a few frames
+// after it was asked for, the process start time. Events go to the log.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "services/VarnetBuildSettings.h"
+#include "services/VarnetNativeLayer.h"
+
+namespace cakeants {
+
+class DesktopVarnetNative : public VarnetNativeLayer {
+ public:
+  static constexpr int ADVERTISING_ID_FRAMES = 3;
+
+  // seed makes the session and advertising ids reproducible.
+  DesktopVarnetNative(VarnetBuildSettings settings, std::uint64_t seed, std::string language = "en");
+
+  void Update() override;
+  void ShowGoogleCMPPopup(std::function<void(std::string_view)> onStatus) override;
+  void DetermineAdvertisingInfo() override;
+  bool CheckIdfa() const override { return idfaFramesLeft > 0; }
+  std::string IDFA() const override { return idfa; }
+  void EnablePushNotifications() override {}
+  std::string GetFcmToken() const override { return {}; }
+  void Init(std::string_view appToken, std::string_view gameId) override;
+  std::string GetSessionId() const override { return sessionId; }
+  std::string GetInstallStore() const override { return settings.installStore; }
+  std::string GetBuildVersionCode() const override { return settings.buildVersionCode; }
+  std::string GetAppSignatureHash() const override { return settings.appSignatureHash; }
+  long long GetApplicationStartTimestamp() const override;
+  int GetEventSeq() const override { return eventSeq; }
+  std::string GetNativeLanguage() const override { return language; }
+  void InitializeFB() override {}
+  void ShowRatePopup() override;
+  void SetCrashUserId(std::string_view) override {}
+  void CrashCustomKey(std::string_view, std::string_view) override {}
+  void SendEvent(std::string_view eventName, std::string_view payload, std::string_view fps) override;
+
+  // Replaces where events go (the log by default).
+  void SetEventSink(std::function<void(std::string_view name, std::string_view payload)> sink) {
+    eventSink = std::move(sink);
+  }
+
+ private:
+  std::string NewId();
+
+  VarnetBuildSettings settings;
+  std::uint64_t state = 0;
+  std::string language;
+  std::string sessionId;
+  std::string idfa;
+  int idfaFramesLeft = 0;
+  int eventSeq = 0;
+  std::function<void(std::string_view)> pendingConsent;
+  std::function<void(std::string_view, std::string_view)> eventSink;
+};
+
+}  // namespace cakeants

@@ -1,0 +1,41 @@
+// Build settings of the publisher services: the game identifier, the backend
+// app token, the ad-mediation key and the service endpoints. Compiled-in
+// defaults, then a settings file in the data folder, then the environment.
+// The token and the key are secrets: Describe() never shows them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cakeants {
+
+struct VarnetBuildSettings {
+  static constexpr std::string_view FILE_NAME = "VarnetBuildSettings.json";
+
+  // The application fills these from the build's CMake cache settings.
+  std::string gameId;
+  std::string appToken;
+  std::string mediationKey;
+  // Bases such as https://host:port; empty means no publisher backend.
+  std::string configEndpoint;
+  std::string serverTimeEndpoint;
+  std::string eventsEndpoint;
+  // What the desktop native layer reports as the installer, build code and
+  // signing-certificate hash.
+  std::string installStore = "desktop";
+  std::string buildVersionCode = "1";
+  std::string appSignatureHash;
+  std::string bundleId = "com.cakeants.game";
+
+  // Reads FILE_NAME from dataDir when it exists, then the CAKEANTS_* variables
+  // through getEnv (nullptr for unset). Bad members and endpoints that may not
+  // be used are logged and keep the value before; never throws.
+  void Override(const std::string& dataDir, const std::function<const char*(const char*)>& getEnv);
+
+  // One line for the log: endpoints and ids, never the token or the key.
+  std::string Describe() const;
+};
+
+}  // namespace cakeants

@@ -1,0 +1,493 @@
+#include "services/VarnetManager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "core/PreferenceStore.h"
+#include "core/Random.h"
+#include "services/IRemoteGameConfig.h"
+#include "services/StringExtensions.h"
+#include "services/VarnetNativeLayer.h"
+
+namespace cakeants {
+namespace {
+
+std::int64_t WallMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A context that is not empty and not already an object becomes {"level_name":"TEXT"}.
+std::string WrapLevelContext(std::string_view context) {
+  if (context.empty() || context.front() == '{') return std::string(context);
+  return "{\"level_name\":\"" + std::string(context) + "\"}";
+}
+
+}  // namespace
+
+VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(environment)), remote(*this) {}
+
+VarnetManager::~VarnetManager() {
+  if (env.routines) {
+    for (const RoutineHandle handle : routines) env.routines->Stop(handle);
+  }
+}
+
+std::string VarnetManager::VarnetVersion() {
+  std::string text = "02-03-2026";
+  std::erase(text, '-');
+  return text;
+}
+
+void VarnetManager::Start(Routine routine) {
+  const RoutineHandle handle = env.routines->Start(std::move(routine));
+  std::erase_if(routines, [this](RoutineHandle h) { return !env.routines->IsRunning(h); });
+  if (env.routines->IsRunning(handle)) routines.push_back(handle);
+}
+
+int VarnetManager::NowUnix() const {
+  return static_cast<int>(env.clock ? env.clock->UnixTime() : SystemUnixTime());
+}
+
+std::string VarnetManager::NewDeviceId() {
+  std::string id;
+  char part[9];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(part, sizeof(part), "%08x", env.random ? static_cast<unsigned>(env.random->NextU32()) : 0u);
+    id += part;
+  }
+  return id;
+}
+
+void VarnetManager::Init(std::string_view gameIdText, IRemoteGameConfig* remoteGameConfig) {
+  if (initStarted) return;
+  initStarted = true;
+  gameId = std::string(gameIdText);
+  remoteConfig = remoteGameConfig;
+  startedAtMs = WallMilliseconds();
+  if (!env.prefs || !env.native || !env.routines) {
+    Log::Error(
+        "[Varnet] Services started without preferences, native layer or routines; running without them");
+    appVersion = env.applicationVersion;
+    initialized = true;
+    return;
+  }
+  PreferenceStore& prefs = *env.prefs;
+  appToken = env.build.appToken;
+
+  gameStartCount = prefs.GetInt(VARNET_GAME_START_COUNT, 0) + 1;
+  prefs.SetInt(VARNET_GAME_START_COUNT, gameStartCount);
+  prefs.Save();
+
+  if (prefs.HasKey("first_game_install_version")) {
+    prefs.SetString("varnet_init_app_version", prefs.GetString("first_game_install_version"));
+    prefs.DeleteKey("first_game_install_version");
+  }
+  if (prefs.HasKey("first_game_install_time")) {
+    prefs.SetInt("varnet_init_install_time", prefs.GetInt("first_game_install_time"));
+    prefs.DeleteKey("first_game_install_time");
+  }
+  prefs.Save();
+  if (!prefs.HasKey("varnet_init_install_time")) {
+    prefs.SetInt("varnet_init_install_time", NowUnix());
+    prefs.Save();
+  }
+  firstGameInstallAppVersion = prefs.GetString("varnet_init_app_version");
+  firstGameInstallTime = prefs.GetInt("varnet_init_install_time");
+
+  varnetSavePath = (std::filesystem::path(env.persistentDir) / VarnetSavedSettings::FILE_NAME).string();
+  LoadSettings();
+
+  deviceId = prefs.GetString("varnet_deviceId");
+  source = prefs.GetString("varnet_source");
+  campaign = prefs.GetString("varnet_campaign");
+  creative = prefs.GetString("varnet_creative");
+  tracker = prefs.GetString("varnet_tracker");
+  externalDeviceId = prefs.GetString("varnet_externalDeviceId");
+  sourceAppId = prefs.GetString("varnet_sourceAppId");
+  noAds = prefs.GetInt("varnet_noads") == 1;
+  appVersion = env.applicationVersion;
+  buildVersionCode = env.native->GetBuildVersionCode();
+  device = env.deviceModel;
+
+  if (deviceId.empty()) {
+    prefs.SetString("varnet_deviceId", env.uniqueDeviceId.empty() ? NewDeviceId() : env.uniqueDeviceId);
+    SaveSettings();
+    deviceId = prefs.GetString("varnet_deviceId");
+  }
+  deviceOS = env.deviceOS;
+  env.native->EnablePushNotifications();
+  installStore = env.native->GetInstallStore();
+  Log::Info("[Varnet] Starting: " + env.build.Describe());
+  Start(StartupRoutine());
+}
+
+Routine VarnetManager::StartupRoutine() {
+  VarnetNativeLayer& native = *env.native;
+  native.ShowGoogleCMPPopup([this](std::string_view status) { GooleCMPCallback(status); });
+  co_await WaitUntil([this] { return consentPopupStatus == "Done"; });
+
+  native.DetermineAdvertisingInfo();
+  co_await WaitUntil([&native] { return !native.CheckIdfa(); });
+  deviceIDFA = native.IDFA();
+  if (deviceIDFA.empty()) deviceIDFA = "00000000-0000-0000-0000-000000000000";
+
+  native.SetCrashUserId(deviceId);
+  CrashCustomKey("app_init", "");
+
+  Start(remote.RemoteConfigRoutine());
+  while (!remote.initialized) co_await WaitRealSeconds(0.1);
+
+  CrashCustomKey("remote_config_init", "");
+  if (!remote.version.empty()) appVersion = remote.version;
+  firstGameInstallAppVersion = appVersion;
+  if (!env.prefs->HasKey("varnet_init_app_version")) {
+    env.prefs->SetString("varnet_init_app_version", appVersion);
+    env.prefs->Save();
+  }
+  country = remote.country;
+  countryCode = remote.countryCode;
+  liveVersion = remote.gameSettings.live_version;
+
+  native.Init(appToken, gameId);
+  sessionId = native.GetSessionId();
+
+  NimbaraSchema = remote.gameSettings.nimbara_schema;
+  NimbaraHost = remote.gameSettings.nimbara_host;
+  NimbaraPort = remote.gameSettings.nimbara_port;
+  NimbaraKey = remote.gameSettings.nimbara_key;
+
+  if (!remote.gameSettings.adjust_id.empty()) {
+    Log::Info("[Varnet Adjust] Attribution forwarding is not part of this build; adjust_id ignored");
+  }
+  CrashCustomKey("adjust_init", "");
+  if (!remote.gameSettings.facebook_id.empty()) native.InitializeFB();
+  // The ads manager starts here once it exists; until then no ad is ever shown.
+
+  CleanUpOldConfigCopies();
+
+  initialized = true;
+  startupMilliseconds = WallMilliseconds() - startedAtMs;
+
+  CrashCustomKey("app_start", deviceId);
+  SendEvent("app_start", VarnetVersion() + "; Load time: " + std::to_string(startupMilliseconds) + "ms");
+  CrashCustomKey("app_store", installStore);
+  SendEvent("app_store", installStore, false);
+  SendEvent("app_signature", StringExtensions::AddColons(native.GetAppSignatureHash()), false);
+  SendEvent("fcm_token", native.GetFcmToken());
+  SendEventAfterInit("ads_timing_config", remote.statusOfAdsTimeConfig);
+  // Deep links: the desktop build is never opened through a link.
+}
+
+void VarnetManager::CleanUpOldConfigCopies() {
+  try {
+    std::error_code ec;
+    if (env.persistentDir.empty() || !std::filesystem::is_directory(env.persistentDir, ec)) return;
+    for (const auto& entry : std::filesystem::directory_iterator(env.persistentDir)) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with("GameConfig_")) continue;
+      if (name.find(env.applicationVersion) != std::string::npos) continue;
+      std::filesystem::remove(entry.path());
+    }
+  } catch (const std::exception& e) {
+    Log::Error(std::string("[Varnet] GameConfig problem: ") + e.what());
+  }
+}
+
+void VarnetManager::Update() {
+  ++framesCountFPS;
+  if (env.native) env.native->Update();
+}
+
+void VarnetManager::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) {
+    timePause = NowUnix();
+    return;
+  }
+  if (timePause < 1 || NowUnix() - timePause < NEW_SESSION_AFTER_SECONDS || !env.native) return;
+  env.native->Init(appToken, gameId);
+  sessionId = env.native->GetSessionId();
+  if (!blockFraudEvents) SendEvent("app_start", "");
+}
+
+void VarnetManager::OnApplicationPause(bool paused) {
+  if (!paused) return;
+  timePause = NowUnix();
+  if (env.prefs) env.prefs->Save();
+}
+
+void VarnetManager::LoadSettings() {
+  std::error_code ec;
+  if (varnetSavePath.empty() || !std::filesystem::exists(varnetSavePath, ec)) return;
+  std::string error;
+  std::optional<VarnetSavedSettings> loaded;
+  try {
+    std::ifstream in(varnetSavePath, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open " + varnetSavePath);
+    std::ostringstream text;
+    text << in.rdbuf();
+    loaded = VarnetSavedSettings::FromJsonText(text.str(), &error);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (!loaded) {
+    Log::Error("Error loading settings from JSON: " + error);
+    return;
+  }
+  varnetSavedSettings = *loaded;
+  if (!env.prefs->HasKey("varnet_deviceId")) {
+    loaded->ToStore(*env.prefs);
+    env.prefs->Save();
+  }
+}
+
+void VarnetManager::SaveSettings() {
+  if (!env.prefs) return;
+  env.prefs->Save();
+  varnetSavedSettings = VarnetSavedSettings::FromStore(*env.prefs);
+  if (varnetSavePath.empty()) return;
+  const std::string partial = varnetSavePath + ".part";
+  try {
+    {
+      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+      if (!out) throw std::runtime_error("cannot write " + partial);
+      out << varnetSavedSettings.ToJsonText();
+      out.flush();
+      if (!out) throw std::runtime_error("cannot write " + partial);
+    }
+    std::filesystem::rename(partial, varnetSavePath);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Setting save exception: ") + e.what());
+    std::error_code ec;
+    std::filesystem::remove(partial, ec);
+  }
+}
+
+Routine VarnetManager::AttributionRoutine(std::function<void()> apply) {
+  co_await WaitUntil([this] { return initialized; });
+  try {
+    apply();
+  } catch (...) {
+    // Attribution never reaches the game as an error.
+  }
+}
+
+void VarnetManager::SendAttribution(std::string src, std::string camp, std::string crea,
+                                    std::string trackerToken, std::string externalId, std::string adGroup) {
+  if (!env.routines) return;
+  Start(AttributionRoutine([=, this] {
+    source = src;
+    campaign = camp;
+    creative = crea;
+    tracker = trackerToken;
+    externalDeviceId = externalId;
+    sourceAppId = adGroup;
+    PreferenceStore& prefs = *env.prefs;
+    prefs.SetString("varnet_source", source);
+    prefs.SetString("varnet_campaign", campaign);
+    prefs.SetString("varnet_creative", creative);
+    prefs.SetString("varnet_tracker", tracker);
+    prefs.SetString("varnet_externalDeviceId", externalDeviceId);
+    prefs.SetString("varnet_sourceAppId", sourceAppId);
+    SaveSettings();
+  }));
+}
+
+void VarnetManager::SendConversionData(std::map<std::string, std::string> dictionary, std::string rawText) {
+  if (!env.routines) return;
+  Start(AttributionRoutine([this, dictionary = std::move(dictionary), rawText = std::move(rawText)] {
+    SendEvent("conversion_data", rawText);
+    if (const auto it = dictionary.find("media_source"); it != dictionary.end()) {
+      source = it->second;
+    } else if (const auto status = dictionary.find("af_status"); status != dictionary.end()) {
+      source = status->second;
+    }
+    if (const auto it = dictionary.find("campaign"); it != dictionary.end()) campaign = it->second;
+    env.prefs->SetString("varnet_source", source);
+    env.prefs->SetString("varnet_campaign", campaign);
+    SaveSettings();
+  }));
+}
+
+bool VarnetManager::CheckSource() const {
+  return !env.prefs || env.prefs->GetString("varnet_source").empty();
+}
+
+std::string VarnetManager::GetLocalizedText(std::string_view key, const VarnetLocalization::Value& val1,
+                                            const VarnetLocalization::Value& val2,
+                                            const VarnetLocalization::Value& val3,
+                                            const VarnetLocalization::Value& val4,
+                                            const VarnetLocalization::Value& val5) {
+  return localization.GetLocalizedText(key, val1, val2, val3, val4, val5);
+}
+
+void VarnetManager::SendEventFull(std::string_view eventName, int level, int stage, std::string_view context,
+                                  std::string_view placement, bool batchMode) {
+  if (!initialized || eventName.empty() || !env.native || remote.gameInternalSettings.events_disable_all)
+    return;
+  std::string text(context);
+  if (blockFraudEvents) {
+    // A flagged installation reports its start and its store once, ever.
+    std::string marker;
+    if (eventName == "app_start") marker = "varnet_send_fraud_app_start";
+    if (eventName == "app_store") marker = "varnet_send_fraud_app_store";
+    if (marker.empty() || env.prefs->HasKey(marker)) return;
+    env.prefs->SetInt(marker, 1);
+    env.prefs->Save();
+    if (eventName == "app_start") text += "; Fraud: All events blocked!";
+  }
+  if (text.size() > MAX_CONTEXT_LENGTH) {
+    text.resize(MAX_CONTEXT_LENGTH);
+    text += " [Max context length " + std::to_string(MAX_CONTEXT_LENGTH) + " chars reached]";
+  }
+  nlohmann::ordered_json payload;
+  payload["level"] = level;
+  payload["stage"] = stage;
+  payload["context"] = text;
+  payload["app_ver"] = appVersion;
+  payload["device"] = device;
+  payload["device_id"] = deviceId;
+  payload["device_idfa"] = deviceIDFA;
+  payload["device_os"] = deviceOS;
+  payload["source"] = source;
+  payload["campaign"] = campaign;
+  payload["creative"] = creative;
+  payload["tracker"] = tracker;
+  payload["external_device_id"] = externalDeviceId;
+  payload["source_app_id"] = sourceAppId;
+  payload["placement"] = placement;
+  payload["ad_network"] = "";
+  payload["network_placement_id"] = "";
+  payload["init_app_ver"] = firstGameInstallAppVersion;
+  payload["init_ts"] = firstGameInstallTime;
+  payload["bundle_id"] = env.build.bundleId;
+  payload["sdk_version"] = VarnetVersion();
+  payload["play_time"] = env.prefs->GetInt("varnet_play_time");
+  payload["revenue"] = 0.0;
+  payload["install_store"] = installStore;
+  payload["batch_mode"] = batchMode;
+  // Cutting at a byte count may split a character; replace rather than fail.
+  const std::string json = payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  env.native->SendEvent(eventName, json, "");
+}
+
+void VarnetManager::SendEvent(std::string_view eventName, std::string_view context, bool batchMode) {
+  if (!env.prefs) return;
+  SendEventFull(eventName, env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"), context, "",
+                batchMode);
+}
+
+void VarnetManager::SendEvent(std::string_view eventName, int level, int stage, std::string_view context) {
+  SendEventFull(eventName, level, stage, context, "", true);
+}
+
+Routine VarnetManager::SendAfterInitRoutine(std::string eventName, std::string context) {
+  co_await WaitUntil([this] { return initialized; });
+  try {
+    SendEvent(eventName, context);
+  } catch (...) {
+    // A deferred event never reaches the game as an error.
+  }
+}
+
+void VarnetManager::SendEventAfterInit(std::string eventName, std::string context) {
+  if (!env.routines) return;
+  Start(SendAfterInitRoutine(std::move(eventName), std::move(context)));
+}
+
+void VarnetManager::LevelStart(int level, std::string_view context) {
+  if (env.prefs) {
+    env.prefs->SetInt("varnet_level", level);
+    SaveSettings();
+  }
+  CrashCustomKey("level_name", std::to_string(level));
+  _level_started = true;
+  SendEvent("level_start", level, 0, WrapLevelContext(context));
+}
+
+void VarnetManager::LevelComplete(int level, std::string_view context) {
+  _level_started = false;
+  for (const LevelEndToken& token : remote.GetParsedTokens()) {
+    if (token.endLevel != level) continue;
+    if (!token.endToken.empty())
+      Log::Info("[Varnet Adjust] level-end token for level " + std::to_string(level));
+    break;
+  }
+  SendEvent("level_complete", level, 0, WrapLevelContext(context));
+}
+
+void VarnetManager::LevelFail(int level, std::string_view context) {
+  _level_started = false;
+  SendEvent("level_fail", level, 0, WrapLevelContext(context));
+}
+
+void VarnetManager::StageStart(int level, int stage, std::string_view context) {
+  if (env.prefs) {
+    env.prefs->SetInt("varnet_stage", stage);
+    SaveSettings();
+  }
+  SendEvent("stage_start", level, stage, context);
+}
+
+void VarnetManager::StageComplete(int level, int stage, std::string_view context) {
+  SendEvent("stage_complete", level, stage, context);
+}
+
+void VarnetManager::StageFail(int level, int stage, std::string_view context) {
+  SendEvent("stage_fail", level, stage, context);
+}
+
+void VarnetManager::CrashCustomKey(std::string_view key, std::string_view value) {
+  if (env.native) env.native->CrashCustomKey(key, value);
+}
+
+bool VarnetManager::ShowInterstitial(std::string_view, bool) {
+  // No ads manager in this build: an interstitial is always declined.
+  return false;
+}
+
+void VarnetManager::ShowRewarded(std::string_view placement, RewardedCallback onResult) {
+  Log::Info("[Varnet] No rewarded ad for placement \"" + std::string(placement) + "\"");
+  if (onResult) onResult(false);
+}
+
+void VarnetManager::ShowRatePopup() {
+  if (env.native) env.native->ShowRatePopup();
+}
+
+void VarnetManager::LogGameLoadTime() {
+  if (isLoadTimeAlreadySent) return;
+  isLoadTimeAlreadySent = true;
+  CrashCustomKey("game_start", "");
+  const long long start = env.native ? env.native->GetApplicationStartTimestamp() : NowUnix();
+  const long long load = NowUnix() - start;
+  SendEvent("game_start", "{\"load_time\": \"" + std::to_string(load) + "\",\"session_nr\": \"" +
+                              std::to_string(gameStartCount) + "\"}");
+}
+
+void VarnetManager::NoAds() {
+  noAds = true;
+  if (env.prefs) env.prefs->SetInt("varnet_noads", 1);
+  SaveSettings();
+  SendEventAfterInit("enable_noads", "");
+}
+
+void VarnetManager::DisableNoAds() {
+  noAds = false;
+  if (env.prefs) env.prefs->SetInt("varnet_noads", 0);
+  SaveSettings();
+  SendEventAfterInit("disable_noads", "");
+}
+
+}  // namespace cakeants

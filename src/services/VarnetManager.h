@@ -1,0 +1,173 @@
+// The publisher services' manager: the process-wide state of the services, the
+// start-up (Init and its resumable routine), the saved state with its JSON
+// backup, focus and pause, attribution fields and the event operations the
+// facade forwards. The application creates one and installs it on Varnet.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Routine.h"
+#include "services/VarnetBackend.h"
+#include "services/VarnetBuildSettings.h"
+#include "services/VarnetLocalization.h"
+#include "services/VarnetRemoteConfig.h"
+#include "services/VarnetSavedSettings.h"
+
+namespace cakeants {
+
+class Clock;
+class HttpClient;
+class PreferenceStore;
+class Random;
+class VarnetNativeLayer;
+
+// What the manager runs on; everything is owned by the application and outlives it.
+struct VarnetEnvironment {
+  PreferenceStore* prefs = nullptr;
+  VarnetNativeLayer* native = nullptr;
+  HttpClient* http = nullptr;
+  RoutineRunner* routines = nullptr;  // routines that survive scene loads
+  const Clock* clock = nullptr;       // Unix time and the real-time waits
+  Random* random = nullptr;           // request ids, a first device id
+  std::string persistentDir;
+  std::string dataDir;  // the shipped configuration copy lies in its Resources/
+  std::string applicationVersion;
+  std::string deviceModel;
+  std::string deviceOS;
+  std::string uniqueDeviceId;  // "" lets the manager make one
+  VarnetLanguages systemLanguage = VarnetLanguages::English;
+  VarnetBuildSettings build;
+};
+
+class VarnetManager : public VarnetBackend {
+ public:
+  static constexpr std::string_view VARNET_GAME_START_COUNT = "varnet_game_start_count";
+  static constexpr int NEW_SESSION_AFTER_SECONDS = 120;
+  static constexpr std::size_t MAX_CONTEXT_LENGTH = 10000;
+
+  explicit VarnetManager(VarnetEnvironment environment);
+  ~VarnetManager() override;
+  VarnetManager(const VarnetManager&) = delete;
+  VarnetManager& operator=(const VarnetManager&) = delete;
+
+  // The SDK version: "02-03-2026" without its dashes.
+  static std::string VarnetVersion();
+
+  // VarnetBackend
+  void Init(std::string_view gameId, IRemoteGameConfig* remoteGameConfig) override;
+  void LevelStart(int level, std::string_view context) override;
+  void LevelComplete(int level, std::string_view context) override;
+  void LevelFail(int level, std::string_view context) override;
+  bool ShowInterstitial(std::string_view placement, bool showAlways) override;
+  void ShowRewarded(std::string_view placement, RewardedCallback onResult) override;
+  void ShowRatePopup() override;
+  void LogGameLoadTime() override;
+  bool Initialized() const override { return initialized; }
+  std::string AppVersion() const override { return appVersion; }
+  IRemoteGameConfig* RemoteConfig() const override { return remoteConfig; }
+
+  // Once per frame, before the scene (the application subscribes it).
+  void Update();
+  void OnApplicationFocus(bool hasFocus);
+  void OnApplicationPause(bool paused);
+
+  // Called by the native layer and by attribution sources.
+  void TrackingPopupCallback(std::string_view status) { trackingPopupStatus = std::string(status); }
+  void GooleCMPCallback(std::string_view status) { consentPopupStatus = std::string(status); }
+  void GetFcmTokenFromIos(std::string_view token) { FCMTokenFromIos = std::string(token); }
+  void SendAttribution(std::string source, std::string campaign, std::string creative,
+                       std::string trackerToken, std::string externalDeviceId, std::string adGroup);
+  void SendConversionData(std::map<std::string, std::string> dictionary, std::string rawText);
+  bool CheckSource() const;
+  std::string GetLocalizedText(std::string_view key, const VarnetLocalization::Value& val1 = {},
+                               const VarnetLocalization::Value& val2 = {},
+                               const VarnetLocalization::Value& val3 = {},
+                               const VarnetLocalization::Value& val4 = {},
+                               const VarnetLocalization::Value& val5 = {});
+  void OverrideLanguage(VarnetLanguages language) { localization.OverrideLanguage(language); }
+
+  // Event operations (level and stage default to the saved ones).
+  void SendEvent(std::string_view eventName, std::string_view context, bool batchMode = true);
+  void SendEvent(std::string_view eventName, int level, int stage, std::string_view context);
+  // Waits until the services have started, then sends.
+  void SendEventAfterInit(std::string eventName, std::string context);
+  void StageStart(int level, int stage, std::string_view context);
+  void StageComplete(int level, int stage, std::string_view context);
+  void StageFail(int level, int stage, std::string_view context);
+  void CrashCustomKey(std::string_view key, std::string_view value);
+
+  void NoAds();
+  void DisableNoAds();
+
+  void LoadSettings();
+  void SaveSettings();
+
+  // The environment the manager was made with (tests read and adjust it).
+  VarnetEnvironment& Environment() { return env; }
+  VarnetRemoteConfig& Remote() { return remote; }
+  VarnetLocalization& Localization() { return localization; }
+
+  // Process-wide state, in the order the services keep it.
+  VarnetSavedSettings varnetSavedSettings;
+  bool initialized = false;
+  bool initStarted = false;
+  std::string trackingPopupStatus;
+  std::string consentPopupStatus;
+  std::string FCMTokenFromIos;
+  IRemoteGameConfig* remoteConfig = nullptr;
+  int framesCountFPS = 0;
+  int timePause = 0;
+  std::string appVersion;
+  std::string buildVersionCode;
+  std::string sessionId;
+  std::string device;
+  std::string deviceId;
+  std::string deviceIDFA;
+  std::string deviceOS;
+  std::string country, countryCode;
+  std::string liveVersion;
+  std::string varnetSavePath;
+  bool _level_started = false;
+  std::string source, campaign, creative, tracker, externalDeviceId, sourceAppId;
+  std::string installStore;
+  std::string NimbaraSchema, NimbaraHost, NimbaraPort, NimbaraKey;
+  float offlineWaitForSeconds = 10.0f;
+  int firstGameInstallTime = 0;
+  std::string firstGameInstallAppVersion;
+  bool noAds = false;
+  bool blockFraudEvents = false;
+  std::string gameId;
+  std::string appToken;
+  int gameStartCount = 0;
+  bool isLoadTimeAlreadySent = false;
+  std::int64_t startupMilliseconds = 0;  // how long Init to initialized took
+
+ private:
+  friend class VarnetRemoteConfig;
+
+  Routine StartupRoutine();
+  Routine SendAfterInitRoutine(std::string eventName, std::string context);
+  Routine AttributionRoutine(std::function<void()> apply);
+  void Start(Routine routine);
+  int NowUnix() const;
+  // The funnel every event goes through.
+  void SendEventFull(std::string_view eventName, int level, int stage, std::string_view context,
+                     std::string_view placement, bool batchMode);
+  void CleanUpOldConfigCopies();
+  std::string NewDeviceId();
+
+  VarnetEnvironment env;
+  VarnetRemoteConfig remote;
+  VarnetLocalization localization;
+  std::vector<RoutineHandle> routines;
+  std::int64_t startedAtMs = 0;
+};
+
+}  // namespace cakeants

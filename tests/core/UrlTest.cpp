@@ -1,0 +1,27 @@
+#include "core/Url.h"
+
+#include <gtest/gtest.h>
+
+namespace cakeants {
+namespace {
+
+TEST(UrlTest, EncodeLeavesOnlyUnreservedCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"abc-XYZ_0.9~", "abc-XYZ_0.9~"}, {"a b&c=d", "a%20b%26c%3Dd"}, {"ü/?#", "%C3%BC%2F%3F%23"}, {"", ""}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(UrlEncode(in), out) << in;
+}
+
+TEST(UrlTest, HostAndLoopback) {
+  const std::pair<const char*, const char*> hosts[] = {{"https://Example.COM:8443/x?y", "example.com"},
+                                                       {"http://user@127.0.0.1:9/", "127.0.0.1"},
+                                                       {"http://[::1]:80", "::1"},
+                                                       {"file:///etc/passwd", ""}};
+  for (const auto& [url, host] : hosts) EXPECT_EQ(UrlHost(url), host) << url;
+  EXPECT_TRUE(IsLoopbackHost("127.1.2.3"));
+  EXPECT_TRUE(IsLoopbackHost("localhost"));
+  EXPECT_FALSE(IsLoopbackHost("127.0.0.1.evil.com"));
+  EXPECT_FALSE(IsLoopbackHost("10.0.0.1"));
+}
+
+}  // namespace
+}  // namespace cakeants
