@@ -11,11 +11,15 @@ if(CAKEANTS_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# cakeants_layer(NAME DEPS a b ...): a static library from every .cpp in
-# src/NAME/, public include root src/ (so code writes #include "sim/CakeSystem.h").
+# cakeants_layer(NAME DEPS a b ... [EXCLUDE regex]): a static library from every
+# .cpp in src/NAME/ (less those matching EXCLUDE), public include root src/ (so
+# code writes #include "sim/CakeSystem.h").
 function(cakeants_layer name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(sources)
     add_library(cakeants_${name} STATIC ${sources})
     target_include_directories(cakeants_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

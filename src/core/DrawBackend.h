@@ -79,7 +79,18 @@ class DrawBackend {
 
   // Consecutive calls with the same texture are merged into one draw call; a
   // change of texture, a clip change, text or Flush ends the open batch.
+  // The vertices are read during the call only; a backend may hand them to
+  // the graphics layer as they are.
   virtual void DrawTriangles(std::span<const Vertex> vertices, TextureId texture = 0) = 0;
+  // An opaque axis-aligned rectangle in pixels that replaces what lies under
+  // it (blending off; the colour's alpha is taken as full). Ends the open
+  // batch. A backend without a faster way draws it as two triangles.
+  virtual void FillOpaqueRect(float x, float y, float w, float h, VertexColor color) {
+    color.a = 255;
+    const Vertex a{x, y, color}, b{x + w, y, color}, c{x + w, y + h, color}, d{x, y + h, color};
+    const Vertex quad[6] = {a, b, c, a, c, d};
+    DrawTriangles(quad, 0);
+  }
   virtual void Flush() = 0;
   // Limits drawing to a rectangle of the screen; nullptr-like {0,0,0,0} resets.
   virtual void SetClipRect(const PixelRect& rect) = 0;

@@ -24,6 +24,13 @@ void RecordingDrawBackend::DrawTriangles(std::span<const Vertex> vertices, Textu
   open.vertices.insert(open.vertices.end(), vertices.begin(), vertices.end());
 }
 
+void RecordingDrawBackend::FillOpaqueRect(float x, float y, float w, float h, VertexColor color) {
+  CloseBatch();
+  color.a = 255;
+  calls.push_back({CallKind::OpaqueRect, static_cast<int>(opaqueRects.size())});
+  opaqueRects.push_back({x, y, w, h, color});
+}
+
 void RecordingDrawBackend::Flush() {
   CloseBatch();
 }
@@ -81,6 +88,7 @@ void RecordingDrawBackend::Clear() {
   batches.clear();
   texts.clear();
   clips.clear();
+  opaqueRects.clear();
   calls.clear();
   loadedTextures.clear();
   batchOpen = false;

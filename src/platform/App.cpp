@@ -98,6 +98,7 @@ bool App::Init(std::string& error) {
   }
 
   draw = std::make_unique<SdlDrawBackend>(renderer, paths.dataDir);
+  if (surface) draw->SetSoftwareTarget(surface);
   capture = std::make_unique<SdlScreenCapture>(*draw);
   prefs = std::make_unique<JsonFilePreferenceStore>(
       (std::filesystem::path(paths.persistentDir) / PREFERENCES_FILE).string());
@@ -125,6 +126,11 @@ bool App::Init(std::string& error) {
   ctx.dataDir = paths.dataDir;
   ctx.persistentDir = paths.persistentDir;
   ctx.headless = headless;
+  if (window)
+    ctx.resizeWindow = [this](int w, int h) {
+      SDL_SetWindowSize(window, w, h);
+      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    };
   ctx.seed = seed;
   Log::Info("Data folder: " + paths.dataDir + "; persistent data folder: " + paths.persistentDir);
   return true;

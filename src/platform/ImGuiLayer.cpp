@@ -4,6 +4,8 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <filesystem>
+
 #include "core/Clock.h"
 #include "core/Input.h"
 #include "core/Log.h"
@@ -23,6 +25,13 @@ bool ImGuiLayer::EnsureInitialised() {
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini in the working folder
+  // The tools' face, from the fonts-open-sans package; ImGui's built-in font
+  // when it is missing. Screens scale it to their text size.
+  const char* toolFont = "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf";
+  std::error_code ec;
+  // Latin-1, dashes and quotes, arrows and the small triangles.
+  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2193, 0x25B2, 0x25BC, 0};
+  if (std::filesystem::exists(toolFont, ec)) io.Fonts->AddFontFromFileTTF(toolFont, 16.0f, nullptr, ranges);
   ImGui::StyleColorsDark();
   const bool platformOk = window ? ImGui_ImplSDL2_InitForSDLRenderer(window) : true;
   if (!platformOk || !ImGui_ImplSDLRenderer_Init(renderer)) {
@@ -68,6 +77,17 @@ void ImGuiLayer::BeginFrame() {
   ImGuiIO& io = ImGui::GetIO();
   if (window) {
     ImGui_ImplSDL2_NewFrame();
+    // The pointer comes from the frame's input like the game's, so every
+    // mouse event in the queue (also one a test pushed) reaches the tool UI.
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    if (ow > 0 && oh > 0) {
+      const Vec2 p = ScreenToTopLeft(input.mouse.position, oh);
+      io.MousePos = ImVec2(p.x * static_cast<float>(ww) / static_cast<float>(ow),
+                           p.y * static_cast<float>(wh) / static_cast<float>(oh));
+    }
+    io.MouseDown[0] = input.mouse.held || input.mouse.pressed;
   } else {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
