@@ -4,7 +4,6 @@
 
 #include "core/DrawBackend.h"
 
-#include "PlaceholderScene.h"
 #include "browser/LevelBrowserManager.h"
 #include "composer/screen/ComposerScene.h"
 #include "frontend/GameplayScene.h"

@@ -8,6 +8,7 @@
 #include "browser/LevelBrowserManager.h"
 #include "core/AppContext.h"
 #include "core/DrawBackend.h"
+#include "core/Image.h"
 #include "core/ImmediateUi.h"
 
 namespace cakeants {
@@ -72,14 +73,33 @@ const ImGuiWindowFlags PLAIN = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_
 
 }  // namespace
 
-LevelBrowserView::~LevelBrowserView() = default;
+LevelBrowserView::~LevelBrowserView() {
+  if (lastContext && lastContext->draw)
+    for (const auto& [key, entry] : textures) lastContext->draw->ReleaseTexture(entry.texture);
+}
 
 void LevelBrowserView::CopyToClipboard(const std::string& text) {
   if (ImGui::GetCurrentContext()) ImGui::SetClipboardText(text.c_str());
 }
 
-void* LevelBrowserView::PreviewTexture(AppContext& /*ctx*/, const BrowserCardData& /*data*/) {
-  return nullptr;
+void* LevelBrowserView::PreviewTexture(AppContext& ctx, const std::shared_ptr<const BrowserCardData>& data) {
+  if (!data->preview || !ctx.draw || !ctx.ui) return nullptr;
+  lastContext = &ctx;
+  auto it = textures.find(data.get());
+  if (it != textures.end() && it->second.data.expired()) {
+    // Another card's data now lives at this address.
+    ctx.draw->ReleaseTexture(it->second.texture);
+    textures.erase(it);
+    it = textures.end();
+  }
+  if (it == textures.end()) {
+    Image image;
+    image.width = data->preview->width;
+    image.height = data->preview->height;
+    image.pixels = data->preview->rgba;
+    it = textures.emplace(data.get(), PreviewTextureEntry{data, ctx.draw->CreateTexture(image)}).first;
+  }
+  return it->second.texture ? ctx.ui->ImageHandle(it->second.texture) : nullptr;
 }
 
 void LevelBrowserView::Draw(AppContext& ctx) {
@@ -157,7 +177,7 @@ void LevelBrowserView::DrawCards(AppContext& ctx, float scale, float width, floa
       const bool sequenced = model.isLevelsFolder && model.SequenceIndex(card.name) >= 0;
       c.Text(card.title, r.x, r.y + 2, w, 20, 13, sequenced ? LABEL : DIM, Align::Centre);
       if (card.data->preview) {
-        if (void* tex = PreviewTexture(ctx, *card.data))
+        if (void* tex = PreviewTexture(ctx, card.data))
           c.list->AddImage(tex, c.At(r.x + 4, r.y + 22), c.At(r.x + 4 + w - 8, r.y + 22 + h - 52 - 14));
       }
       if (card.data->level)

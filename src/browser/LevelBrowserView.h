@@ -5,6 +5,7 @@
 // click calls an action of LevelBrowserManager.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -28,10 +29,16 @@ class LevelBrowserView {
   void DrawCards(AppContext& ctx, float scale, float width, float height);
   void DrawSequencePanel(float scale, float width, float height);
   void DrawBatchPopup(float scale, float width, float height);
-  void* PreviewTexture(AppContext& ctx, const BrowserCardData& data);
+  // The card's preview as an ImGui image, made on first sight and kept.
+  void* PreviewTexture(AppContext& ctx, const std::shared_ptr<const BrowserCardData>& data);
 
+  struct PreviewTextureEntry {
+    std::weak_ptr<const BrowserCardData> data;  // expired: the card was dropped
+    int texture = 0;
+  };
   LevelBrowserManager& browser;
-  std::unordered_map<const BrowserCardData*, void*> textures;
+  AppContext* lastContext = nullptr;
+  std::unordered_map<const BrowserCardData*, PreviewTextureEntry> textures;
   // The sequence row being dragged, and how far (reference units, down).
   std::string dragName;
   float dragStartY = 0.0f;
