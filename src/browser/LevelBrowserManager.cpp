@@ -32,7 +32,8 @@ std::string LevelBrowserManager::LevelRoot() const {
 
 void LevelBrowserManager::Start() {
   if (ctx.ui) ctx.ui->SetActive(true);
-  const std::string folder = ComposerBridge().BrowseFolder.empty() ? LEVELS_FOLDER : ComposerBridge().BrowseFolder;
+  const std::string folder =
+      ComposerBridge().BrowseFolder.empty() ? LEVELS_FOLDER : ComposerBridge().BrowseFolder;
   model = LevelBrowserModel::Open(folder, LevelFileStore::ListResourceLevels(folder),
                                   VarnetConfig::remoteConfig.levelSequence);
   RebuildCardGrid();
@@ -125,8 +126,8 @@ void LevelBrowserManager::CopyCard(int i) {
   const BrowserCard& card = cards[static_cast<std::size_t>(i)];
   std::string newName;
   std::string error;
-  if (!LevelFolderOps::CopyLevel(LevelRoot(), card.name, LevelJsonSerializer::Serialize(*card.data->level), &newName,
-                                 &error)) {
+  if (!LevelFolderOps::CopyLevel(LevelRoot(), card.name, LevelJsonSerializer::Serialize(*card.data->level),
+                                 &newName, &error)) {
     Fail(error);
     return;
   }
@@ -172,8 +173,8 @@ void LevelBrowserManager::SaveSequence() {
   const std::string text = model.SequenceText();
   clipboard = text;
   view->CopyToClipboard(text);
-  const std::string path = LevelSequenceFile::PathIn(ctx.dataDir.empty() ? LevelFileStore::Paths().DataDir.string()
-                                                                         : ctx.dataDir);
+  // The data folder of the level tree, which holds the shipped sequence too.
+  const std::string path = LevelSequenceFile::PathIn(LevelFileStore::Paths().DataDir.string());
   std::string error;
   switch (LevelSequenceFile::Update(path, text, &error)) {
     case LevelSequenceFile::WriteResult::Written:
@@ -181,12 +182,8 @@ void LevelBrowserManager::SaveSequence() {
       Log::Info("Level sequence saved to " + path);
       message.clear();
       break;
-    case LevelSequenceFile::WriteResult::Unchanged:
-      VarnetConfig::remoteConfig.levelSequence = text;
-      break;
-    case LevelSequenceFile::WriteResult::Failed:
-      Fail(error + " (the sequence is on the clipboard)");
-      break;
+    case LevelSequenceFile::WriteResult::Unchanged: VarnetConfig::remoteConfig.levelSequence = text; break;
+    case LevelSequenceFile::WriteResult::Failed: Fail(error + " (the sequence is on the clipboard)"); break;
   }
   savedFlashUntil = (ctx.clock ? ctx.clock->RealTime() : 0.0) + SAVED_FLASH_SECONDS;
 }
@@ -202,8 +199,9 @@ void LevelBrowserManager::StartBatchTest() {
   std::vector<std::string> labels;
   for (const std::string& name : names) labels.push_back(model.NumberedName(name));
   const std::string folder = model.currentFolder;
-  batch.emplace(std::move(names), std::move(labels),
-                [folder](const std::string& name) { return LevelFileStore::LoadFromResourceFolder(folder, name); });
+  batch.emplace(std::move(names), std::move(labels), [folder](const std::string& name) {
+    return LevelFileStore::LoadFromResourceFolder(folder, name);
+  });
 }
 
 void LevelBrowserManager::CloseBatchTest() {

@@ -90,6 +90,10 @@ struct LevelBrowserModel {
   void AddName(std::string name);
 };
 
+// Pixels per reference unit for a screen of sw x sh pixels: width and height
+// count equally (the geometric mean of the two ratios).
+float BrowserCanvasScale(float sw, float sh);
+
 // Entries of a comma list, each trimmed, empty ones dropped.
 std::vector<std::string> SplitSequenceList(std::string_view text);
 

@@ -54,14 +54,18 @@ struct Canvas {
     const ImVec2 pos(std::floor(left), std::floor(box.y + (h * scale - extent.y) * 0.5f));
     const ImVec4 clip(box.x, box.y, box.x + w * scale, box.y + h * scale);
     list->AddText(font, px, pos, ToU32(c), text.c_str(), nullptr, 0.0f, &clip);
-    if (bold) list->AddText(font, px, ImVec2(pos.x + 1.0f, pos.y), ToU32(c), text.c_str(), nullptr, 0.0f, &clip);
+    if (bold)
+      list->AddText(font, px, ImVec2(pos.x + 1.0f, pos.y), ToU32(c), text.c_str(), nullptr, 0.0f, &clip);
   }
   // A filled button with a centred white label; true when clicked.
   bool Button(const char* id, float x, float y, float w, float h, const std::string& label, Color c,
               float labelSize = 12.0f) const {
     ImGui::SetCursorScreenPos(At(x, y));
-    const bool clicked = ImGui::InvisibleButton(id, ImVec2(std::max(1.0f, w * scale), std::max(1.0f, h * scale)));
-    const Color fill = ImGui::IsItemActive() ? Lighter(c, 0.12f) : ImGui::IsItemHovered() ? Lighter(c, 0.06f) : c;
+    const bool clicked =
+        ImGui::InvisibleButton(id, ImVec2(std::max(1.0f, w * scale), std::max(1.0f, h * scale)));
+    const Color fill = ImGui::IsItemActive()    ? Lighter(c, 0.12f)
+                       : ImGui::IsItemHovered() ? Lighter(c, 0.06f)
+                                                : c;
     Rect(x, y, w, h, fill);
     Text(label, x, y, w, h, labelSize, WHITE, Align::Centre);
     return clicked;
@@ -107,8 +111,7 @@ void LevelBrowserView::Draw(AppContext& ctx) {
   const float sw = static_cast<float>(ctx.draw->ScreenWidth());
   const float sh = static_cast<float>(ctx.draw->ScreenHeight());
   if (sw <= 0 || sh <= 0) return;
-  // Width and height count equally: the geometric mean of the two ratios.
-  const float scale = std::sqrt((sw / BROWSER_CANVAS_W) * (sh / BROWSER_CANVAS_H));
+  const float scale = BrowserCanvasScale(sw, sh);
   const float width = sw / scale;
   const float height = sh / scale;
 
@@ -143,9 +146,11 @@ void LevelBrowserView::DrawTopBar(float scale, float width) {
   // The tabs keep their place from the left edge, as on the reference canvas.
   for (const Tab& tab : tabs) {
     const bool shown = browser.Model().currentFolder == tab.folder;
-    if (c.Button(tab.folder, tab.x, 8, 100, 24, tab.folder, shown ? tab.on : TAB_OFF)) browser.ShowFolder(tab.folder);
+    if (c.Button(tab.folder, tab.x, 8, 100, 24, tab.folder, shown ? tab.on : TAB_OFF))
+      browser.ShowFolder(tab.folder);
   }
-  if (c.Button("TestAllBtn", 8, 8, 100, 24, "Auto Test All", {0.5f, 0.4f, 0.15f, 1})) browser.StartBatchTest();
+  if (c.Button("TestAllBtn", 8, 8, 100, 24, "Auto Test All", {0.5f, 0.4f, 0.15f, 1}))
+    browser.StartBatchTest();
   if (c.Button("NewBtn", width - 8 - 70, 8, 70, 24, "New", {0.2f, 0.6f, 0.3f, 1})) browser.NewLevel();
   if (!browser.Message().empty())
     c.Text(browser.Message(), 116, 8, 366, 24, 11, {0.95f, 0.55f, 0.45f, 1}, Align::Left);
@@ -157,7 +162,8 @@ void LevelBrowserView::DrawCards(AppContext& ctx, float scale, float width, floa
   const float areaH = height - TOP_BAR_H;
   ImGui::SetCursorScreenPos(ImVec2(0, TOP_BAR_H * scale));
   ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
-  if (ImGui::BeginChild("Scroll", ImVec2(areaW * scale, areaH * scale), false, ImGuiWindowFlags_NoBackground)) {
+  if (ImGui::BeginChild("Scroll", ImVec2(areaW * scale, areaH * scale), false,
+                        ImGuiWindowFlags_NoBackground)) {
     const auto& cards = browser.Cards();
     const float contentH = model.CardContentHeight(static_cast<int>(cards.size()));
     const ImVec2 top = ImGui::GetCursorScreenPos();  // already moved up by the scroll position
@@ -181,7 +187,8 @@ void LevelBrowserView::DrawCards(AppContext& ctx, float scale, float width, floa
           c.list->AddImage(tex, c.At(r.x + 4, r.y + 22), c.At(r.x + 4 + w - 8, r.y + 22 + h - 52 - 14));
       }
       if (card.data->level)
-        c.Text(card.data->info, r.x + 2, r.y + h - 26 - 14, w - 4, 14, 9, {0.55f, 0.55f, 0.6f, 1}, Align::Centre);
+        c.Text(card.data->info, r.x + 2, r.y + h - 26 - 14, w - 4, 14, 9, {0.55f, 0.55f, 0.6f, 1},
+               Align::Centre);
       for (const CardButton& b : model.CardButtons(card.name, w, h)) {
         if (c.Button(b.label.c_str(), r.x + b.rect.x, r.y + b.rect.y, b.rect.w, b.rect.h, b.label, b.color)) {
           pressed = i;
@@ -247,7 +254,8 @@ void LevelBrowserView::DrawSequencePanel(float scale, float width, float height)
         }
       }
       if (!isDragged) {
-        rc.Rect(0, y, SEQ_PANEL_W, 26, sequenced ? Color{0.2f, 0.2f, 0.24f, 1} : Color{0.12f, 0.12f, 0.14f, 1});
+        rc.Rect(0, y, SEQ_PANEL_W, 26,
+                sequenced ? Color{0.2f, 0.2f, 0.24f, 1} : Color{0.12f, 0.12f, 0.14f, 1});
         if (sequenced)
           rc.Text(std::to_string(row.index + 1), 4, y, 24, 26, 11, {0.5f, 0.5f, 0.55f, 1}, Align::Centre);
         const float nameX = sequenced ? 28.0f : 8.0f;
@@ -298,7 +306,7 @@ void LevelBrowserView::DrawBatchPopup(float scale, float width, float height) {
     c.Text(run.Title(), px, py, pw, 36, 16, run.TitleColor(), Align::Centre, true);
     ImGui::SetCursorScreenPos(c.At(px + 8, py + 36));
     if (ImGui::BeginChild("Scroll", ImVec2((pw - 16) * scale, (ph - 36 - 44) * scale), false,
-                          ImGuiWindowFlags_NoBackground)) {
+                          ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar)) {
       const ImVec2 top = ImGui::GetCursorScreenPos();
       const Canvas rc{ImGui::GetWindowDrawList(), top, scale};
       const float rowW = pw - 16;
