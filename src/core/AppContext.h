@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/Event.h"
@@ -36,6 +37,9 @@ struct AppContext {
   RoutineRunner* appRoutines = nullptr;
   // Runs every frame before the scene's Update, for objects that outlive scenes.
   Event<>* frameUpdate = nullptr;
+  // Asks the desktop window for a new size in pixels (tool scenes are
+  // landscape, play portrait). Empty headless and in tests.
+  std::function<void(int width, int height)> resizeWindow;
 
   std::string dataDir;        // application data: Textures/, Audio/, Fonts/, Resources/
   std::string persistentDir;  // saved files of the player and the services

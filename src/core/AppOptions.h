@@ -40,6 +40,9 @@ struct AppOptions {
 inline constexpr int DEFAULT_WINDOW_WIDTH = 390;
 inline constexpr int DEFAULT_WINDOW_HEIGHT = 844;
 inline constexpr int DEFAULT_HEADLESS_WIDTH = 1080;
+// Tool scenes (the level composer and browser) are landscape, window or headless.
+inline constexpr int TOOL_WINDOW_WIDTH = 1280;
+inline constexpr int TOOL_WINDOW_HEIGHT = 720;
 inline constexpr int DEFAULT_HEADLESS_HEIGHT = 2340;
 
 struct AppOptionsResult {
