@@ -199,6 +199,25 @@ TEST_F(PublisherServerTest, ADocumentMissingBlocksOrWithWrongTypesStillApplies) 
   }
 }
 
+// Without a backend the start-up waits only for frames, so a seeded run is the
+// same frame for frame, with fresh or with earlier saved state.
+TEST_F(PublisherServerTest, ASeededRunWithoutABackendIsReproducible) {
+  std::vector<std::string> summaries;
+  for (int run = 0; run < 3; ++run) {
+    if (run == 1) fs::remove_all(dir / "persistent");
+    fs::create_directories(dir / "persistent");
+    const ProcessResult r =
+        testing::RunProcess(fs::path(CAKEANTS_BIN_DIR) / "cakeants",
+                            {"--headless", "--no-render", "--autoplay", "--summary", "--seed", "5",
+                             "--max-seconds", "4", "--persistent-dir", (dir / "persistent").string()},
+                            dir / "stderr.txt");
+    ASSERT_FALSE(r.lines.empty()) << r.err;
+    summaries.push_back(r.lines.back());
+  }
+  EXPECT_EQ(summaries[0], summaries[1]);
+  EXPECT_EQ(summaries[0], summaries[2]);
+}
+
 TEST_F(PublisherServerTest, BadCommandLinesExitWithTwo) {
   const fs::path program = fs::path(CAKEANTS_BIN_DIR) / "cakeants-devserver";
   const std::vector<std::vector<std::string>> cases = {
