@@ -166,6 +166,11 @@ const std::vector<Flag>& Flags() {
          o.debugOverlay = true;
          return std::string();
        }},
+      {"--autotest", "", "level composer: press Auto Test once the screen is built",
+       [](AppOptions& o, std::string_view) {
+         o.autotest = true;
+         return std::string();
+       }},
       {"--help", "", "show this help",
        [](AppOptions& o, std::string_view) {
          o.help = true;

@@ -35,6 +35,7 @@ struct AppOptions {
   bool summary = false;                     // print one JSON line when the run ends
   std::optional<double> debugScreenshotAt;  // take the debug screenshots at this game time
   bool debugOverlay = false;                // open the debug overlay at start
+  bool autotest = false;                    // the composer presses Auto Test once built
 };
 
 inline constexpr int DEFAULT_WINDOW_WIDTH = 390;
