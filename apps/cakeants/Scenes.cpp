@@ -38,7 +38,11 @@ void RegisterScenes(SceneManager& scenes, AppContext& /*ctx*/, const AppOptions&
   play.maxSimSeconds = options.maxSeconds;
   play.debugScreenshotAt = options.debugScreenshotAt;
   play.debugOverlay = options.debugOverlay;
-  scenes.Register("Loading", [](AppContext& c) { return std::make_unique<LoadingScreen>(c); });
+  scenes.Register("Loading", [noRender = options.noRender](AppContext& c) {
+    auto screen = std::make_unique<LoadingScreen>(c);
+    screen->SetDrawing(!noRender);
+    return screen;
+  });
   scenes.Register("MainMenu", [](AppContext& c) { return std::make_unique<MainMenuScreen>(c); });
   // The main menu with its settings popup open, for screenshots of the popup.
   scenes.Register("MainMenuSettings",

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/Color.h"
+#include "core/Image.h"
 
 namespace cakeants {
 
@@ -100,6 +101,16 @@ class DrawBackend {
   // missing (the caller draws its fallback).
   virtual TextureId LoadTexture(std::string_view name) = 0;
   virtual bool TextureSize(TextureId texture, int& width, int& height) const = 0;
+
+  // A texture made from an image in memory (level previews, tool pictures),
+  // drawn like a loaded one; 0 when it could not be made. UpdateTexture puts
+  // new pixels of the same size into it (false when the size differs or the
+  // id is not a made texture); ReleaseTexture frees it and its id is never
+  // handed out again. Loaded textures are owned by the backend and are not
+  // released this way.
+  virtual TextureId CreateTexture(const Image& image) = 0;
+  virtual bool UpdateTexture(TextureId texture, const Image& image) = 0;
+  virtual void ReleaseTexture(TextureId texture) = 0;
 
   // Draws one line of text centred on (cx, cy) in pixels. Unchanged texts are
   // not rasterised again from frame to frame.

@@ -48,6 +48,9 @@ class RecordingDrawBackend : public DrawBackend {
   void ClearClipRect() override;
   TextureId LoadTexture(std::string_view name) override;
   bool TextureSize(TextureId texture, int& w, int& h) const override;
+  TextureId CreateTexture(const Image& image) override;
+  bool UpdateTexture(TextureId texture, const Image& image) override;
+  void ReleaseTexture(TextureId texture) override;
   void DrawText(std::string_view text, float cx, float cy, const TextStyle& style) override;
   void MeasureText(std::string_view text, const TextStyle& style, int& w, int& h) override;
   bool HasFont(std::string_view font) override;
@@ -68,6 +71,14 @@ class RecordingDrawBackend : public DrawBackend {
   std::vector<OpaqueRect> opaqueRects;
   std::vector<Call> calls;
   std::vector<std::string> loadedTextures;  // names in load order
+  // Textures made from images: id - CREATED_TEXTURE_BASE indexes this; a
+  // released one keeps its place with live false.
+  static constexpr TextureId CREATED_TEXTURE_BASE = 10000;
+  struct CreatedTexture {
+    Image image;
+    bool live = true;
+  };
+  std::vector<CreatedTexture> createdTextures;
 
   // All vertices drawn, in order, flushed or not.
   std::vector<Vertex> AllVertices() const;
@@ -76,6 +87,7 @@ class RecordingDrawBackend : public DrawBackend {
 
  private:
   void CloseBatch();
+  CreatedTexture* Created(TextureId texture);
   int width = 0;
   int height = 0;
   bool batchOpen = false;

@@ -98,7 +98,8 @@ SdlDrawBackend::SdlDrawBackend(SDL_Renderer* r, std::string data) : renderer(r),
 
 SdlDrawBackend::~SdlDrawBackend() {
   for (auto& [key, t] : textCache) SDL_DestroyTexture(t.texture);
-  for (TextureEntry& t : textures) SDL_DestroyTexture(t.texture);
+  for (TextureEntry& t : textures)
+    if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [key, font] : fonts) TTF_CloseFont(font);
   TTF_Quit();
 }
@@ -346,9 +347,50 @@ TextureId SdlDrawBackend::LoadTexture(std::string_view name) {
   return id;
 }
 
+TextureId SdlDrawBackend::CreateTexture(const Image& image) {
+  if (image.Empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4u) return 0;
+  SDL_Texture* tex =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!tex) {
+    Log::Warning(std::string("A texture of ") + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                 " could not be created: " + SDL_GetError());
+    return 0;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_UpdateTexture(tex, nullptr, image.pixels.data(), image.width * 4);
+  textures.push_back({tex, image.width, image.height, true});
+  return static_cast<TextureId>(textures.size());
+}
+
+bool SdlDrawBackend::UpdateTexture(TextureId texture, const Image& image) {
+  if (texture <= 0 || texture > static_cast<TextureId>(textures.size())) return false;
+  const TextureEntry& t = textures[static_cast<std::size_t>(texture - 1)];
+  if (!t.created || !t.texture || t.width != image.width || t.height != image.height ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4u)
+    return false;
+  // A batch drawn with the old pixels goes out first.
+  if (batchTexture == texture) Flush();
+  return SDL_UpdateTexture(t.texture, nullptr, image.pixels.data(), image.width * 4) == 0;
+}
+
+void SdlDrawBackend::ReleaseTexture(TextureId texture) {
+  if (texture <= 0 || texture > static_cast<TextureId>(textures.size())) return;
+  TextureEntry& t = textures[static_cast<std::size_t>(texture - 1)];
+  if (!t.created || !t.texture) return;
+  if (batchTexture == texture) Flush();
+  SDL_DestroyTexture(t.texture);
+  t = TextureEntry{};
+}
+
+SDL_Texture* SdlDrawBackend::NativeTexture(TextureId texture) const {
+  if (texture <= 0 || texture > static_cast<TextureId>(textures.size())) return nullptr;
+  return textures[static_cast<std::size_t>(texture - 1)].texture;
+}
+
 bool SdlDrawBackend::TextureSize(TextureId texture, int& width, int& height) const {
   if (texture <= 0 || texture > static_cast<TextureId>(textures.size())) return false;
   const TextureEntry& t = textures[static_cast<std::size_t>(texture - 1)];
+  if (!t.texture) return false;  // released
   width = t.width;
   height = t.height;
   return true;

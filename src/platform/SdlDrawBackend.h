@@ -48,6 +48,11 @@ class SdlDrawBackend : public DrawBackend {
   void ClearClipRect() override;
   TextureId LoadTexture(std::string_view name) override;
   bool TextureSize(TextureId texture, int& width, int& height) const override;
+  TextureId CreateTexture(const Image& image) override;
+  bool UpdateTexture(TextureId texture, const Image& image) override;
+  void ReleaseTexture(TextureId texture) override;
+  // The SDL texture behind an id (for the tool UI's images); null when none.
+  SDL_Texture* NativeTexture(TextureId texture) const;
   void DrawText(std::string_view text, float cx, float cy, const TextStyle& style) override;
   void MeasureText(std::string_view text, const TextStyle& style, int& width, int& height) override;
   bool HasFont(std::string_view font) override;
@@ -78,6 +83,7 @@ class SdlDrawBackend : public DrawBackend {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    bool created = false;  // made from an image, released by ReleaseTexture
   };
   struct CachedText {
     SDL_Texture* texture = nullptr;
