@@ -36,6 +36,10 @@ struct AppOptions {
   std::optional<double> debugScreenshotAt;  // take the debug screenshots at this game time
   bool debugOverlay = false;                // open the debug overlay at start
   bool autotest = false;                    // the composer presses Auto Test once built
+
+  // Level browser runs.
+  std::string browseFolder;  // "Levels", "Generated" or "Deleted"; "": as the hand-off record says
+  bool autoTestAll = false;  // press "Auto Test All" once the browser is built
 };
 
 inline constexpr int DEFAULT_WINDOW_WIDTH = 390;

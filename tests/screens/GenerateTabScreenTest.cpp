@@ -1,6 +1,7 @@
 // The composer's Generate tab in the application's loop, headless: the tab,
 // the Quilt button and "Generate Quilt" pressed where the panel draws them,
-// and the picture that arrives in the composer.
+// and the picture that arrives in the composer. With CAKEANTS_DOCS_DIR set the
+// frame is written there as the documentation's screenshot.
 #include <gtest/gtest.h>
 #include <unistd.h>  // Required for: getpid()
 
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include "composer/screen/ComposerScene.h"
+#include "core/Image.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Routine.h"
+#include "core/ScreenCapture.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
 
@@ -97,6 +101,19 @@ TEST(GenerateTabScreenTest, PressingGenerateReplacesThePicture) {
     return cubes > 100;
   });
 
+  // The frame with the quilt and the panel.
+  const char* docs = std::getenv("CAKEANTS_DOCS_DIR");
+  const fs::path shot = (docs ? fs::path(docs) : dir) / "composer_generate.png";
+  Image frame;
+  steps.push_back([&](InputState&) {
+    app.Context().capture->RequestCapture(shot.string());
+    app.Context().appRoutines->Start([](AppContext& c, Image& image) -> Routine {
+      co_await EndOfFrame{};
+      c.capture->CaptureFrame(image);
+    }(app.Context(), frame));
+  });
+  wait(2);
+
   std::size_t next = 0;
   app.SetInputInjector([&](InputState& in, std::int64_t) {
     if (next < steps.size())
@@ -108,6 +125,20 @@ TEST(GenerateTabScreenTest, PressingGenerateReplacesThePicture) {
   Log::SetStderrLevel(LogLevel::Info);
   EXPECT_EQ(next, steps.size());
   for (const std::string& failure : failures) ADD_FAILURE() << failure;
+  EXPECT_TRUE(fs::exists(shot));
+  // "Randomize" is drawn where the panel's layout puts it, in its colour (the
+  // generate button under the pointer is lit up).
+  const ComposerLayout layout = ComputeComposerLayout(1280, 720);
+  GeneratePanel quilt;
+  quilt.SelectGenerator(GeneratorKind::Quilt);
+  const ScreenRect button = quilt.Layout(layout.scrollArea.w - 16).randomize;
+  ASSERT_GT(frame.width, 0);
+  const std::uint8_t* p =
+      frame.Pixel(static_cast<int>(layout.Px(layout.scrollArea.x + 8 + 6)),
+                  static_cast<int>(layout.Px(layout.scrollArea.y + 8 + button.CenterY() - 8)));
+  EXPECT_NEAR(p[0] / 255.0f, RANDOMIZE_BUTTON.r, 0.03f);
+  EXPECT_NEAR(p[1] / 255.0f, RANDOMIZE_BUTTON.g, 0.03f);
+  EXPECT_NEAR(p[2] / 255.0f, RANDOMIZE_BUTTON.b, 0.03f);
   fs::remove_all(dir);
   ComposerBridge() = ComposerBridgeState{};
 }
