@@ -183,6 +183,7 @@ void ComposerScene::Update() {
   }
 
   manager.Update(dt, ReadKeys());
+  liveCheck.Update(manager.Document(), elapsed);
   if (uiReady && ImGui::GetCurrentContext()) DrawScreen();
 }
 
@@ -236,6 +237,10 @@ void ComposerScene::DrawTopBar() {
   ui.Button("autotest", "Auto Test", layout.autoTest, {0.6f, 0.5f, 0.2f, 1});
   if (ui.Button("save", "Save", layout.save, {0.3f, 0.5f, 0.7f, 1})) manager.OnSave();
   if (ui.Button("play", "Play", layout.play, {0.2f, 0.65f, 0.3f, 1})) manager.OnPlay();
+  // The live verdict sits under the right-hand buttons, in the bar's free row.
+  const ScreenRect verdict{layout.redo.x, layout.autoTest.y + layout.autoTest.h + 6.0f,
+                           layout.play.x + layout.play.w - layout.redo.x, layout.autoTest.h};
+  ui.Label(liveCheck.Verdict(), verdict, 0.9f);
 }
 
 void ComposerScene::DrawFooter() {
