@@ -180,7 +180,8 @@ void HudDrawing::DrawSettingsButton() {
   const RendererTextures& tex = r.Textures();
   if (tex.settingsBgTex != 0 && tex.settingsIconTex != 0) {
     r.DrawTexturedQuad(tex.settingsBgTex, GEAR.x, GEAR.y, GEAR.w, GEAR.h, WHITE);
-    r.DrawTexturedQuad(tex.settingsIconTex, GEAR.x + 4.0f, GEAR.y + 4.0f, GEAR.w - 8.0f, GEAR.h - 8.0f, WHITE);
+    r.DrawTexturedQuad(tex.settingsIconTex, GEAR.x + 4.0f, GEAR.y + 4.0f, GEAR.w - 8.0f, GEAR.h - 8.0f,
+                       WHITE);
     return;
   }
   r.FillRoundRect(GEAR.x, GEAR.y, GEAR.w, GEAR.h, PILL_R, GHOST_FILL);
@@ -221,7 +222,8 @@ void HudDrawing::DrawSpeedButton(const GameManager& gm) {
     const float bx = SPEED.x + 64.0f;
     const float by = SPEED.y - 1.0f;
     r.FillRoundRect(bx, by, 20.0f, 16.0f, 4.0f, AD_BADGE_FILL);
-    r.FillQuad({bx + 8.0f, by + 12.0f}, {bx + 8.0f, by + 4.0f}, {bx + 14.0f, by + 8.0f}, {bx + 14.0f, by + 8.0f}, WHITE);
+    r.FillQuad({bx + 8.0f, by + 12.0f}, {bx + 8.0f, by + 4.0f}, {bx + 14.0f, by + 8.0f},
+               {bx + 14.0f, by + 8.0f}, WHITE);
   }
 }
 
