@@ -63,10 +63,22 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
       if (manager) manager->Update();
     });
   }
+  if (ctx.focusChanged) {
+    focusToken = ctx.focusChanged->Subscribe([this](bool focused) {
+      if (manager) manager->OnApplicationFocus(focused);
+    });
+  }
+  if (ctx.pauseChanged) {
+    pauseToken = ctx.pauseChanged->Subscribe([this](bool paused) {
+      if (manager) manager->OnApplicationPause(paused);
+    });
+  }
 }
 
 PublisherServices::~PublisherServices() {
   if (ctx.frameUpdate) ctx.frameUpdate->Unsubscribe(frameToken);
+  if (ctx.focusChanged) ctx.focusChanged->Unsubscribe(focusToken);
+  if (ctx.pauseChanged) ctx.pauseChanged->Unsubscribe(pauseToken);
   // The manager's routines live on the application's runner; end them first.
   Varnet::SetBackend(nullptr);
   manager = nullptr;

@@ -33,6 +33,8 @@ class PublisherServices {
   std::unique_ptr<DesktopVarnetNative> native;
   VarnetManager* manager = nullptr;  // owned by the facade
   int frameToken = 0;
+  int focusToken = 0;
+  int pauseToken = 0;
 };
 
 }  // namespace cakeants

@@ -4,7 +4,7 @@
 
 #include "core/DrawBackend.h"
 
-#include "PlaceholderScene.h"
+#include "browser/LevelBrowserManager.h"
 #include "composer/screen/ComposerScene.h"
 #include "frontend/GameplayScene.h"
 #include "frontend/LoadingScreen.h"
@@ -38,7 +38,11 @@ void RegisterScenes(SceneManager& scenes, AppContext& /*ctx*/, const AppOptions&
   play.maxSimSeconds = options.maxSeconds;
   play.debugScreenshotAt = options.debugScreenshotAt;
   play.debugOverlay = options.debugOverlay;
-  scenes.Register("Loading", [](AppContext& c) { return std::make_unique<LoadingScreen>(c); });
+  scenes.Register("Loading", [noRender = options.noRender](AppContext& c) {
+    auto screen = std::make_unique<LoadingScreen>(c);
+    screen->SetDrawing(!noRender);
+    return screen;
+  });
   scenes.Register("MainMenu", [](AppContext& c) { return std::make_unique<MainMenuScreen>(c); });
   // The main menu with its settings popup open, for screenshots of the popup.
   scenes.Register("MainMenuSettings",
@@ -52,12 +56,11 @@ void RegisterScenes(SceneManager& scenes, AppContext& /*ctx*/, const AppOptions&
     ShapeWindow(c, true);
     return std::make_unique<ComposerScene>(c);
   });
-  // The level browser is not part of this build yet: its scene says so and
-  // leads back to play.
-  scenes.Register("LevelComposerLevels", [](AppContext& c) {
+  LevelBrowserManager::Options browser;
+  browser.autoTestAll = options.autoTestAll;
+  scenes.Register(LevelBrowserManager::SCENE_NAME, [browser](AppContext& c) {
     ShapeWindow(c, true);
-    return std::make_unique<PlaceholderScene>(c, "Level Browser", "not in this build yet - tap to play",
-                                              "Gameplay");
+    return std::make_unique<LevelBrowserManager>(c, browser);
   });
 }
 

@@ -17,6 +17,7 @@
 #include "game/AudioManager.h"
 #include "game/GameSettings.h"
 #include "game/Haptics.h"
+#include "game/LevelSequenceFile.h"
 #include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
@@ -124,6 +125,10 @@ int main(int argc, char** argv) {
   levelPaths.PersistentDir = ctx.persistentDir;
   LevelFileStore::Configure(levelPaths);
   if (app.OwnsPreferences()) LevelFileStore::RemoveLeftoverTemporaryFiles();
+  // The shipped level sequence is the settings block's default; a remote
+  // configuration may still replace it.
+  if (std::optional<std::string> sequence = LevelSequenceFile::Read(LevelSequenceFile::PathIn(ctx.dataDir)))
+    VarnetConfig::remoteConfig.levelSequence = *sequence;
 
   // Application-load hooks, once, before the first scene.
   GameSettings::Bind(ctx.prefs);
@@ -133,6 +138,7 @@ int main(int argc, char** argv) {
     GameSettings::Bind(nullptr);
     return refused;
   }
+  if (!options.browseFolder.empty()) ComposerBridge().BrowseFolder = options.browseFolder;
   AudioManager::AutoCreate(*ctx.audio);
   SdlRumbleHaptics rumble;
   Haptics::Bind(&rumble);

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "composer/ComposerDocument.h"
+#include "composer/GeneratePanel.h"
 #include "composer/GridEditor.h"
 #include "composer/PalettePanel.h"
 #include "composer/UndoHistory.h"
 #include "core/Color.h"
+#include "generators/GeometricGenerator.h"
 #include "model/LevelDef.h"
 
 namespace cakeants {
@@ -118,6 +120,22 @@ class ComposerManager {
   // Removes every palette entry whose key no cube cell uses; no snapshot.
   void RemoveUnusedColors();
 
+  // Picture tools of the footer (bodies in ComposerPictureTools.cpp). Each
+  // takes a snapshot before it changes the document; Center takes none when
+  // the picture is already centred, Outline none when there is nothing to outline.
+  // With "New Color" on, the key is a new palette colour made before the
+  // snapshot; otherwise the palette's selected key (nothing for the eraser).
+  std::string GetOrCreateColorKey();
+  void CenterObject();
+  void FillBackground();
+  void AddOutlineToObject();
+  void AddFrame();  // width from frameSizeField
+  void MergeSimilarColors();
+  void FillEmptyCells(int symmetryOrder);
+  void FillEmptyCellsGeo(GeoPattern pattern, std::int64_t seed);
+  void FillEmptyCellsTribal(std::int64_t seed);
+  void FillEmptyCellsPattern(std::string_view type, std::int64_t seed);
+
   // Accessors.
   int GetGridRows() const { return doc.Rows; }
   int GetGridCols() const { return doc.Cols; }
@@ -133,6 +151,8 @@ class ComposerManager {
   const std::string& LevelId() const { return levelId; }
   GridEditor& GetGridEditor() { return gridEditor; }
   PalettePanel& GetPalettePanel() { return palettePanel; }
+  // The Generate tab's values; the fill buttons read its symmetry and seed.
+  GeneratePanel& GetGeneratePanel() { return generatePanel; }
   Random& Rng();
 
   // The transient message at the bottom of the screen.
@@ -151,6 +171,9 @@ class ComposerManager {
   void WriteSizeFields();
   void MarkClean();
   void RebuildGridEditor();
+  // The fillers' common start: snapshot, a new colour with "New Color" on;
+  // false when the palette is empty.
+  bool BeginFill();
 
   ComposerHooks hooks;
   ComposerDocument doc;
@@ -165,6 +188,7 @@ class ComposerManager {
   float notificationFade = 0.0f;
   GridEditor gridEditor;
   PalettePanel palettePanel;
+  GeneratePanel generatePanel;
   // What the last save (or the opening) left on disk, for the unsaved marker.
   ComposerDocument cleanDoc;
   std::string cleanId;

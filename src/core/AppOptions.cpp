@@ -166,6 +166,18 @@ const std::vector<Flag>& Flags() {
          o.debugOverlay = true;
          return std::string();
        }},
+      {"--browse-folder", "FOLDER", "level browser: show Levels, Generated or Deleted",
+       [](AppOptions& o, std::string_view v) {
+         if (v != "Levels" && v != "Generated" && v != "Deleted")
+           return "bad value for --browse-folder: '" + std::string(v) + "' (expected Levels, Generated or Deleted)";
+         o.browseFolder = std::string(v);
+         return std::string();
+       }},
+      {"--autotest-all", "", "level browser: press Auto Test All once the screen is built",
+       [](AppOptions& o, std::string_view) {
+         o.autoTestAll = true;
+         return std::string();
+       }},
       {"--help", "", "show this help",
        [](AppOptions& o, std::string_view) {
          o.help = true;

@@ -35,6 +35,10 @@ struct AppOptions {
   bool summary = false;                     // print one JSON line when the run ends
   std::optional<double> debugScreenshotAt;  // take the debug screenshots at this game time
   bool debugOverlay = false;                // open the debug overlay at start
+
+  // Level browser runs.
+  std::string browseFolder;  // "Levels", "Generated" or "Deleted"; "": as the hand-off record says
+  bool autoTestAll = false;  // press "Auto Test All" once the browser is built
 };
 
 inline constexpr int DEFAULT_WINDOW_WIDTH = 390;

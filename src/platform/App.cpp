@@ -134,6 +134,8 @@ bool App::Init(std::string& error) {
   ctx.scenes = scenes.get();
   ctx.appRoutines = &appRoutines;
   ctx.frameUpdate = &frameUpdate;
+  ctx.focusChanged = &focusChanged;
+  ctx.pauseChanged = &pauseChanged;
   ctx.dataDir = paths.dataDir;
   ctx.persistentDir = paths.persistentDir;
   ctx.headless = headless;
@@ -164,6 +166,15 @@ void App::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) ctx.RequestQuit();
+    if (e.type == SDL_WINDOWEVENT) {
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focusChanged.Invoke(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focusChanged.Invoke(false); break;
+        case SDL_WINDOWEVENT_MINIMIZED: pauseChanged.Invoke(true); break;
+        case SDL_WINDOWEVENT_RESTORED: pauseChanged.Invoke(false); break;
+        default: break;
+      }
+    }
     ApplySdlEvent(input, e, scale);
   }
 }

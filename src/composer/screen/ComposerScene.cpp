@@ -183,6 +183,7 @@ void ComposerScene::Update() {
   }
 
   manager.Update(dt, ReadKeys());
+  liveCheck.Update(manager.Document(), elapsed);
   if (uiReady && ImGui::GetCurrentContext()) DrawScreen();
 }
 
@@ -236,19 +237,50 @@ void ComposerScene::DrawTopBar() {
   ui.Button("autotest", "Auto Test", layout.autoTest, {0.6f, 0.5f, 0.2f, 1});
   if (ui.Button("save", "Save", layout.save, {0.3f, 0.5f, 0.7f, 1})) manager.OnSave();
   if (ui.Button("play", "Play", layout.play, {0.2f, 0.65f, 0.3f, 1})) manager.OnPlay();
+  // The live verdict sits under the right-hand buttons, in the bar's free row.
+  const ScreenRect verdict{layout.redo.x, layout.autoTest.y + layout.autoTest.h + 6.0f,
+                           layout.play.x + layout.play.w - layout.redo.x, layout.autoTest.h};
+  ui.Label(liveCheck.Verdict(), verdict, 0.9f);
 }
 
 void ComposerScene::DrawFooter() {
   const Widgets ui(layout, 0, 0);
   ui.Fill(layout.footer, BAR);
-  // The picture tools and space fillers come with their own work; their
-  // buttons are here and do nothing yet.
-  for (const FooterButton& b : layout.pictureButtons) ui.Button(b.label, b.label, b.rect, b.color, 11.0f);
+  // Presses are acted on after drawing the row.
+  int picturePressed = -1;
+  for (int i = 0; i < static_cast<int>(layout.pictureButtons.size()); ++i) {
+    const FooterButton& b = layout.pictureButtons[static_cast<std::size_t>(i)];
+    if (ui.Button(b.label, b.label, b.rect, b.color, 11.0f)) picturePressed = i;
+  }
   ui.Field("framesize", manager.frameSizeField, layout.frameSizeField, ImGuiInputTextFlags_CharsDecimal);
   const Color newColor = manager.UseNewColor ? Color{0.3f, 0.7f, 0.4f, 1} : Color{0.35f, 0.35f, 0.4f, 1};
   if (ui.Button("newcolor", "New Color", layout.newColor, newColor, 10.0f))
     manager.UseNewColor = !manager.UseNewColor;
-  for (const FooterButton& b : layout.fillerButtons) ui.Button(b.label, b.label, b.rect, b.color, 11.0f);
+  int fillerPressed = -1;
+  for (int i = 0; i < static_cast<int>(layout.fillerButtons.size()); ++i) {
+    const FooterButton& b = layout.fillerButtons[static_cast<std::size_t>(i)];
+    if (ui.Button(b.label, b.label, b.rect, b.color, 11.0f)) fillerPressed = i;
+  }
+
+  switch (picturePressed) {
+    case 0: manager.CenterObject(); break;
+    case 1: manager.FillBackground(); break;
+    case 2: manager.AddOutlineToObject(); break;
+    case 3: manager.AddFrame(); break;
+    default: break;
+  }
+  // The fillers take the generate panel's symmetry and seed.
+  const GeneratePanel& panel = manager.GetGeneratePanel();
+  static constexpr const char* PATTERN_FILLS[] = {"mosaic", "pixel",   "maze",  "spiral",
+                                                  "wave",   "fractal", "celtic"};
+  if (fillerPressed == 0)
+    manager.FillEmptyCells(panel.GetSymmetryOrder());
+  else if (fillerPressed == 1)
+    manager.FillEmptyCellsGeo(GeoPattern::Random, panel.GetSeed());
+  else if (fillerPressed == 2)
+    manager.FillEmptyCellsTribal(panel.GetSeed());
+  else if (fillerPressed >= 3 && fillerPressed < 10)
+    manager.FillEmptyCellsPattern(PATTERN_FILLS[fillerPressed - 3], panel.GetSeed());
 }
 
 void ComposerScene::DrawGrid() {
@@ -412,8 +444,45 @@ void ComposerScene::DrawPaletteTab() {
 void ComposerScene::DrawGenerateTab() {
   if (BeginScrollArea("##generate", layout)) {
     const ImVec2 origin = ImGui::GetCursorScreenPos();
-    const Widgets ui(layout, layout.Units(origin.x), layout.Units(origin.y));
-    ui.Label("The pattern generators are not in this build yet.", {8, 6, layout.scrollArea.w - 16, 20});
+    // The panel's own 8-unit margin inside the scroll area.
+    constexpr float MARGIN = 8.0f;
+    const Widgets ui(layout, layout.Units(origin.x) + MARGIN, layout.Units(origin.y) + MARGIN);
+    GeneratePanel& panel = manager.GetGeneratePanel();
+    const GeneratePanelLayout tab = panel.Layout(layout.scrollArea.w - 2 * MARGIN);
+    // Presses are acted on after drawing: each one rebuilds the panel.
+    std::optional<GeneratorKind> selected;
+    std::optional<GeneratePanelLayout::ChoiceButton> chosen;
+    std::optional<GenerateField> edited;
+    for (int i = 0; i < GENERATOR_KIND_COUNT; ++i) {
+      const bool on = panel.State().generatorType == static_cast<GeneratorKind>(i);
+      const std::string name(GENERATOR_NAMES[static_cast<std::size_t>(i)]);
+      if (ui.Button(("gen" + name).c_str(), name, tab.generatorButtons[static_cast<std::size_t>(i)],
+                    on ? GENERATE_SELECTED : GENERATE_UNSELECTED))
+        selected = static_cast<GeneratorKind>(i);
+    }
+    for (const GeneratePanelLayout::Label& label : tab.labels)
+      ui.Label(label.text, label.rect, GENERATE_LABEL_OPACITY);
+    for (const GeneratePanelLayout::Field& field : tab.fields) {
+      const std::string id = "genfield" + std::to_string(static_cast<int>(field.field));
+      if (ui.Field(id.c_str(), panel.FieldText(field.field), field.rect)) edited = field.field;
+    }
+    for (const GeneratePanelLayout::ChoiceButton& choice : tab.choices) {
+      const std::string id =
+          "genchoice" + std::to_string(static_cast<int>(choice.choice)) + "_" + std::to_string(choice.value);
+      if (ui.Button(id.c_str(), std::to_string(choice.value), choice.rect,
+                    choice.selected ? GENERATE_SELECTED : GENERATE_UNSELECTED))
+        chosen = choice;
+    }
+    const bool generate = ui.Button("generate", panel.GenerateLabel(), tab.generate, GENERATE_BUTTON);
+    const bool randomize = ui.Button("randomize", "Randomize", tab.randomize, RANDOMIZE_BUTTON);
+    ImGui::SetCursorPos(ImVec2(0, layout.Px(tab.height + MARGIN)));
+    ImGui::Dummy(ImVec2(1, 1));
+
+    if (edited) panel.EndEdit(*edited);
+    if (selected) panel.SelectGenerator(*selected);
+    if (chosen) panel.Choose(chosen->choice, chosen->value);
+    if (generate) panel.OnGenerate(manager);
+    if (randomize) panel.Randomize(manager, manager.Rng());
   }
   ImGui::EndChild();
 }

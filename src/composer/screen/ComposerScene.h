@@ -9,6 +9,7 @@
 
 #include "composer/ComposerLayout.h"
 #include "composer/ComposerManager.h"
+#include "composer/LiveCheck.h"
 #include "core/Scene.h"
 
 namespace cakeants {
@@ -27,6 +28,8 @@ class ComposerScene : public Scene {
 
   ComposerManager& Manager() { return manager; }
   const ComposerLayout& Layout() const { return layout; }
+  // The top bar's solvability verdict, refreshed after each edit.
+  LiveCheck& Check() { return liveCheck; }
 
  private:
   ComposerKeys ReadKeys() const;
@@ -43,6 +46,7 @@ class ComposerScene : public Scene {
 
   ComposerManager manager;
   ComposerLayout layout;
+  LiveCheck liveCheck;
   float elapsed = 0.0f;
   bool gridBuilt = false;
   bool uiReady = false;
