@@ -152,6 +152,11 @@ const std::vector<Flag>& Flags() {
          o.summary = true;
          return std::string();
        }},
+      {"--print-outbox", "", "list the analytics events not yet delivered (one JSON line each) and exit",
+       [](AppOptions& o, std::string_view) {
+         o.printOutbox = true;
+         return std::string();
+       }},
       {"--debug-screenshot-at", "SECONDS", "take the debug screenshots after this many seconds of play",
        [](AppOptions& o, std::string_view v) {
          double s = 0.0;

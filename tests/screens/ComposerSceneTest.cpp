@@ -273,7 +273,9 @@ TEST(ComposerScreenshotsTest, StacksColorsAndWaterTabsDrawFromTheDocument) {
   options.height = 720;
   options.mute = true;
   options.seed = 3;
-  options.persistentDir = (out / "persistent").string();
+  const fs::path persistent =
+      fs::temp_directory_path() / ("composer-shots-prefs-" + std::to_string(::getpid()));
+  options.persistentDir = persistent.string();
   options.dataDir = CAKEANTS_ASSETS_DIR;
   options.frames = 200;
   Log::SetStderrLevel(LogLevel::Error);
@@ -381,6 +383,7 @@ TEST(ComposerScreenshotsTest, StacksColorsAndWaterTabsDrawFromTheDocument) {
                             layout.gridPanel.y + riverCell.y + riverCell.size / 2);
   EXPECT_TRUE(near(water, ComposerManager::WATER_COLOR)) << water.r << " " << water.g << " " << water.b;
   if (!docs) fs::remove_all(out);
+  fs::remove_all(persistent);
   ComposerBridge() = ComposerBridgeState{};
 }
 
