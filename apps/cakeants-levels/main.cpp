@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ComposerCommands.h"
 #include "GenerateCommand.h"
 #include "core/Log.h"
 #include "core/Rounding.h"
@@ -46,7 +47,7 @@ const char* const USAGE =
     "      -j N tests N files at once (default: one per core); lines keep the\n"
     "      order of the arguments, and a terminal shows progress on stderr.\n"
     "  cakeants-levels preview FILE.json --out PICTURE.png [--max W H]\n"
-    "  cakeants-levels inspect FILE.json\n" CAKEANTS_GENERATE_USAGE
+    "  cakeants-levels inspect FILE.json\n" CAKEANTS_GENERATE_USAGE CAKEANTS_COMPOSER_USAGE
     "options (anywhere):\n"
     "  --data-dir DIR        level folder tree is DIR/Resources/<folder> (env CAKEANTS_DATA_DIR)\n"
     "  --persistent-dir DIR  user levels are DIR/Levels (env CAKEANTS_PERSISTENT_DIR)\n"
@@ -441,5 +442,7 @@ int main(int argc, char** argv) {
   if (command == "preview") return RunPreview(rest);
   if (command == "inspect") return RunInspect(rest);
   if (command == "generate") return RunGenerate(rest);
+  if (command == "check") return RunCheck(rest);
+  if (command == "edit") return RunEdit(rest);
   return UsageError("unknown command " + command);
 }

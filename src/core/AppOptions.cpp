@@ -152,6 +152,11 @@ const std::vector<Flag>& Flags() {
          o.summary = true;
          return std::string();
        }},
+      {"--print-outbox", "", "list the analytics events not yet delivered (one JSON line each) and exit",
+       [](AppOptions& o, std::string_view) {
+         o.printOutbox = true;
+         return std::string();
+       }},
       {"--debug-screenshot-at", "SECONDS", "take the debug screenshots after this many seconds of play",
        [](AppOptions& o, std::string_view v) {
          double s = 0.0;
@@ -166,10 +171,16 @@ const std::vector<Flag>& Flags() {
          o.debugOverlay = true;
          return std::string();
        }},
+      {"--autotest", "", "level composer: press Auto Test once the screen is built",
+       [](AppOptions& o, std::string_view) {
+         o.autotest = true;
+         return std::string();
+       }},
       {"--browse-folder", "FOLDER", "level browser: show Levels, Generated or Deleted",
        [](AppOptions& o, std::string_view v) {
          if (v != "Levels" && v != "Generated" && v != "Deleted")
-           return "bad value for --browse-folder: '" + std::string(v) + "' (expected Levels, Generated or Deleted)";
+           return "bad value for --browse-folder: '" + std::string(v) +
+                  "' (expected Levels, Generated or Deleted)";
          o.browseFolder = std::string(v);
          return std::string();
        }},
