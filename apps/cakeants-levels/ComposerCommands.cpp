@@ -9,6 +9,7 @@
 #include <random>
 
 #include "composer/ComposerManager.h"
+#include "core/Numbers.h"
 #include "core/Random.h"
 #include "levels/LevelFileStore.h"
 
@@ -24,15 +25,6 @@ int Usage(const std::string& command, const std::string& problem) {
                CAKEANTS_COMPOSER_USAGE);
   return EXIT_BAD_INPUT;
 }
-
-std::optional<int> ParseInt(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
 std::vector<std::string> SplitColons(const std::string& word) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -84,8 +76,10 @@ int RunCheck(const std::vector<std::string>& args) {
     const AutoTestResult& result = *doc.manager.Popup();
     allCompletable = allCompletable && result.Success;
     if (json) {
-      nlohmann::ordered_json line = {{"file", file}, {"success", result.Success}, {"message", result.Message}};
-      line["sample"] = result.Success ? nlohmann::ordered_json(result.AutoPlayPath) : nlohmann::ordered_json(nullptr);
+      nlohmann::ordered_json line = {
+          {"file", file}, {"success", result.Success}, {"message", result.Message}};
+      line["sample"] =
+          result.Success ? nlohmann::ordered_json(result.AutoPlayPath) : nlohmann::ordered_json(nullptr);
       std::cout << line.dump() << "\n";
     } else {
       std::cout << (first ? "" : "\n") << "== " << file << "\n" << result.Message << "\n";
@@ -130,7 +124,7 @@ int RunEdit(const std::vector<std::string>& args) {
     for (std::size_t p = 1; p < parts.size(); ++p) {
       const bool colorArg = (name == "split" && p == 2) || (name == "merge" && p == 1);
       if (colorArg) continue;
-      const std::optional<int> v = ParseInt(parts[p]);
+      const std::optional<int> v = ParseInteger<int>(parts[p]);
       if (!v) return Usage("edit", "operation " + arg + ": \"" + parts[p] + "\" is not an integer");
       values.push_back(*v);
     }
