@@ -14,7 +14,7 @@
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "levels/LevelPreview.h"
-#include "platform/PngFile.h"
+#include "core/PngFile.h"
 
 namespace cakeants {
 namespace {

@@ -12,7 +12,7 @@
 #include "generators/GeneratePanelState.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelPreview.h"
-#include "platform/PngFile.h"
+#include "core/PngFile.h"
 
 namespace cakeants {
 

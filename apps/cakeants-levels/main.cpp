@@ -25,7 +25,7 @@
 #include "levels/LevelAutoTester.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelPreview.h"
-#include "platform/PngFile.h"
+#include "core/PngFile.h"
 #include "sim/AntBoxSystem.h"
 #include "sim/CakeSystem.h"
 

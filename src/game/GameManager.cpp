@@ -60,6 +60,10 @@ const RemoteGameConfig& GameManager::Config() const {
   return services.config ? *services.config : VarnetConfig::remoteConfig;
 }
 
+bool GameManager::SpeedButtonShown() const {
+  return levelManager && levelManager->LevelNumber() >= Config().speedBoostMinLevel;
+}
+
 double GameManager::Now() const {
   return services.clock ? services.clock->UnixTime() : SystemUnixTime();
 }
@@ -233,7 +237,7 @@ void GameManager::HandleInput() {
     return;
   }
   if (hooks.IsSettingsOpen && hooks.IsSettingsOpen()) return;
-  if (levelManager->LevelNumber() >= config.speedBoostMinLevel && speedBtn.Contains(p)) {
+  if (SpeedButtonShown() && speedBtn.Contains(p)) {
     ToggleSpeedBoost();
     return;
   }

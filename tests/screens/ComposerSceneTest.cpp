@@ -504,3 +504,122 @@ TEST(ComposerAutoPlayTest, AutoPlayWinsInPlayAndComesBack) {
 
 }  // namespace
 }  // namespace cakeants
+
+namespace cakeants {
+namespace {
+
+// The tabs' controls answer presses at the rectangles the layout gives them.
+TEST(ComposerTabsTest, ControlsAnswerAtTheirLayoutRectangles) {
+  ComposerBridge() = ComposerBridgeState{};
+  const fs::path dir = fs::temp_directory_path() / ("composer-tabs-" + std::to_string(::getpid()));
+  AppOptions options;
+  options.headless = true;
+  options.width = 1280;
+  options.height = 720;
+  options.mute = true;
+  options.seed = 4;
+  options.persistentDir = (dir / "persistent").string();
+  options.dataDir = CAKEANTS_ASSETS_DIR;
+  options.frames = 400;
+  Log::SetStderrLevel(LogLevel::Error);
+  App app(options);
+  std::string error;
+  ASSERT_TRUE(app.Init(error)) << error;
+  ComposerScene* scene = nullptr;
+  app.Scenes().Register("LevelComposer", [&](AppContext& c) {
+    auto s = std::make_unique<ComposerScene>(c);
+    scene = s.get();
+    return s;
+  });
+
+  InputStatePointer pointer;
+  std::vector<std::function<void(InputState&)>> steps;
+  auto wait = [&](int frames) {
+    for (int i = 0; i < frames; ++i) steps.push_back([](InputState&) {});
+  };
+  auto inScroll = [&](ScreenRect r) {
+    r.x += scene->Layout().scrollArea.x;
+    r.y += scene->Layout().scrollArea.y;
+    return r;
+  };
+  auto click = [&](std::function<ScreenRect()> rect) {
+    steps.push_back([&, rect](InputState& in) {
+      const ComposerLayout& l = scene->Layout();
+      pointer.Down(in, l.Px(rect().CenterX()), l.Px(rect().CenterY()));
+    });
+    steps.push_back([&, rect](InputState& in) {
+      const ComposerLayout& l = scene->Layout();
+      pointer.Up(in, l.Px(rect().CenterX()), l.Px(rect().CenterY()));
+    });
+    wait(1);
+  };
+  std::vector<std::string> failures;
+  auto check = [&](std::string what, std::function<bool()> ok) {
+    steps.push_back([&failures, what, ok](InputState&) {
+      if (!ok()) failures.push_back(what);
+    });
+  };
+  auto stacksTab = [&] { return ComputeStacksTabLayout(scene->Layout().scrollArea.w, 3); };
+
+  wait(6);
+  ComposerManager* m = nullptr;
+  steps.push_back([&](InputState&) {
+    m = &scene->Manager();
+    for (int c = 0; c < 5; ++c) m->GetGrid()[0][c] = "blue";
+  });
+  click([&] { return inScroll(stacksTab().autoFill); });
+  check("Auto-fill filled the stacks", [&] {
+    return m->GetStacks()[0] == AntStackEdit{{"blue", 2, false, 0}} && m->UndoCount() == 1;
+  });
+  click([&] { return inScroll(stacksTab().addStack); });
+  check("+ added a stack", [&] { return m->GetStacks().size() == 4; });
+  click(
+      [&] { return inScroll(ComputeStacksTabLayout(scene->Layout().scrollArea.w, 4).BoxRow(0, 0).secret); });
+  check("S marked the box secret", [&] { return m->GetStacks()[0][0].Secret; });
+  click([&] { return inScroll(ComputeStacksTabLayout(scene->Layout().scrollArea.w, 4).AddBox(3, 0)); });
+  check("+ Box added a box", [&] { return m->GetStacks()[3] == AntStackEdit{{"blue", 10, false, 0}}; });
+
+  click([&] { return scene->Layout().tabs[1]; });
+  check("the Colors tab", [&] { return m->ActiveTab() == TAB_COLORS; });
+  click([&] { return inScroll(ComputePaletteTabLayout(scene->Layout().scrollArea.w).addColor); });
+  check("+ Add Color appended color2 and selected it", [&] {
+    return m->GetPaletteColors().size() == 2 && m->GetPaletteColors()[1].Key == "color2" &&
+           m->GetSelectedColorKey() == "color2";
+  });
+  click([&] { return inScroll(ComputePaletteTabLayout(scene->Layout().scrollArea.w).Entry(0).swatch); });
+  check("a click on an entry selects it", [&] { return m->GetSelectedColorKey() == "blue"; });
+  click([&] { return inScroll(ComputePaletteTabLayout(scene->Layout().scrollArea.w).Entry(1).remove); });
+  check("X removed the entry", [&] { return m->GetPaletteColors().size() == 1; });
+
+  click([&] { return scene->Layout().tabs[3]; });
+  click([&] { return inScroll(ComputeWaterTabLayout(scene->Layout().scrollArea.w).plus); });
+  click([&] { return inScroll(ComputeWaterTabLayout(scene->Layout().scrollArea.w).eraser); });
+  check("size + and the eraser", [&] { return m->WaterBrushSize == 5 && !m->WaterBrushActive; });
+  click([&] { return inScroll(ComputeWaterTabLayout(scene->Layout().scrollArea.w).presets[1]); });
+  check("H-Line (Middle)", [&] { return m->GetGrid()[10][0] == "WATER" && m->GetGrid()[10][20] == "WATER"; });
+  click([&] { return scene->Layout().undo; });
+  check("the Undo button", [&] { return m->GetGrid()[10][0].empty(); });
+  click([&] { return scene->Layout().redo; });
+  check("the Redo button", [&] { return m->GetGrid()[10][0] == "WATER"; });
+
+  std::size_t next = 0;
+  app.SetInputInjector([&](InputState& in, std::int64_t) {
+    if (next < steps.size())
+      steps[next++](in);
+    else
+      app.Context().RequestQuit();
+  });
+  EXPECT_EQ(app.Run("LevelComposer"), 0);
+  Log::SetStderrLevel(LogLevel::Info);
+  EXPECT_EQ(next, steps.size());
+  EXPECT_TRUE(failures.empty()) << [&] {
+    std::string all;
+    for (const std::string& f : failures) all += f + "\n";
+    return all;
+  }();
+  ComposerBridge() = ComposerBridgeState{};
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace cakeants
