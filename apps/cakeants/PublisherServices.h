@@ -11,6 +11,7 @@
 #include "platform/CurlHttpClient.h"
 #include "services/DesktopVarnetNative.h"
 #include "services/VarnetBuildSettings.h"
+#include "services/VarnetEventOutbox.h"
 #include "services/VarnetManager.h"
 
 namespace cakeants {
@@ -30,6 +31,7 @@ class PublisherServices {
   // The services' own generator: the engine's shared one drives play, and a
   // request id or a first device id must not shift it.
   Random random;
+  std::unique_ptr<VarnetEventOutbox> outbox;
   std::unique_ptr<DesktopVarnetNative> native;
   VarnetManager* manager = nullptr;  // owned by the facade
   int frameToken = 0;

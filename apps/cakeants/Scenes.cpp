@@ -4,7 +4,7 @@
 
 #include "core/DrawBackend.h"
 
-#include "PlaceholderScene.h"
+#include "browser/LevelBrowserManager.h"
 #include "composer/screen/ComposerScene.h"
 #include "frontend/GameplayScene.h"
 #include "frontend/LoadingScreen.h"
@@ -52,16 +52,19 @@ void RegisterScenes(SceneManager& scenes, AppContext& /*ctx*/, const AppOptions&
     return std::make_unique<GameplayScene>(c, play, report);
   });
 
-  scenes.Register("LevelComposer", [](AppContext& c) {
+  // --autotest presses Auto Test in the first composer scene only.
+  auto autotest = std::make_shared<bool>(options.autotest);
+  scenes.Register("LevelComposer", [autotest](AppContext& c) {
     ShapeWindow(c, true);
-    return std::make_unique<ComposerScene>(c);
+    auto scene = std::make_unique<ComposerScene>(c, *autotest);
+    *autotest = false;
+    return scene;
   });
-  // The level browser is not part of this build yet: its scene says so and
-  // leads back to play.
-  scenes.Register("LevelComposerLevels", [](AppContext& c) {
+  LevelBrowserManager::Options browser;
+  browser.autoTestAll = options.autoTestAll;
+  scenes.Register(LevelBrowserManager::SCENE_NAME, [browser](AppContext& c) {
     ShapeWindow(c, true);
-    return std::make_unique<PlaceholderScene>(c, "Level Browser", "not in this build yet - tap to play",
-                                              "Gameplay");
+    return std::make_unique<LevelBrowserManager>(c, browser);
   });
 }
 

@@ -35,6 +35,12 @@ struct AppOptions {
   bool summary = false;                     // print one JSON line when the run ends
   std::optional<double> debugScreenshotAt;  // take the debug screenshots at this game time
   bool debugOverlay = false;                // open the debug overlay at start
+  bool printOutbox = false;                 // list the undelivered analytics events and exit
+  bool autotest = false;                    // the composer presses Auto Test once built
+
+  // Level browser runs.
+  std::string browseFolder;  // "Levels", "Generated" or "Deleted"; "": as the hand-off record says
+  bool autoTestAll = false;  // press "Auto Test All" once the browser is built
 };
 
 inline constexpr int DEFAULT_WINDOW_WIDTH = 390;
