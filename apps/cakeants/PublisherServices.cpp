@@ -6,6 +6,7 @@
 
 #include "core/Log.h"
 #include "core/Random.h"
+#include "core/SceneManager.h"
 #include "core/SystemInfo.h"
 #include "services/Varnet.h"
 #include "services/VarnetLocalization.h"
@@ -63,6 +64,9 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   }
   env.systemLanguage = SystemLanguageFromCode(language);
   env.build = std::move(build);
+  env.activeSceneName = [&context] {
+    return context.scenes ? std::string(context.scenes->ActiveSceneName()) : std::string();
+  };
 
   auto owned = std::make_unique<VarnetManager>(std::move(env));
   manager = owned.get();
