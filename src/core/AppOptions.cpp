@@ -166,6 +166,20 @@ const std::vector<Flag>& Flags() {
          o.debugOverlay = true;
          return std::string();
        }},
+      {"--ads", "watch|close|none",
+       "test ads: watch each to the end, close each as soon as it can be closed, or none (no ad is "
+       "shown, rewarded offers are declined; the headless default). In a window the player answers them",
+       [](AppOptions& o, std::string_view v) {
+         if (v == "watch")
+           o.ads = AdsMode::Watch;
+         else if (v == "close")
+           o.ads = AdsMode::Close;
+         else if (v == "none")
+           o.ads = AdsMode::None;
+         else
+           return "bad value for --ads: '" + std::string(v) + "' (expected watch, close or none)";
+         return std::string();
+       }},
       {"--help", "", "show this help",
        [](AppOptions& o, std::string_view) {
          o.help = true;

@@ -54,6 +54,12 @@ class Varnet {
   static bool noAds();
   static bool InterstitialAvailable(std::string_view placement);
   static bool RewardedAvailable(std::string_view placement);
+  // When noAds: onClosed at once and false.
+  static bool ShowInterstitial(std::string_view placement, std::function<void()> onClosed, bool showAlways);
+  static void ShowBanner();
+  static void HideBanner();
+  static void StopBannerAutoRefresh();
+  static void StartBannerAutoRefresh();
   // Unix seconds from the publisher's server, or -1.
   static int GetServerTime();
   static void CrashCustomKey(std::string_view key, std::string_view value);

@@ -17,6 +17,7 @@
 #include "core/Random.h"
 #include "services/IRemoteGameConfig.h"
 #include "services/StringExtensions.h"
+#include "services/VarnetAds.h"
 #include "services/VarnetNativeLayer.h"
 
 namespace cakeants {
@@ -39,6 +40,7 @@ std::string WrapLevelContext(std::string_view context) {
 VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(environment)), remote(*this) {}
 
 VarnetManager::~VarnetManager() {
+  VarnetAds::Detach(*this);
   if (env.routines) {
     for (const RoutineHandle handle : routines) env.routines->Stop(handle);
   }
@@ -107,6 +109,8 @@ void VarnetManager::Init(std::string_view gameIdText, IRemoteGameConfig* remoteG
   firstGameInstallTime = prefs.GetInt("varnet_init_install_time");
 
   varnetSavePath = (std::filesystem::path(env.persistentDir) / VarnetSavedSettings::FILE_NAME).string();
+  VarnetAds::Attach(*this);
+  VarnetAds::LoadRevenueData();
   LoadSettings();
 
   deviceId = prefs.GetString("varnet_deviceId");
@@ -173,7 +177,7 @@ Routine VarnetManager::StartupRoutine() {
   }
   CrashCustomKey("adjust_init", "");
   if (!remote.gameSettings.facebook_id.empty()) native.InitializeFB();
-  // The ads manager starts here once it exists; until then no ad is ever shown.
+  VarnetAds::Init();
 
   CleanUpOldConfigCopies();
 
@@ -333,7 +337,8 @@ std::string VarnetManager::GetLocalizedText(std::string_view key, const VarnetLo
 }
 
 void VarnetManager::SendEventFull(std::string_view eventName, int level, int stage, std::string_view context,
-                                  std::string_view placement, bool batchMode) {
+                                  std::string_view placement, bool batchMode, std::string_view networkName,
+                                  std::string_view networkPlacementID, double revenue) {
   if (!initialized || eventName.empty() || !env.native || remote.gameInternalSettings.events_disable_all)
     return;
   std::string text(context);
@@ -367,14 +372,14 @@ void VarnetManager::SendEventFull(std::string_view eventName, int level, int sta
   payload["external_device_id"] = externalDeviceId;
   payload["source_app_id"] = sourceAppId;
   payload["placement"] = placement;
-  payload["ad_network"] = "";
-  payload["network_placement_id"] = "";
+  payload["ad_network"] = networkName;
+  payload["network_placement_id"] = networkPlacementID;
   payload["init_app_ver"] = firstGameInstallAppVersion;
   payload["init_ts"] = firstGameInstallTime;
   payload["bundle_id"] = env.build.bundleId;
   payload["sdk_version"] = VarnetVersion();
   payload["play_time"] = env.prefs->GetInt("varnet_play_time");
-  payload["revenue"] = 0.0;
+  payload["revenue"] = revenue;
   payload["install_store"] = installStore;
   payload["batch_mode"] = batchMode;
   // Cutting at a byte count may split a character; replace rather than fail.
@@ -390,6 +395,21 @@ void VarnetManager::SendEvent(std::string_view eventName, std::string_view conte
 
 void VarnetManager::SendEvent(std::string_view eventName, int level, int stage, std::string_view context) {
   SendEventFull(eventName, level, stage, context, "", true);
+}
+
+void VarnetManager::SendAdEvent(std::string_view eventName, std::string_view placement,
+                                std::string_view context, bool batchMode) {
+  if (!env.prefs) return;
+  SendEventFull(eventName, env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"), context,
+                placement, batchMode);
+}
+
+void VarnetManager::SendAdEvent(std::string_view eventName, std::string_view placement,
+                                std::string_view networkName, std::string_view networkPlacementID,
+                                double revenue, std::string_view context, bool batchMode) {
+  if (!env.prefs) return;
+  SendEventFull(eventName, env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"), context,
+                placement, batchMode, networkName, networkPlacementID, revenue);
 }
 
 Routine VarnetManager::SendAfterInitRoutine(std::string eventName, std::string context) {
@@ -452,13 +472,16 @@ void VarnetManager::CrashCustomKey(std::string_view key, std::string_view value)
   if (env.native) env.native->CrashCustomKey(key, value);
 }
 
-bool VarnetManager::ShowInterstitial(std::string_view, bool) {
-  // No ads manager in this build: an interstitial is always declined.
-  return false;
+bool VarnetManager::ShowInterstitial(std::string_view placement, bool showAlways) {
+  if (noAds) return false;
+  return VarnetAds::ShowInterstitial(placement, nullptr, showAlways);
 }
 
 void VarnetManager::ShowRewarded(std::string_view placement, RewardedCallback onResult) {
-  Log::Info("[Varnet] No rewarded ad for placement \"" + std::string(placement) + "\"");
+  if (VarnetAds::Attached()) {
+    VarnetAds::ShowRewarded(placement, std::move(onResult));
+    return;
+  }
   if (onResult) onResult(false);
 }
 
@@ -480,6 +503,7 @@ void VarnetManager::NoAds() {
   noAds = true;
   if (env.prefs) env.prefs->SetInt("varnet_noads", 1);
   SaveSettings();
+  VarnetAds::HideBanner();
   SendEventAfterInit("enable_noads", "");
 }
 
@@ -487,6 +511,11 @@ void VarnetManager::DisableNoAds() {
   noAds = false;
   if (env.prefs) env.prefs->SetInt("varnet_noads", 0);
   SaveSettings();
+  // Before the ads have started their start routine sees the cleared flag itself.
+  if (VarnetAds::state().started) {
+    if (remote.gameInternalSettings.interstitial_enabled) VarnetAds::InitInterstitial();
+    if (VarnetAds::IsBannerEnabled()) VarnetAds::InitializeBanner();
+  }
   SendEventAfterInit("disable_noads", "");
 }
 

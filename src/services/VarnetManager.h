@@ -22,6 +22,9 @@
 
 namespace cakeants {
 
+class AdMediationSdk;
+class AdQualitySdk;
+class AdRevenueReports;
 class Clock;
 class HttpClient;
 class PreferenceStore;
@@ -44,6 +47,10 @@ struct VarnetEnvironment {
   std::string uniqueDeviceId;  // "" lets the manager make one
   VarnetLanguages systemLanguage = VarnetLanguages::English;
   VarnetBuildSettings build;
+  // The ads' SDKs; without a mediation SDK no ad is ever shown.
+  AdMediationSdk* mediation = nullptr;
+  AdQualitySdk* adQuality = nullptr;
+  AdRevenueReports* adReports = nullptr;
 };
 
 class VarnetManager : public VarnetBackend {
@@ -96,6 +103,12 @@ class VarnetManager : public VarnetBackend {
   // Event operations (level and stage default to the saved ones).
   void SendEvent(std::string_view eventName, std::string_view context, bool batchMode = true);
   void SendEvent(std::string_view eventName, int level, int stage, std::string_view context);
+  // Ad events: the saved level and stage, the placement and the ad's network and revenue.
+  void SendAdEvent(std::string_view eventName, std::string_view placement, std::string_view context,
+                   bool batchMode);
+  void SendAdEvent(std::string_view eventName, std::string_view placement, std::string_view networkName,
+                   std::string_view networkPlacementID, double revenue, std::string_view context,
+                   bool batchMode);
   // Waits until the services have started, then sends.
   void SendEventAfterInit(std::string eventName, std::string context);
   void StageStart(int level, int stage, std::string_view context);
@@ -159,7 +172,8 @@ class VarnetManager : public VarnetBackend {
   int NowUnix() const;
   // The funnel every event goes through.
   void SendEventFull(std::string_view eventName, int level, int stage, std::string_view context,
-                     std::string_view placement, bool batchMode);
+                     std::string_view placement, bool batchMode, std::string_view networkName = {},
+                     std::string_view networkPlacementID = {}, double revenue = 0.0);
   void CleanUpOldConfigCopies();
   std::string NewDeviceId();
 
