@@ -95,6 +95,7 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
     env.mediation = adNetwork.get();
     env.adQuality = adQuality.get();
     env.adReports = adReports.get();
+    env.fallbackAdUnits = TestAdNetwork::DefaultUnits();
   }
 
   auto owned = std::make_unique<VarnetManager>(std::move(env));

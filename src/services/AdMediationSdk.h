@@ -73,6 +73,10 @@ struct AdCallbacks {
 
 enum class BannerPosition { TopCenter, BottomCenter };
 
+struct AdUnitIds {
+  std::string banner, interstitial, rewarded;
+};
+
 class AdMediationSdk {
  public:
   virtual ~AdMediationSdk() = default;

@@ -75,6 +75,9 @@ class TestAdNetwork : public AdMediationSdk {
 
   TestAdNetwork(TestAdNetworkSettings settings, const Clock& clock, std::uint64_t seed);
 
+  // The units the desktop build uses when the remote configuration names none.
+  static AdUnitIds DefaultUnits() { return {"test-banner", "test-interstitial", "test-rewarded"}; }
+
   // Once per frame: the run's answer to a shown ad, then every callback that is due.
   void Update();
 

@@ -437,9 +437,10 @@ Routine StartRoutine() {
   co_await WaitUntil([] { return Remote().initialized; });
   VarnetAds::State& s = S();
   const VarnetAdsInternals& units = Remote().adsInternalSettings;
-  s._bannerAdUnits = units.banner_id;
-  s._interstitialAdUnits = units.interstitial_id;
-  s._rewardedVideoAdUnits = units.rewarded_id;
+  const AdUnitIds& fallback = Env().fallbackAdUnits;
+  s._bannerAdUnits = !units.banner_id.empty() ? units.banner_id : fallback.banner;
+  s._interstitialAdUnits = !units.interstitial_id.empty() ? units.interstitial_id : fallback.interstitial;
+  s._rewardedVideoAdUnits = !units.rewarded_id.empty() ? units.rewarded_id : fallback.rewarded;
 
   InitializeAdQuality();
   if (s.adQualityEnabled) co_await WaitUntil([] { return S().adQualityInitialized; });

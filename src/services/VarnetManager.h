@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Routine.h"
+#include "services/AdMediationSdk.h"
 #include "services/VarnetBackend.h"
 #include "services/VarnetBuildSettings.h"
 #include "services/VarnetLocalization.h"
@@ -22,7 +23,6 @@
 
 namespace cakeants {
 
-class AdMediationSdk;
 class AdQualitySdk;
 class AdRevenueReports;
 class Clock;
@@ -51,6 +51,9 @@ struct VarnetEnvironment {
   AdMediationSdk* mediation = nullptr;
   AdQualitySdk* adQuality = nullptr;
   AdRevenueReports* adReports = nullptr;
+  // Units the ads use for a format the remote configuration names none for
+  // (the desktop test network's own); empty: that format stays off.
+  AdUnitIds fallbackAdUnits;
 };
 
 class VarnetManager : public VarnetBackend {
