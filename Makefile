@@ -1,10 +1,12 @@
 # Entry points for people and CI. `make run` and `make test` each install what
 # is missing, configure and build first, so each works alone on a fresh machine.
-.PHONY: setup configure build run test bench asan debug clean format
+.PHONY: setup configure build run test bench asan debug fuzz clean format
 
 JOBS ?= $(shell nproc)
 BUILD := build
 RUN_ARGS ?=
+# Seconds each fuzz target runs for in `make fuzz`.
+FUZZ_SECONDS ?= 600
 
 setup:
 	@bash scripts/setup.sh
@@ -33,8 +35,16 @@ asan: setup
 	cmake --preset asan && cmake --build build-asan -j $(JOBS) && \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp bash scripts/run-tests.sh build-asan
 
+# Builds the libFuzzer targets with clang and both sanitizers, then runs each
+# for FUZZ_SECONDS, one after another. Inputs that crash, leak or take over a
+# second are written to tests/data/fuzz/<target>/, where `make test` replays them.
+fuzz:
+	@bash scripts/setup.sh --fuzz
+	cmake --preset fuzz && cmake --build build-fuzz -j $(JOBS) --target cakeants_fuzz_targets
+	bash scripts/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 format:
 	find src apps tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-fuzz

@@ -28,6 +28,9 @@ class NullDrawBackend : public DrawBackend {
     w = h = 64;
     return withTextures;
   }
+  TextureId CreateTexture(const Image&) override { return ++nextTexture; }
+  bool UpdateTexture(TextureId, const Image&) override { return true; }
+  void ReleaseTexture(TextureId) override {}
   void DrawText(std::string_view, float, float, const TextStyle&) override {}
   void MeasureText(std::string_view, const TextStyle&, int& w, int& h) override { w = h = 0; }
   bool HasFont(std::string_view) override { return withTextures; }

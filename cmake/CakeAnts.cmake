@@ -1,21 +1,33 @@
 # Shared build helpers: warnings, sanitizers, and one library per source folder.
 
 add_library(cakeants_warnings INTERFACE)
-target_compile_options(cakeants_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers
+target_compile_options(cakeants_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+  # GCC's spelling; clang (the fuzz build) has no -Wshadow=local.
+  $<IF:$<CXX_COMPILER_ID:GNU>,-Wshadow=local,-Wshadow-uncaptured-local>
   # GCC 12 reports impossible overlaps for "literal" + std::string at -O2 (its
   # bug 105329); the warning is noise there.
   $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 
-if(CAKEANTS_SANITIZE)
+if(CAKEANTS_FUZZ)
+  # Everything is instrumented for libFuzzer's coverage; only the fuzz
+  # programs link its driver (tests/fuzz/).
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(CAKEANTS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# cakeants_layer(NAME DEPS a b ...): a static library from every .cpp in
-# src/NAME/, public include root src/ (so code writes #include "sim/CakeSystem.h").
+# cakeants_layer(NAME DEPS a b ... [EXCLUDE regex]): a static library from every
+# .cpp in src/NAME/ (less those matching EXCLUDE), public include root src/ (so
+# code writes #include "sim/CakeSystem.h").
 function(cakeants_layer name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(sources)
     add_library(cakeants_${name} STATIC ${sources})
     target_include_directories(cakeants_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

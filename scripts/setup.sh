@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs, but only those that are
 # missing. Safe to run again and again; `make run` and `make test` call it.
+# With --fuzz it also installs clang and its fuzzer runtime, which only
+# `make fuzz` needs.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +14,9 @@ PACKAGES=(
   fonts-open-sans fonts-league-spartan
   xvfb xauth
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

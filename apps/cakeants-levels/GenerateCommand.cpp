@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "FillSheet.h"
 #include "GeneratedLevel.h"
 #include "PixelFont.h"
 #include "generators/GeneratePanelState.h"
@@ -137,12 +138,15 @@ int RunGenerate(const std::vector<std::string>& args) {
   std::optional<Kind> kind;
   std::string out;
   std::string sheet;
+  std::string fillSheet;
+  std::string levelFile;
   std::vector<std::pair<std::string, std::string>> options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.rfind("--", 0) == 0) {
-      const bool known = arg == "--out" || arg == "--sheet" || arg == "--seed" || arg == "--size" ||
-                         arg == "--colors" || arg == "--density" || IsKindOptionName(arg);
+      const bool known = arg == "--out" || arg == "--sheet" || arg == "--fill-sheet" || arg == "--level" ||
+                         arg == "--seed" || arg == "--size" || arg == "--colors" || arg == "--density" ||
+                         IsKindOptionName(arg);
       if (!known) return Usage("unknown option " + arg);
       if (i + 1 >= args.size()) return Usage(arg + " needs a value");
       const std::string& value = args[++i];
@@ -150,6 +154,10 @@ int RunGenerate(const std::vector<std::string>& args) {
         out = value;
       else if (arg == "--sheet")
         sheet = value;
+      else if (arg == "--fill-sheet")
+        fillSheet = value;
+      else if (arg == "--level")
+        levelFile = value;
       else
         options.emplace_back(arg, value);
     } else if (!kind) {
@@ -161,6 +169,16 @@ int RunGenerate(const std::vector<std::string>& args) {
   }
 
   GeneratePanelState state;
+  if (!fillSheet.empty()) {
+    if (kind || !out.empty() || !sheet.empty()) return Usage("--fill-sheet takes no KIND, --out or --sheet");
+    if (levelFile.empty()) return Usage("--fill-sheet needs --level FILE.json");
+    for (const auto& [name, value] : options) {
+      if (name != "--seed") return Usage("--fill-sheet takes only --level and --seed");
+      if (auto problem = ApplyOption(state, kind, name, value)) return Usage(*problem);
+    }
+    return WriteFillSheet(levelFile, fillSheet, state.seed);
+  }
+  if (!levelFile.empty()) return Usage("--level belongs to --fill-sheet");
   if (!sheet.empty()) {
     if (kind || !out.empty()) return Usage("--sheet draws every kind; it takes no KIND and no --out");
     for (const auto& [name, value] : options) {

@@ -18,7 +18,9 @@ namespace cakeants {
   "      limit. The level holds the picture, its palette less unused colours and 3 auto-filled stacks;\n" \
   "      its id is KIND_sSEED (KIND_MMdd_HHmmss without a seed).\n"                                       \
   "  cakeants-levels generate --sheet OUT.png [--seed N]\n"                                               \
-  "      one preview of each kind side by side with its name\n"
+  "      one preview of each kind side by side with its name\n"                                           \
+  "  cakeants-levels generate --fill-sheet OUT.png --level FILE.json [--seed N]\n"                        \
+  "      the level's picture and each space filler applied to its empty cells, side by side\n"
 
 // args: everything after "generate". Exit status 0 when the file was written,
 // 2 on usage errors or when it cannot be written.

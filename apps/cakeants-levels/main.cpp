@@ -1,15 +1,21 @@
 // cakeants-levels: command line for level makers. Tests level files with the
 // auto-tester, renders their browser previews as PNG and prints the layout the
 // game computes for a level.
+#include <unistd.h>  // Required for: isatty()
+
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GenerateCommand.h"
@@ -34,9 +40,11 @@ constexpr int EXIT_BAD_INPUT = 2;     // usage errors, missing folders, unreadab
 
 const char* const USAGE =
     "usage:\n"
-    "  cakeants-levels test [--json] (FOLDER_NAME | FILE.json ...)\n"
+    "  cakeants-levels test [--json] [-j N] (FOLDER_NAME | FILE.json ...)\n"
     "      FOLDER_NAME is a folder of the level tree (Levels, Generated, Deleted);\n"
     "      the packaged copy is used when the folder is not on disk.\n"
+    "      -j N tests N files at once (default: one per core); lines keep the\n"
+    "      order of the arguments, and a terminal shows progress on stderr.\n"
     "  cakeants-levels preview FILE.json --out PICTURE.png [--max W H]\n"
     "  cakeants-levels inspect FILE.json\n" CAKEANTS_GENERATE_USAGE
     "options (anywhere):\n"
@@ -131,9 +139,73 @@ void WarnWhenWiderThanCanvas(const std::string& name, const LevelDef& level) {
 
 struct TestLine {
   std::string name;
+  std::string source;  // the file, or folder/name, for warnings
   bool read = false;
+  std::string error;              // why a file argument could not be read
+  std::optional<LevelDef> level;  // kept for the warnings, which are written in order
   LevelAutoTester::Result result;
 };
+
+// One level to test: a file argument (path set) or a level of a folder.
+struct TestJob {
+  std::string name;
+  std::string path;
+  std::string folder;
+};
+
+TestLine RunTestJob(const TestJob& job) {
+  TestLine line;
+  line.name = job.name;
+  line.source = job.path.empty() ? job.folder + "/" + job.name : job.path;
+  if (!job.path.empty())
+    line.level = LevelFileStore::LoadFromPath(job.path, &line.error);
+  else
+    line.level = LevelFileStore::LoadFromResourceFolder(job.folder, job.name);  // the store logs why not
+  if (line.level) {
+    line.read = true;
+    line.result = LevelAutoTester::Test(*line.level);
+  }
+  return line;
+}
+
+// Tests the jobs on `threads` workers and hands each line to `report` in job
+// order, as soon as it and every line before it are done.
+template <typename Report>
+void RunTestJobs(const std::vector<TestJob>& jobs, int threads, Report&& report) {
+  std::vector<std::optional<TestLine>> lines(jobs.size());
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      TestLine line = RunTestJob(jobs[i]);
+      {
+        std::lock_guard lock(mutex);
+        lines[i] = std::move(line);
+      }
+      ready.notify_all();
+    }
+  };
+  std::vector<std::thread> workers;
+  const std::size_t count = std::min(jobs.size(), static_cast<std::size_t>(std::max(threads, 1)));
+  for (std::size_t t = 0; t < count; ++t) workers.emplace_back(work);
+
+  const bool progress = ::isatty(STDERR_FILENO) != 0;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (progress) std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", i, jobs.size(), jobs[i].name.c_str());
+    TestLine line;
+    {
+      std::unique_lock lock(mutex);
+      ready.wait(lock, [&] { return lines[i].has_value(); });
+      line = std::move(*lines[i]);
+      lines[i].reset();
+    }
+    if (progress) std::fprintf(stderr, "\r\033[K");
+    report(std::move(line));
+    std::cout.flush();
+  }
+  for (std::thread& worker : workers) worker.join();
+}
 
 void PrintTestLine(const TestLine& line, bool asJson) {
   const LevelAutoTester::Result& r = line.result;
@@ -158,21 +230,56 @@ void PrintTestLine(const TestLine& line, bool asJson) {
 
 int RunTest(const std::vector<std::string>& args) {
   bool asJson = false;
+  int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::vector<std::string> targets;
-  for (const std::string& arg : args) {
-    if (arg == "--json")
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--json") {
       asJson = true;
-    else if (arg.rfind("--", 0) == 0)
+    } else if (arg == "-j" || arg == "--jobs" || arg.rfind("-j", 0) == 0 || arg.rfind("--jobs=", 0) == 0) {
+      std::string value;
+      if (arg == "-j" || arg == "--jobs") {
+        if (i + 1 >= args.size()) return UsageError(arg + " needs a number of files to test at once");
+        value = args[++i];
+      } else {
+        value = arg.substr(arg[1] == 'j' ? 2 : 7);
+      }
+      if (!ParseInt(value, threads) || threads < 1)
+        return UsageError("-j needs a whole number of 1 or more, not " + value);
+    } else if (arg.rfind("--", 0) == 0) {
       return UsageError("unknown option " + arg);
-    else
+    } else {
       targets.push_back(arg);
+    }
   }
   if (targets.empty()) return UsageError("test needs a folder name or level files");
 
+  bool allRead = true;
+  std::vector<TestJob> jobs;
+  for (const std::string& target : targets) {
+    if (IsFileArgument(target)) {
+      jobs.push_back(TestJob{fs::path(target).stem().string(), target, ""});
+      continue;
+    }
+    if (!LevelFileStore::IsSafeName(target)) return UsageError("not a folder name: " + target);
+    if (!LevelFolderExists(target)) {
+      std::fprintf(stderr, "cakeants-levels: no level folder %s (neither on disk nor packaged)\n",
+                   target.c_str());
+      allRead = false;
+      continue;
+    }
+    for (const std::string& name : LevelFileStore::ListResourceLevels(target))
+      jobs.push_back(TestJob{name, "", target});
+  }
+
   int passed = 0;
   int failed = 0;
-  bool allRead = true;
   auto report = [&](TestLine line) {
+    if (line.level) {
+      WarnAboutBoxesWithoutAnts(line.source, *line.level);
+      WarnWhenWiderThanCanvas(line.source, *line.level);
+    }
+    if (!line.error.empty()) std::fprintf(stderr, "%s\n", line.error.c_str());
     if (!line.read) {
       allRead = false;
       line.result = LevelAutoTester::Test(nullptr);  // an unreadable file answers like a missing grid
@@ -183,45 +290,7 @@ int RunTest(const std::vector<std::string>& args) {
     else
       ++failed;
   };
-
-  for (const std::string& target : targets) {
-    if (IsFileArgument(target)) {
-      TestLine line;
-      line.name = fs::path(target).stem().string();
-      std::string error;
-      std::optional<LevelDef> level = LevelFileStore::LoadFromPath(target, &error);
-      if (level) {
-        line.read = true;
-        WarnAboutBoxesWithoutAnts(target, *level);
-        WarnWhenWiderThanCanvas(target, *level);
-        line.result = LevelAutoTester::Test(*level);
-      } else {
-        std::fprintf(stderr, "%s\n", error.c_str());
-      }
-      report(std::move(line));
-      continue;
-    }
-    if (!LevelFileStore::IsSafeName(target)) return UsageError("not a folder name: " + target);
-    if (!LevelFolderExists(target)) {
-      std::fprintf(stderr, "cakeants-levels: no level folder %s (neither on disk nor packaged)\n",
-                   target.c_str());
-      allRead = false;
-      continue;
-    }
-    for (const std::string& name : LevelFileStore::ListResourceLevels(target)) {
-      TestLine line;
-      line.name = name;
-      // The store logs why a file cannot be read.
-      std::optional<LevelDef> level = LevelFileStore::LoadFromResourceFolder(target, name);
-      if (level) {
-        line.read = true;
-        WarnAboutBoxesWithoutAnts(target + "/" + name, *level);
-        WarnWhenWiderThanCanvas(target + "/" + name, *level);
-        line.result = LevelAutoTester::Test(*level);
-      }
-      report(std::move(line));
-    }
-  }
+  RunTestJobs(jobs, threads, report);
   std::cout << passed << " passed, " << failed << " failed\n";
   if (!allRead) return EXIT_BAD_INPUT;
   return failed > 0 ? EXIT_CHECK_FAILED : EXIT_OK;

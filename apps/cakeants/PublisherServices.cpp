@@ -104,6 +104,16 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   if (ctx.frameUpdate) {
     frameToken = ctx.frameUpdate->Subscribe([this] { FrameUpdate(); });
   }
+  if (ctx.focusChanged) {
+    focusToken = ctx.focusChanged->Subscribe([this](bool focused) {
+      if (manager) manager->OnApplicationFocus(focused);
+    });
+  }
+  if (ctx.pauseChanged) {
+    pauseToken = ctx.pauseChanged->Subscribe([this](bool paused) {
+      if (manager) manager->OnApplicationPause(paused);
+    });
+  }
   if (adView && ctx.appRoutines && ctx.draw) drawRoutine = ctx.appRoutines->Start(DrawAdsRoutine());
 }
 
@@ -131,6 +141,8 @@ Routine PublisherServices::DrawAdsRoutine() {
 
 PublisherServices::~PublisherServices() {
   if (ctx.frameUpdate) ctx.frameUpdate->Unsubscribe(frameToken);
+  if (ctx.focusChanged) ctx.focusChanged->Unsubscribe(focusToken);
+  if (ctx.pauseChanged) ctx.pauseChanged->Unsubscribe(pauseToken);
   if (ctx.appRoutines) ctx.appRoutines->Stop(drawRoutine);
   // The manager's routines live on the application's runner; end them first.
   Varnet::SetBackend(nullptr);

@@ -49,6 +49,8 @@ class PublisherServices {
   int frameToken = 0;
   RoutineHandle drawRoutine;
   bool bannerAsked = false;
+  int focusToken = 0;
+  int pauseToken = 0;
 };
 
 }  // namespace cakeants

@@ -2,12 +2,31 @@
 
 #include <memory>
 
-#include "PlaceholderScene.h"
+#include "core/DrawBackend.h"
+
+#include "browser/LevelBrowserManager.h"
+#include "composer/screen/ComposerScene.h"
 #include "frontend/GameplayScene.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/MainMenuScreen.h"
 
 namespace cakeants {
+namespace {
+
+// Turns the desktop window landscape for a tool scene and portrait for play,
+// keeping a size the user chose when its orientation already fits.
+void ShapeWindow(AppContext& c, bool toolScene) {
+  if (!c.resizeWindow || !c.draw) return;
+  const bool landscape = c.draw->ScreenWidth() > c.draw->ScreenHeight();
+  if (toolScene && !landscape) c.resizeWindow(TOOL_WINDOW_WIDTH, TOOL_WINDOW_HEIGHT);
+  if (!toolScene && landscape) c.resizeWindow(DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT);
+}
+
+}  // namespace
+
+bool IsToolScene(std::string_view name) {
+  return name == "LevelComposer" || name == "LevelComposerLevels";
+}
 
 void RegisterScenes(SceneManager& scenes, AppContext& /*ctx*/, const AppOptions& options,
                     GameplayReport* report) {
@@ -19,23 +38,29 @@ void RegisterScenes(SceneManager& scenes, AppContext& /*ctx*/, const AppOptions&
   play.maxSimSeconds = options.maxSeconds;
   play.debugScreenshotAt = options.debugScreenshotAt;
   play.debugOverlay = options.debugOverlay;
-  scenes.Register("Loading", [](AppContext& c) { return std::make_unique<LoadingScreen>(c); });
+  scenes.Register("Loading", [noRender = options.noRender](AppContext& c) {
+    auto screen = std::make_unique<LoadingScreen>(c);
+    screen->SetDrawing(!noRender);
+    return screen;
+  });
   scenes.Register("MainMenu", [](AppContext& c) { return std::make_unique<MainMenuScreen>(c); });
   // The main menu with its settings popup open, for screenshots of the popup.
   scenes.Register("MainMenuSettings",
                   [](AppContext& c) { return std::make_unique<MainMenuScreen>(c, true); });
-  scenes.Register("Gameplay",
-                  [play, report](AppContext& c) { return std::make_unique<GameplayScene>(c, play, report); });
-
-  // The level tools are not part of this build yet: their scenes say so and
-  // lead back to play.
-  scenes.Register("LevelComposer", [](AppContext& c) {
-    return std::make_unique<PlaceholderScene>(c, "Level Composer", "not in this build yet - tap to play",
-                                              "Gameplay");
+  scenes.Register("Gameplay", [play, report](AppContext& c) {
+    ShapeWindow(c, false);
+    return std::make_unique<GameplayScene>(c, play, report);
   });
-  scenes.Register("LevelComposerLevels", [](AppContext& c) {
-    return std::make_unique<PlaceholderScene>(c, "Level Browser", "not in this build yet - tap to play",
-                                              "Gameplay");
+
+  scenes.Register("LevelComposer", [](AppContext& c) {
+    ShapeWindow(c, true);
+    return std::make_unique<ComposerScene>(c);
+  });
+  LevelBrowserManager::Options browser;
+  browser.autoTestAll = options.autoTestAll;
+  scenes.Register(LevelBrowserManager::SCENE_NAME, [browser](AppContext& c) {
+    ShapeWindow(c, true);
+    return std::make_unique<LevelBrowserManager>(c, browser);
   });
 }
 

@@ -2,6 +2,8 @@
 // Register call in Scenes.cpp.
 #pragma once
 
+#include <string_view>
+
 #include "core/AppContext.h"
 #include "core/AppOptions.h"
 #include "core/SceneManager.h"
@@ -12,6 +14,9 @@ struct GameplayReport;
 
 // The scene loaded when --scene is not given.
 inline constexpr const char* DEFAULT_FIRST_SCENE = "Loading";
+
+// The level makers' scenes, which get a landscape window.
+bool IsToolScene(std::string_view name);
 
 // `report`, when given, receives the play scene's state every frame (--summary).
 void RegisterScenes(SceneManager& scenes, AppContext& ctx, const AppOptions& options,

@@ -3,6 +3,7 @@
 // runs the first one.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,8 +17,10 @@
 #include "game/AudioManager.h"
 #include "game/GameSettings.h"
 #include "game/Haptics.h"
+#include "game/LevelSequenceFile.h"
 #include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
+#include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
 #include "platform/SdlRumbleHaptics.h"
@@ -47,6 +50,12 @@ int PreparePlayRun(const AppOptions& options) {
     played = LevelFileStore::LoadFromPath(options.levelFile, &error);
     if (!played) return Refuse(error);
     if (!LevelManager::HasGrid(*played)) return Refuse(options.levelFile + ": the level has no grid");
+    if (options.scene == "LevelComposer") {
+      // Opened for editing as the level browser's "Edit" does: Save writes back to the file.
+      ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(*played);
+      ComposerBridge().SourceFilePath = std::filesystem::absolute(options.levelFile).string();
+      return 0;
+    }
   }
 
   const std::vector<std::string> ids = LevelManager::SplitSequence(VarnetConfig::remoteConfig.levelSequence);
@@ -92,7 +101,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cakeants: %s\nRun 'cakeants --help' to see the flags.\n", parsed.error.c_str());
     return 2;
   }
-  const AppOptions& options = parsed.options;
+  AppOptions options = parsed.options;
+  if (IsToolScene(options.scene) && options.width == 0) {
+    options.width = TOOL_WINDOW_WIDTH;
+    options.height = TOOL_WINDOW_HEIGHT;
+  }
   if (options.help) {
     std::fputs(AppOptionsUsage("cakeants").c_str(), stdout);
     return 0;
@@ -112,6 +125,10 @@ int main(int argc, char** argv) {
   levelPaths.PersistentDir = ctx.persistentDir;
   LevelFileStore::Configure(levelPaths);
   if (app.OwnsPreferences()) LevelFileStore::RemoveLeftoverTemporaryFiles();
+  // The shipped level sequence is the settings block's default; a remote
+  // configuration may still replace it.
+  if (std::optional<std::string> sequence = LevelSequenceFile::Read(LevelSequenceFile::PathIn(ctx.dataDir)))
+    VarnetConfig::remoteConfig.levelSequence = *sequence;
 
   // Application-load hooks, once, before the first scene.
   GameSettings::Bind(ctx.prefs);
@@ -122,6 +139,7 @@ int main(int argc, char** argv) {
     GameSettings::Bind(nullptr);
     return refused;
   }
+  if (!options.browseFolder.empty()) ComposerBridge().BrowseFolder = options.browseFolder;
   AudioManager::AutoCreate(*ctx.audio);
   SdlRumbleHaptics rumble;
   Haptics::Bind(&rumble);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/Event.h"
@@ -36,6 +37,13 @@ struct AppContext {
   RoutineRunner* appRoutines = nullptr;
   // Runs every frame before the scene's Update, for objects that outlive scenes.
   Event<>* frameUpdate = nullptr;
+  // The window gained (true) or lost (false) the input focus; it was minimised
+  // (paused true) or restored (false). Raised while the frame's events are read.
+  Event<bool>* focusChanged = nullptr;
+  Event<bool>* pauseChanged = nullptr;
+  // Asks the desktop window for a new size in pixels (tool scenes are
+  // landscape, play portrait). Empty headless and in tests.
+  std::function<void(int width, int height)> resizeWindow;
 
   std::string dataDir;        // application data: Textures/, Audio/, Fonts/, Resources/
   std::string persistentDir;  // saved files of the player and the services

@@ -180,6 +180,18 @@ const std::vector<Flag>& Flags() {
            return "bad value for --ads: '" + std::string(v) + "' (expected watch, close or none)";
          return std::string();
        }},
+      {"--browse-folder", "FOLDER", "level browser: show Levels, Generated or Deleted",
+       [](AppOptions& o, std::string_view v) {
+         if (v != "Levels" && v != "Generated" && v != "Deleted")
+           return "bad value for --browse-folder: '" + std::string(v) + "' (expected Levels, Generated or Deleted)";
+         o.browseFolder = std::string(v);
+         return std::string();
+       }},
+      {"--autotest-all", "", "level browser: press Auto Test All once the screen is built",
+       [](AppOptions& o, std::string_view) {
+         o.autoTestAll = true;
+         return std::string();
+       }},
       {"--help", "", "show this help",
        [](AppOptions& o, std::string_view) {
          o.help = true;

@@ -40,11 +40,18 @@ struct AppOptions {
   std::optional<double> debugScreenshotAt;  // take the debug screenshots at this game time
   bool debugOverlay = false;                // open the debug overlay at start
   std::optional<AdsMode> ads;               // none given: Player in a window, None headless
+
+  // Level browser runs.
+  std::string browseFolder;  // "Levels", "Generated" or "Deleted"; "": as the hand-off record says
+  bool autoTestAll = false;  // press "Auto Test All" once the browser is built
 };
 
 inline constexpr int DEFAULT_WINDOW_WIDTH = 390;
 inline constexpr int DEFAULT_WINDOW_HEIGHT = 844;
 inline constexpr int DEFAULT_HEADLESS_WIDTH = 1080;
+// Tool scenes (the level composer and browser) are landscape, window or headless.
+inline constexpr int TOOL_WINDOW_WIDTH = 1280;
+inline constexpr int TOOL_WINDOW_HEIGHT = 720;
 inline constexpr int DEFAULT_HEADLESS_HEIGHT = 2340;
 
 struct AppOptionsResult {

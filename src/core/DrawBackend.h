@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/Color.h"
+#include "core/Image.h"
 
 namespace cakeants {
 
@@ -79,7 +80,18 @@ class DrawBackend {
 
   // Consecutive calls with the same texture are merged into one draw call; a
   // change of texture, a clip change, text or Flush ends the open batch.
+  // The vertices are read during the call only; a backend may hand them to
+  // the graphics layer as they are.
   virtual void DrawTriangles(std::span<const Vertex> vertices, TextureId texture = 0) = 0;
+  // An opaque axis-aligned rectangle in pixels that replaces what lies under
+  // it (blending off; the colour's alpha is taken as full). Ends the open
+  // batch. A backend without a faster way draws it as two triangles.
+  virtual void FillOpaqueRect(float x, float y, float w, float h, VertexColor color) {
+    color.a = 255;
+    const Vertex a{x, y, color}, b{x + w, y, color}, c{x + w, y + h, color}, d{x, y + h, color};
+    const Vertex quad[6] = {a, b, c, a, c, d};
+    DrawTriangles(quad, 0);
+  }
   virtual void Flush() = 0;
   // Limits drawing to a rectangle of the screen; nullptr-like {0,0,0,0} resets.
   virtual void SetClipRect(const PixelRect& rect) = 0;
@@ -89,6 +101,16 @@ class DrawBackend {
   // missing (the caller draws its fallback).
   virtual TextureId LoadTexture(std::string_view name) = 0;
   virtual bool TextureSize(TextureId texture, int& width, int& height) const = 0;
+
+  // A texture made from an image in memory (level previews, tool pictures),
+  // drawn like a loaded one; 0 when it could not be made. UpdateTexture puts
+  // new pixels of the same size into it (false when the size differs or the
+  // id is not a made texture); ReleaseTexture frees it and its id is never
+  // handed out again. Loaded textures are owned by the backend and are not
+  // released this way.
+  virtual TextureId CreateTexture(const Image& image) = 0;
+  virtual bool UpdateTexture(TextureId texture, const Image& image) = 0;
+  virtual void ReleaseTexture(TextureId texture) = 0;
 
   // Draws one line of text centred on (cx, cy) in pixels. Unchanged texts are
   // not rasterised again from frame to frame.

@@ -30,6 +30,8 @@ struct InputState {
   bool escapePressed = false;  // went down this frame (also the Android back key)
   bool zPressed = false;
   bool controlHeld = false;
+  bool shiftHeld = false;
+  bool altHeld = false;
   bool commandHeld = false;  // the GUI / Super key
   float wheelX = 0.0f;       // wheel steps this frame; +y is away from the user
   float wheelY = 0.0f;
@@ -57,6 +59,18 @@ struct InputState {
     return std::find(keysHeld.begin(), keysHeld.end(), name) != keysHeld.end();
   }
 };
+
+// Injection of keys for headless runs and tests, by the platform's key names
+// ("Backspace", "Return", "Tab", "Left", "Right", "Up", "Down", "Delete",
+// "Home", "End", "A" ... "Z"): the key goes down this frame and is held until
+// ReleaseKey.
+inline void PressKey(InputState& input, std::string_view name) {
+  if (!input.KeyHeld(name)) input.keysHeld.emplace_back(name);
+  input.keysPressed.emplace_back(name);
+}
+inline void ReleaseKey(InputState& input, std::string_view name) {
+  std::erase(input.keysHeld, name);
+}
 
 // Converts between bottom-left input positions and top-left drawing pixels.
 inline Vec2 ScreenToTopLeft(Vec2 bottomLeft, int screenHeight) {

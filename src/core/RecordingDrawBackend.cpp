@@ -24,6 +24,13 @@ void RecordingDrawBackend::DrawTriangles(std::span<const Vertex> vertices, Textu
   open.vertices.insert(open.vertices.end(), vertices.begin(), vertices.end());
 }
 
+void RecordingDrawBackend::FillOpaqueRect(float x, float y, float w, float h, VertexColor color) {
+  CloseBatch();
+  color.a = 255;
+  calls.push_back({CallKind::OpaqueRect, static_cast<int>(opaqueRects.size())});
+  opaqueRects.push_back({x, y, w, h, color});
+}
+
 void RecordingDrawBackend::Flush() {
   CloseBatch();
 }
@@ -44,7 +51,41 @@ TextureId RecordingDrawBackend::LoadTexture(std::string_view name) {
   return static_cast<TextureId>(std::distance(availableTextures.begin(), availableTextures.find(name)) + 1);
 }
 
+RecordingDrawBackend::CreatedTexture* RecordingDrawBackend::Created(TextureId texture) {
+  const long index = static_cast<long>(texture) - CREATED_TEXTURE_BASE;
+  if (index < 0 || index >= static_cast<long>(createdTextures.size())) return nullptr;
+  CreatedTexture& t = createdTextures[static_cast<std::size_t>(index)];
+  return t.live ? &t : nullptr;
+}
+
+TextureId RecordingDrawBackend::CreateTexture(const Image& image) {
+  if (image.Empty()) return 0;
+  createdTextures.push_back({image, true});
+  return CREATED_TEXTURE_BASE + static_cast<TextureId>(createdTextures.size()) - 1;
+}
+
+bool RecordingDrawBackend::UpdateTexture(TextureId texture, const Image& image) {
+  CreatedTexture* t = Created(texture);
+  if (!t || t->image.width != image.width || t->image.height != image.height) return false;
+  t->image = image;
+  return true;
+}
+
+void RecordingDrawBackend::ReleaseTexture(TextureId texture) {
+  if (CreatedTexture* t = Created(texture)) {
+    t->live = false;
+    t->image = Image{};
+  }
+}
+
 bool RecordingDrawBackend::TextureSize(TextureId texture, int& w, int& h) const {
+  if (texture >= CREATED_TEXTURE_BASE) {
+    const auto index = static_cast<std::size_t>(texture - CREATED_TEXTURE_BASE);
+    if (index >= createdTextures.size() || !createdTextures[index].live) return false;
+    w = createdTextures[index].image.width;
+    h = createdTextures[index].image.height;
+    return true;
+  }
   if (texture <= 0 || texture > static_cast<TextureId>(availableTextures.size())) return false;
   w = 64;
   h = 64;
@@ -81,6 +122,7 @@ void RecordingDrawBackend::Clear() {
   batches.clear();
   texts.clear();
   clips.clear();
+  opaqueRects.clear();
   calls.clear();
   loadedTextures.clear();
   batchOpen = false;

@@ -71,7 +71,7 @@ void LoadingScreen::Update() {
 }
 
 void LoadingScreen::AfterRender() {
-  if (ctx.draw) canvas.Draw(*ctx.draw);
+  if (ctx.draw && drawing) canvas.Draw(*ctx.draw);
 }
 
 }  // namespace cakeants

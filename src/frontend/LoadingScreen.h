@@ -27,6 +27,8 @@ class LoadingScreen : public Scene {
   const LoadSequence& Sequence() const { return sequence; }
   // The wall clock the 10 s limit is measured on (steady seconds by default; tests script it).
   void SetWallClock(std::function<double()> clock) { wallClock = std::move(clock); }
+  // Off for --no-render runs, which only advance.
+  void SetDrawing(bool on) { drawing = on; }
   UiCanvas& Canvas() { return canvas; }
   // The bar's fill element; its width follows the sequence.
   UiWidget* BarFill() { return barFillRt; }
@@ -40,6 +42,7 @@ class LoadingScreen : public Scene {
   float barWidth = BAR_WIDTH;
   bool sceneRequested = false;
   std::function<double()> wallClock;
+  bool drawing = true;
   std::optional<double> wallStart;  // wall clock at the first update
 };
 

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "core/Log.h"
+#include "core/Rounding.h"
 
 namespace cakeants {
 namespace {
@@ -58,10 +59,7 @@ bool ReadInt(const nlohmann::json& value, int& out) {
 
 bool ReadFloat(const nlohmann::json& value, float& out) {
   if (!value.is_number()) return false;
-  const double d = value.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-  out = static_cast<float>(d);
-  return true;
+  return DoubleToFloat(value.get<double>(), out);
 }
 
 // The offending value as shown in the log, cut short so a large object stays readable.

@@ -115,10 +115,7 @@ class LevelReader {
     const ordered_json* v = Member(obj, key, "");
     if (!v) return false;
     if (!v->is_number()) return FailBool(Field(key, "") + " must be a number, not " + TypeName(*v));
-    const double d = v->get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-      return FailBool(Field(key, "") + " is out of range");
-    out = static_cast<float>(d);
+    if (!DoubleToFloat(v->get<double>(), out)) return FailBool(Field(key, "") + " is out of range");
     return true;
   }
 

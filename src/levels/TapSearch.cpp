@@ -20,7 +20,11 @@ const std::string& CellAt(const Grid& grid, int r, int c) {
 TapSearch::TapSearch(const Grid& grid, int rowCount, int colCount, const std::vector<AntStack>& levelStacks)
     : rows(rowCount > 0 && colCount > 0 ? rowCount : 0), cols(rows > 0 ? colCount : 0) {
   cells = rows * cols;
-  words = (static_cast<std::size_t>(cells) + 63) / 64;
+  // A padding column to the right of every row and a padding row below and
+  // above the picture: they are always occupied, so the flood fill needs no
+  // bounds checks (a left step from column 0 lands in the padding column).
+  stride = cols + 1;
+  words = (static_cast<std::size_t>((rows + 2) * stride) + 63) / 64;
 
   // Colours get ids in order of first appearance, the grid's before the boxes'.
   std::unordered_map<std::string, int> ids;
@@ -60,11 +64,12 @@ TapSearch::TapSearch(const Grid& grid, int rowCount, int colCount, const std::ve
           Member{static_cast<int>(s), static_cast<int>(b)});
     }
 
-  startOcc.assign(words, 0);
+  startOcc.assign(words, ~std::uint64_t{0});
   startColorBits.assign(words * colorNames.size(), 0);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
-      const int bit = (rows - 1 - r) * cols + c;
+      const int bit = Bit(r, c);
+      Clear(startOcc, bit);
       if (blocked[static_cast<std::size_t>(r * cols + c)] != 0) Set(startOcc, bit);
       const int color = cellColor[static_cast<std::size_t>(r * cols + c)];
       if (color >= 0)
@@ -72,27 +77,38 @@ TapSearch::TapSearch(const Grid& grid, int rowCount, int colCount, const std::ve
             std::uint64_t{1} << (bit & 63);
     }
 
-  // The start's reachable set and accessible cells; runs roll back to these.
+  // The start's reachable set and accessible cells; every run begins there.
   std::vector<char> reached;
   Reachability::FastReachable(blocked, rows, cols, reached, queue);
-  reach.assign(words, 0);
-  acc.assign(words, 0);
+  startReach.assign(words, 0);
+  startAcc.assign(words, 0);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
-      const int bit = (rows - 1 - r) * cols + c;
-      if (reached[static_cast<std::size_t>(r * cols + c)] != 0) Set(reach, bit);
-      if (Reachability::FastAccessible(r, c, rows, cols, reached)) Set(acc, bit);
+      const int bit = Bit(r, c);
+      if (reached[static_cast<std::size_t>(r * cols + c)] != 0) Set(startReach, bit);
+      if (Reachability::FastAccessible(r, c, rows, cols, reached)) Set(startAcc, bit);
     }
+
+  std::size_t boxCount = 0;
+  for (const std::vector<Box>& stack : stacks) boxCount += stack.size();
+  bitColor.assign(words * 64, -1);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c)
+      bitColor[static_cast<std::size_t>(Bit(r, c))] = cellColor[static_cast<std::size_t>(r * cols + c)];
+  reachLog.assign(words * 64, 0);
+  accLog.assign(words * 64, 0);
+  queue.assign(words * 64, 0);
+  eatenLog.reserve(static_cast<std::size_t>(totalCubes));
+  frames.reserve(boxCount + 1);
 }
 
 void TapSearch::Reset() {
   occ = startOcc;
   colorBits = startColorBits;
-  // reach and acc are back at the start once every log is rolled back.
-  for (int cell : reachLog) Clear(reach, cell);
-  for (int cell : accLog) Clear(acc, cell);
-  reachLog.clear();
-  accLog.clear();
+  reach = startReach;
+  acc = startAcc;
+  reachTop = 0;
+  accTop = 0;
   eatenLog.clear();
   frames.clear();
   colPath.clear();
@@ -104,48 +120,56 @@ void TapSearch::Reset() {
   firstPath.reset();
 }
 
-void TapSearch::MarkAccessible(int cell) {
-  if (Has(acc, cell)) return;
-  Set(acc, cell);
-  accLog.push_back(cell);
-}
-
 // A cell has just opened next to the reachable set (or on the ring): it and
 // every open cell connected to it join the set, and their neighbours become
 // accessible.
 void TapSearch::Open(int cell) {
-  if (Has(reach, cell)) return;
-  Set(reach, cell);
-  reachLog.push_back(cell);
-  queue.clear();
-  queue.push_back(cell);
-  for (std::size_t head = 0; head < queue.size(); ++head) {
-    const int k = queue[head];
-    const int c = k % cols;
-    const int fromBottom = k / cols;
-    int next[4];
-    int n = 0;
-    if (c + 1 < cols) next[n++] = k + 1;
-    if (c > 0) next[n++] = k - 1;
-    if (fromBottom > 0) next[n++] = k - cols;
-    if (fromBottom + 1 < rows) next[n++] = k + cols;
-    for (int i = 0; i < n; ++i) {
-      const int nb = next[i];
-      MarkAccessible(nb);
-      if (Has(occ, nb) || Has(reach, nb)) continue;
-      Set(reach, nb);
-      reachLog.push_back(nb);
-      queue.push_back(nb);
+  std::uint64_t* const o = occ.data();
+  std::uint64_t* const r = reach.data();
+  std::uint64_t* const a = acc.data();
+  int* const q = queue.data();
+  int* const rl = reachLog.data();
+  int* const al = accLog.data();
+  const auto bit = [](int k) { return std::uint64_t{1} << (k & 63); };
+  const auto word = [](int k) { return static_cast<std::size_t>(k >> 6); };
+  if (r[word(cell)] & bit(cell)) return;
+  std::size_t rt = reachTop;
+  std::size_t at = accTop;
+  r[word(cell)] |= bit(cell);
+  rl[rt++] = cell;
+  std::size_t tail = 0;
+  q[tail++] = cell;
+  for (std::size_t head = 0; head < tail; ++head) {
+    const int k = q[head];
+    const int next[4] = {k + 1, k - 1, k - stride, k + stride};
+    for (const int nb : next) {
+      const std::size_t w = word(nb);
+      const std::uint64_t m = bit(nb);
+      if (!(a[w] & m)) {
+        a[w] |= m;
+        al[at++] = nb;
+      }
+      if ((o[w] | r[w]) & m) continue;
+      r[w] |= m;
+      rl[rt++] = nb;
+      q[tail++] = nb;
     }
   }
+  reachTop = rt;
+  accTop = at;
 }
 
-int TapSearch::EatLoop() {
+// Slots from firstNew on came with the move. Every older slot that still has
+// ants found no accessible cube of its colour at the end of the last eat
+// loop, and a slot left with ants after a pass has eaten every accessible cube
+// of its colour: so the first pass needs only the new slots, and a further
+// pass can eat only where a cube became accessible, which is checked first.
+int TapSearch::EatLoop(int firstNew) {
   const std::size_t start = eatenLog.size();
-  for (;;) {
+  for (int from = firstNew;; from = 0) {
     // Every take of a pass is judged by the reachable set at its start.
     const std::size_t passStart = eatenLog.size();
-    for (int s = 0; s < slotCount; ++s) {
+    for (int s = from; s < slotCount; ++s) {
       Slot& slot = slots[s];
       const int n = slot.antsLeft;
       if (n <= 0) continue;
@@ -166,13 +190,34 @@ int TapSearch::EatLoop() {
       slot.antsLeft = n - taken;
     }
     if (eatenLog.size() == passStart) break;
+    const std::size_t accBefore = accTop;
     for (std::size_t i = passStart; i < eatenLog.size(); ++i) Open(eatenLog[i].cell);
+    if (!CanEatAny(accBefore)) break;
   }
   int kept = 0;
   for (int s = 0; s < slotCount; ++s)
     if (slots[s].antsLeft > 0) slots[kept++] = slots[s];
   slotCount = kept;
   return static_cast<int>(eatenLog.size() - start);
+}
+
+// Whether a cell that became accessible since accLog[from] holds a cube of
+// the colour of a slot with ants left.
+bool TapSearch::CanEatAny(std::size_t from) const {
+  std::uint64_t wanted = 0;
+  for (int s = 0; s < slotCount; ++s) {
+    if (slots[s].antsLeft <= 0) continue;
+    if (slots[s].color >= 64) return true;  // beyond the mask: just try
+    wanted |= std::uint64_t{1} << slots[s].color;
+  }
+  if (wanted == 0) return false;
+  for (std::size_t i = from; i < accTop; ++i) {
+    const int cell = accLog[i];
+    if (!Has(occ, cell)) continue;
+    const int color = bitColor[static_cast<std::size_t>(cell)];
+    if (color >= 0 && ((wanted >> color) & 1u) != 0) return true;
+  }
+  return false;
 }
 
 void TapSearch::Undo(const Frame& frame) {
@@ -183,14 +228,8 @@ void TapSearch::Undo(const Frame& frame) {
         std::uint64_t{1} << (e.cell & 63);
     eatenLog.pop_back();
   }
-  while (reachLog.size() > frame.reachMark) {
-    Clear(reach, reachLog.back());
-    reachLog.pop_back();
-  }
-  while (accLog.size() > frame.accMark) {
-    Clear(acc, accLog.back());
-    accLog.pop_back();
-  }
+  while (reachTop > frame.reachMark) Clear(reach, reachLog[--reachTop]);
+  while (accTop > frame.accMark) Clear(acc, accLog[--accTop]);
   slotCount = frame.slotCount;
   for (int s = 0; s < slotCount; ++s) slots[s] = frame.slots[s];
   if (frame.movedGroup >= 0) {
@@ -217,8 +256,8 @@ bool TapSearch::Enter(int cubesEaten) {
   Frame& f = frames.emplace_back();
   f.cubesEaten = cubesEaten;
   f.eatenMark = static_cast<std::uint32_t>(eatenLog.size());
-  f.reachMark = static_cast<std::uint32_t>(reachLog.size());
-  f.accMark = static_cast<std::uint32_t>(accLog.size());
+  f.reachMark = static_cast<std::uint32_t>(reachTop);
+  f.accMark = static_cast<std::uint32_t>(accTop);
   f.slotCount = slotCount;
   for (int s = 0; s < slotCount; ++s) f.slots[s] = slots[s];
   return true;
@@ -275,7 +314,7 @@ void TapSearch::Run(bool stopAtFirstPath, int cap) {
     }
     f.next = i + 1;
     f.moved = i;
-    const int cubesEaten = f.cubesEaten + EatLoop();
+    const int cubesEaten = f.cubesEaten + EatLoop(f.slotCount);
     colPath.push_back(i);
     Enter(cubesEaten);  // may move the frames
   }

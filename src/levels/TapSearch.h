@@ -76,16 +76,20 @@ class TapSearch {
   static void Clear(std::vector<std::uint64_t>& bits, int cell) {
     bits[static_cast<std::size_t>(cell >> 6)] &= ~(std::uint64_t{1} << (cell & 63));
   }
+  // Row 0 of the picture is the highest bit row, so rising bits run from the
+  // bottom row up and left to right within a row.
+  int Bit(int r, int c) const { return (rows - r) * stride + c; }
   void Reset();
-  void MarkAccessible(int cell);
   void Open(int cell);
-  int EatLoop();
+  int EatLoop(int firstNew);
+  bool CanEatAny(std::size_t from) const;
   void Undo(const Frame& frame);
   bool Enter(int cubesEaten);
 
   int rows = 0;
   int cols = 0;
   int cells = 0;
+  int stride = 0;  // bits per row, padding included
   std::size_t words = 0;
   int totalCubes = 0;
   std::vector<std::string> colorNames;
@@ -95,6 +99,9 @@ class TapSearch {
   // The start position.
   std::vector<std::uint64_t> startOcc;
   std::vector<std::uint64_t> startColorBits;  // colour c's cubes at [c * words, (c + 1) * words)
+  std::vector<int> bitColor;                  // colour id of the cube a bit starts with, -1 for none
+  std::vector<std::uint64_t> startReach;
+  std::vector<std::uint64_t> startAcc;
 
   // Working state of a run.
   std::vector<std::uint64_t> occ;        // cube or water
@@ -104,10 +111,16 @@ class TapSearch {
   std::vector<int> stackIdx;
   int slotCount = 0;
   Slot slots[SLOTS] = {};
+  // Logs of what changed along the current line of play, rolled back on
+  // backtracking. A cell joins reach and acc at most once along a line, so
+  // the two logs and the flood queue are sized once to the bit count and
+  // written without checks.
   std::vector<Eaten> eatenLog;
   std::vector<int> reachLog;
   std::vector<int> accLog;
   std::vector<int> queue;
+  std::size_t reachTop = 0;
+  std::size_t accTop = 0;
   std::vector<Frame> frames;
   std::vector<int> colPath;
 

@@ -15,6 +15,9 @@ struct ComposerBridgeState {
   std::optional<LevelDef> CustomLevel;
   bool CameFromComposer = false;
   std::string SavedComposerJson;
+  // Whether the document in SavedComposerJson had changes that were not
+  // saved, so the composer keeps showing its unsaved marker after play.
+  bool SavedComposerUnsaved = false;
   std::string BrowseFolder;
   std::string ReturnScene;
   std::string SourceFilePath;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "core/AudioDevice.h"
 #include "core/Log.h"
@@ -58,6 +59,16 @@ bool App::Init(std::string& error) {
     return false;
   }
   sdlStarted = true;
+  if (!headless) {
+    // Without a display SDL falls back to drivers that show nothing; a window
+    // nobody can see is no window.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+      error = "no display available (only SDL's \"" + std::string(driver) +
+              "\" video driver); use --headless to run without a window";
+      return false;
+    }
+  }
 
   const AppPaths paths = ResolveAppPaths(options, [](const char* name) { return std::getenv(name); });
   if (paths.persistentIsTemporary) temporaryPersistentDir = paths.persistentDir;
@@ -98,13 +109,14 @@ bool App::Init(std::string& error) {
   }
 
   draw = std::make_unique<SdlDrawBackend>(renderer, paths.dataDir);
+  if (surface) draw->SetSoftwareTarget(surface);
   capture = std::make_unique<SdlScreenCapture>(*draw);
   prefs = std::make_unique<JsonFilePreferenceStore>(
       (std::filesystem::path(paths.persistentDir) / PREFERENCES_FILE).string());
   // Headless runs are silent so that they behave the same on every machine.
   audio = CreateAudioDevice(paths.dataDir, options.mute || headless);
   system = std::make_unique<SdlSystemInfo>();
-  imgui = std::make_unique<ImGuiLayer>(window, renderer, input, clock);
+  imgui = std::make_unique<ImGuiLayer>(window, renderer, draw.get(), input, clock);
 
   const std::uint64_t seed =
       options.seed ? *options.seed
@@ -122,9 +134,16 @@ bool App::Init(std::string& error) {
   ctx.scenes = scenes.get();
   ctx.appRoutines = &appRoutines;
   ctx.frameUpdate = &frameUpdate;
+  ctx.focusChanged = &focusChanged;
+  ctx.pauseChanged = &pauseChanged;
   ctx.dataDir = paths.dataDir;
   ctx.persistentDir = paths.persistentDir;
   ctx.headless = headless;
+  if (window)
+    ctx.resizeWindow = [this](int w, int h) {
+      SDL_SetWindowSize(window, w, h);
+      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    };
   ctx.seed = seed;
   Log::Info("Data folder: " + paths.dataDir + "; persistent data folder: " + paths.persistentDir);
   return true;
@@ -147,7 +166,15 @@ void App::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) ctx.RequestQuit();
-    imgui->ProcessEvent(e);
+    if (e.type == SDL_WINDOWEVENT) {
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focusChanged.Invoke(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focusChanged.Invoke(false); break;
+        case SDL_WINDOWEVENT_MINIMIZED: pauseChanged.Invoke(true); break;
+        case SDL_WINDOWEVENT_RESTORED: pauseChanged.Invoke(false); break;
+        default: break;
+      }
+    }
     ApplySdlEvent(input, e, scale);
   }
 }

@@ -74,6 +74,8 @@ class App {
   Clock clock;
   InputState input;
   Event<> frameUpdate;
+  Event<bool> focusChanged;
+  Event<bool> pauseChanged;
   RoutineRunner appRoutines;
   std::unique_ptr<SceneManager> scenes;
 

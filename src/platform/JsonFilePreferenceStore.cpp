@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +20,7 @@
 #include "core/DurableFile.h"
 #include "core/FileRead.h"
 #include "core/Log.h"
+#include "core/Rounding.h"
 
 namespace cakeants {
 namespace {
@@ -180,9 +180,9 @@ void JsonFilePreferenceStore::Reload() {
             continue;
           }
         } else if (v.is_number_float()) {
-          const double d = v.get<double>();
-          if (std::isfinite(d) && std::fabs(d) <= FLT_MAX) {
-            loaded.emplace(it.key(), static_cast<float>(d));
+          float f = 0.0f;
+          if (DoubleToFloat(v.get<double>(), f)) {
+            loaded.emplace(it.key(), f);
             continue;
           }
         } else if (v.is_string()) {

@@ -50,6 +50,31 @@ static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord) + offsetof(
 static_assert(offsetof(Vertex, v) == offsetof(SDL_Vertex, tex_coord) + offsetof(SDL_FPoint, y));
 static_assert(std::is_trivially_copyable_v<Vertex>);
 
+bool SamePosition(const Vertex& a, const Vertex& b) {
+  return a.x == b.x && a.y == b.y;
+}
+
+// Whether six vertices are the canvas's quad (a, b, c) (a, c, d) of one
+// colour with its sides along the axes; then `rect` is its extent.
+bool IsAxisAlignedQuad(const Vertex* v, SDL_FRect& rect) {
+  if (!SamePosition(v[3], v[0]) || !SamePosition(v[4], v[2])) return false;
+  const VertexColor c = v[0].color;
+  for (int i = 1; i < 6; ++i) {
+    if (!(v[i].color == c)) return false;
+  }
+  const Vertex& a = v[0];
+  const Vertex& b = v[1];
+  const Vertex& d = v[2];
+  const Vertex& e = v[5];
+  const bool alongX = a.y == b.y && b.x == d.x && d.y == e.y && e.x == a.x;
+  const bool alongY = a.x == b.x && b.y == d.y && d.x == e.x && e.y == a.y;
+  if (!alongX && !alongY) return false;
+  const float x0 = std::min(a.x, d.x);
+  const float y0 = std::min(a.y, d.y);
+  rect = SDL_FRect{x0, y0, std::max(a.x, d.x) - x0, std::max(a.y, d.y) - y0};
+  return true;
+}
+
 int OutlinePixels(float outline) {
   return outline > 0.0f ? std::max(1, static_cast<int>(std::lround(outline))) : 0;
 }
@@ -66,12 +91,15 @@ SdlDrawBackend::SdlDrawBackend(SDL_Renderer* r, std::string data) : renderer(r),
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
     Log::Error(std::string("PNG textures are unavailable: ") + IMG_GetError());
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   BeginFrame();
 }
 
 SdlDrawBackend::~SdlDrawBackend() {
   for (auto& [key, t] : textCache) SDL_DestroyTexture(t.texture);
-  for (TextureEntry& t : textures) SDL_DestroyTexture(t.texture);
+  for (TextureEntry& t : textures)
+    if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [key, font] : fonts) TTF_CloseFont(font);
   TTF_Quit();
 }
@@ -105,25 +133,178 @@ void SdlDrawBackend::DrawTriangles(std::span<const Vertex> vertices, TextureId t
   const std::size_t count = vertices.size() - vertices.size() % 3;
   if (count == 0) return;
   if (!batch.empty() && texture != batchTexture) Flush();
+  if (count >= DIRECT_VERTICES) {
+    Flush();
+    Submit(vertices.first(count), texture);
+    return;
+  }
   batchTexture = texture;
-  // A plain copy of the bytes: the layouts match.
   batch.insert(batch.end(), vertices.begin(), vertices.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void SdlDrawBackend::SetSoftwareTarget(SDL_Surface* surface) {
+  Flush();
+  // Only a 32-bit surface is filled directly; others go through SDL.
+  softwareTarget = software && surface != nullptr && surface->format->BytesPerPixel == 4 ? surface : nullptr;
+}
+
+void SdlDrawBackend::FillRectsDirect(std::span<const SDL_FRect> rects, std::span<const VertexColor> colors) {
+  SDL_Surface* target = softwareTarget;
+  // Whatever SDL still holds is drawn first, so the order is kept.
+  SDL_RenderFlush(renderer);
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer, &viewport);
+  SDL_Rect area{0, 0, target->w, target->h};
+  SDL_IntersectRect(&area, &viewport, &area);
+  if (SDL_RenderIsClipEnabled(renderer)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer, &clip);
+    clip.x += viewport.x;
+    clip.y += viewport.y;
+    if (!SDL_IntersectRect(&area, &clip, &area)) return;
+  }
+  const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+  auto* pixels = static_cast<Uint8*>(target->pixels);
+  VertexColor mapped = colors[0];
+  Uint32 pixel = SDL_MapRGBA(target->format, mapped.r, mapped.g, mapped.b, 255);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const SDL_FRect& r = rects[i];
+    if (!(colors[i] == mapped)) {
+      mapped = colors[i];
+      pixel = SDL_MapRGBA(target->format, mapped.r, mapped.g, mapped.b, 255);
+    }
+    // As SDL turns a rectangle into pixels: position and size truncated,
+    // at least one pixel wide and high.
+    SDL_Rect cell{viewport.x + static_cast<int>(r.x), viewport.y + static_cast<int>(r.y),
+                  std::max(static_cast<int>(r.w), 1), std::max(static_cast<int>(r.h), 1)};
+    if (!SDL_IntersectRect(&cell, &area, &cell)) continue;
+    for (int y = cell.y; y < cell.y + cell.h; ++y) {
+      Uint32* row =
+          reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * target->pitch) + cell.x;
+      std::fill_n(row, cell.w, pixel);
+    }
+  }
+  if (locked) SDL_UnlockSurface(target);
+}
+
+void SdlDrawBackend::FillOpaqueRect(float x, float y, float w, float h, VertexColor color) {
+  Flush();
+  if (w < 0.0f) {
+    x += w;
+    w = -w;
+  }
+  if (h < 0.0f) {
+    y += h;
+    h = -h;
+  }
+  if (w == 0.0f || h == 0.0f) return;
+  const SDL_FRect rect{x, y, w, h};
+  ++stats.drawCalls;
+  if (softwareTarget != nullptr) {
+    FillRectsDirect({&rect, 1}, {&color, 1});
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, 255);
+  if (SDL_RenderFillRectF(renderer, &rect) != 0)
+    Log::Error(std::string("Filling a rectangle failed: ") + SDL_GetError());
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SdlDrawBackend::Flush() {
   if (batch.empty()) return;
+  Submit(batch, batchTexture);
+  batch.clear();
+}
+
+void SdlDrawBackend::Submit(std::span<const Vertex> vertices, TextureId texture) {
+  if (software && texture == 0) {
+    SubmitSoftware(vertices);
+    return;
+  }
   SDL_Texture* tex = nullptr;
-  if (batchTexture > 0 && batchTexture <= static_cast<TextureId>(textures.size()))
-    tex = textures[static_cast<std::size_t>(batchTexture - 1)].texture;
-  const Vertex* first = batch.data();
+  if (texture > 0 && texture <= static_cast<TextureId>(textures.size()))
+    tex = textures[static_cast<std::size_t>(texture - 1)].texture;
+  RenderGeometry(vertices, tex);
+}
+
+void SdlDrawBackend::RenderGeometry(std::span<const Vertex> vertices, SDL_Texture* tex) {
+  if (vertices.empty()) return;
+  const Vertex* first = vertices.data();
   constexpr int STRIDE = static_cast<int>(sizeof(Vertex));
   if (SDL_RenderGeometryRaw(renderer, tex, &first->x, STRIDE,
                             reinterpret_cast<const SDL_Color*>(&first->color), STRIDE, &first->u, STRIDE,
-                            static_cast<int>(batch.size()), nullptr, 0, 0) != 0) {
+                            static_cast<int>(vertices.size()), nullptr, 0, 0) != 0) {
     Log::Error(std::string("Drawing triangles failed: ") + SDL_GetError());
   }
   ++stats.drawCalls;
-  batch.clear();
+}
+
+void SdlDrawBackend::FillRectRun() {
+  if (rectRun.empty()) return;
+  const VertexColor c = rectColors.front();
+  ++stats.drawCalls;
+  if (c.a == 255 && softwareTarget != nullptr) {
+    FillRectsDirect(rectRun, rectColors);
+  } else {
+    // One colour: an opaque fill replaces the pixels exactly as blending at
+    // full alpha would.
+    SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    if (SDL_RenderFillRectsF(renderer, rectRun.data(), static_cast<int>(rectRun.size())) != 0)
+      Log::Error(std::string("Filling rectangles failed: ") + SDL_GetError());
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  }
+  rectRun.clear();
+  rectColors.clear();
+}
+
+void SdlDrawBackend::RenderTriangleRun(std::span<const Vertex> vertices, bool opaque) {
+  if (vertices.empty()) return;
+  // Blended, the software renderer draws each triangle into a scratch surface
+  // of its own and blends that in; opaque ones it can write directly.
+  if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  RenderGeometry(vertices, nullptr);
+  if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlDrawBackend::SubmitSoftware(std::span<const Vertex> vertices) {
+  const std::size_t n = vertices.size();
+  const Vertex* v = vertices.data();
+  std::size_t runStart = 0;  // first vertex of the triangles not yet drawn
+  bool runOpaque = true;
+  std::size_t i = 0;
+  while (i + 3 <= n) {
+    SDL_FRect rect{};
+    if (i + 6 <= n && IsAxisAlignedQuad(v + i, rect)) {
+      RenderTriangleRun(vertices.subspan(runStart, i - runStart), runOpaque);
+      const VertexColor c = v[i].color;
+      // A run is of one colour, except that opaque rectangles filled into
+      // the surface may differ: they are filled in order anyway.
+      if (!rectRun.empty() && !(c == rectColors.back()) &&
+          !(softwareTarget != nullptr && c.a == 255 && rectColors.back().a == 255)) {
+        FillRectRun();
+      }
+      // A rectangle without area draws nothing, as SDL's own conversion has it.
+      if (rect.w > 0.0f && rect.h > 0.0f) {
+        rectRun.push_back(rect);
+        rectColors.push_back(c);
+      }
+      i += 6;
+      runStart = i;
+      continue;
+    }
+    FillRectRun();
+    const bool opaque = v[i].color.a == 255 && v[i + 1].color.a == 255 && v[i + 2].color.a == 255;
+    if (runStart < i && opaque != runOpaque) {
+      RenderTriangleRun(vertices.subspan(runStart, i - runStart), runOpaque);
+      runStart = i;
+    }
+    runOpaque = opaque;
+    i += 3;
+  }
+  FillRectRun();
+  RenderTriangleRun(vertices.subspan(runStart, i - runStart), runOpaque);
 }
 
 void SdlDrawBackend::SetClipRect(const PixelRect& rect) {
@@ -166,9 +347,50 @@ TextureId SdlDrawBackend::LoadTexture(std::string_view name) {
   return id;
 }
 
+TextureId SdlDrawBackend::CreateTexture(const Image& image) {
+  if (image.Empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4u) return 0;
+  SDL_Texture* tex =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!tex) {
+    Log::Warning(std::string("A texture of ") + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                 " could not be created: " + SDL_GetError());
+    return 0;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_UpdateTexture(tex, nullptr, image.pixels.data(), image.width * 4);
+  textures.push_back({tex, image.width, image.height, true});
+  return static_cast<TextureId>(textures.size());
+}
+
+bool SdlDrawBackend::UpdateTexture(TextureId texture, const Image& image) {
+  if (texture <= 0 || texture > static_cast<TextureId>(textures.size())) return false;
+  const TextureEntry& t = textures[static_cast<std::size_t>(texture - 1)];
+  if (!t.created || !t.texture || t.width != image.width || t.height != image.height ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4u)
+    return false;
+  // A batch drawn with the old pixels goes out first.
+  if (batchTexture == texture) Flush();
+  return SDL_UpdateTexture(t.texture, nullptr, image.pixels.data(), image.width * 4) == 0;
+}
+
+void SdlDrawBackend::ReleaseTexture(TextureId texture) {
+  if (texture <= 0 || texture > static_cast<TextureId>(textures.size())) return;
+  TextureEntry& t = textures[static_cast<std::size_t>(texture - 1)];
+  if (!t.created || !t.texture) return;
+  if (batchTexture == texture) Flush();
+  SDL_DestroyTexture(t.texture);
+  t = TextureEntry{};
+}
+
+SDL_Texture* SdlDrawBackend::NativeTexture(TextureId texture) const {
+  if (texture <= 0 || texture > static_cast<TextureId>(textures.size())) return nullptr;
+  return textures[static_cast<std::size_t>(texture - 1)].texture;
+}
+
 bool SdlDrawBackend::TextureSize(TextureId texture, int& width, int& height) const {
   if (texture <= 0 || texture > static_cast<TextureId>(textures.size())) return false;
   const TextureEntry& t = textures[static_cast<std::size_t>(texture - 1)];
+  if (!t.texture) return false;  // released
   width = t.width;
   height = t.height;
   return true;

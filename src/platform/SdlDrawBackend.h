@@ -1,7 +1,9 @@
 // The DrawBackend over an SDL_Renderer, the same for the window and the
-// headless software renderer: batched SDL_RenderGeometry triangles, PNG
-// textures and TTF fonts by resource name, and a cache of rasterised texts
-// (a text unused for a few frames is dropped). Owned by the App.
+// headless software renderer: the caller's triangles handed to
+// SDL_RenderGeometry as they are (small ones batched), opaque rectangles
+// filled with blending off, PNG textures and TTF fonts by resource name, and a
+// cache of rasterised texts (a text unused for a few frames is dropped).
+// Owned by the App.
 #pragma once
 
 #include <SDL.h>
@@ -35,15 +37,33 @@ class SdlDrawBackend : public DrawBackend {
 
   int ScreenWidth() const override { return screenWidth; }
   int ScreenHeight() const override { return screenHeight; }
+  // Lists of at least DIRECT_VERTICES go to SDL straight from the caller's
+  // memory; shorter ones (textured quads) are gathered into one draw call.
+  static constexpr std::size_t DIRECT_VERTICES = 48;
+
   void DrawTriangles(std::span<const Vertex> vertices, TextureId texture = 0) override;
+  void FillOpaqueRect(float x, float y, float w, float h, VertexColor color) override;
   void Flush() override;
   void SetClipRect(const PixelRect& rect) override;
   void ClearClipRect() override;
   TextureId LoadTexture(std::string_view name) override;
   bool TextureSize(TextureId texture, int& width, int& height) const override;
+  TextureId CreateTexture(const Image& image) override;
+  bool UpdateTexture(TextureId texture, const Image& image) override;
+  void ReleaseTexture(TextureId texture) override;
+  // The SDL texture behind an id (for the tool UI's images); null when none.
+  SDL_Texture* NativeTexture(TextureId texture) const;
   void DrawText(std::string_view text, float cx, float cy, const TextStyle& style) override;
   void MeasureText(std::string_view text, const TextStyle& style, int& width, int& height) override;
   bool HasFont(std::string_view font) override;
+
+  // The surface a software renderer draws into, when the caller owns it
+  // (headless): opaque rectangles are then filled in its pixels directly,
+  // covering the same pixels SDL's own fill would. SDL fills small
+  // rectangles a row at a time with stores that bypass the cache, which is
+  // slow for the many small ones of a picture. nullptr: everything goes
+  // through SDL.
+  void SetSoftwareTarget(SDL_Surface* surface);
 
   // Frame boundaries, called by the App: BeginFrame reads the output size and
   // resets the statistics; EndFrame flushes and ages the text cache.
@@ -63,6 +83,7 @@ class SdlDrawBackend : public DrawBackend {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    bool created = false;  // made from an image, released by ReleaseTexture
   };
   struct CachedText {
     SDL_Texture* texture = nullptr;
@@ -70,6 +91,20 @@ class SdlDrawBackend : public DrawBackend {
     int height = 0;
     std::int64_t lastUsedFrame = 0;
   };
+
+  // Draws whole triangles now, from `vertices` as they lie in memory.
+  void Submit(std::span<const Vertex> vertices, TextureId texture);
+  void RenderGeometry(std::span<const Vertex> vertices, SDL_Texture* texture);
+  // The software renderer takes every rectangle as its own command and blends
+  // it even when it is opaque; here runs of rectangles of one colour become
+  // one rectangle fill, with blending off when the colour is opaque, and the
+  // other triangles go to SDL in runs.
+  void SubmitSoftware(std::span<const Vertex> vertices);
+  void FillRectRun();
+  // Fills `rects` into the software target, each in its colour taken as
+  // opaque, clipped as SDL would clip them.
+  void FillRectsDirect(std::span<const SDL_FRect> rects, std::span<const VertexColor> colors);
+  void RenderTriangleRun(std::span<const Vertex> vertices, bool opaque);
 
   // The font file for a name, falling back to the default (logged once).
   const std::string& ResolveFont(std::string_view name);
@@ -83,8 +118,13 @@ class SdlDrawBackend : public DrawBackend {
   std::int64_t frame = 0;
   Stats stats;
 
+  bool software = false;  // SDL's software renderer (headless)
+  SDL_Surface* softwareTarget = nullptr;
   TextureId batchTexture = 0;
-  std::vector<Vertex> batch;  // laid out as SDL_Vertex, handed to SDL as it is
+  std::vector<Vertex> batch;  // short lists, laid out as SDL_Vertex
+  // Software renderer: rectangles waiting to be filled, and their colours.
+  std::vector<SDL_FRect> rectRun;
+  std::vector<VertexColor> rectColors;
 
   std::vector<TextureEntry> textures;                     // TextureId - 1
   std::unordered_map<std::string, TextureId> textureIds;  // 0 for missing ones

@@ -17,6 +17,8 @@ Vec2 WindowToScreen(float x, float y, const SdlInputScale& s) {
 void UpdateModifiers(InputState& input) {
   const SDL_Keymod mods = SDL_GetModState();
   input.controlHeld = (mods & KMOD_CTRL) != 0;
+  input.shiftHeld = (mods & KMOD_SHIFT) != 0;
+  input.altHeld = (mods & KMOD_ALT) != 0;
   input.commandHeld = (mods & KMOD_GUI) != 0;
 }
 
@@ -92,7 +94,7 @@ void ApplySdlEvent(InputState& input, const SDL_Event& e, const SdlInputScale& s
       // Keys released while the window was in the background never report.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         input.keysHeld.clear();
-        input.controlHeld = input.commandHeld = false;
+        input.controlHeld = input.shiftHeld = input.altHeld = input.commandHeld = false;
       }
       break;
     default: break;

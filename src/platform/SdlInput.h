@@ -1,5 +1,5 @@
 // Fills the frame's InputState from SDL events: the left mouse button, the
-// first finger, Escape / Android back, Z, Control and Command, the wheel, typed
+// first finger, Escape / Android back, Z, Control, Shift, Alt and Command, the wheel, typed
 // text and key names. Positions become renderer pixels with a bottom-left origin.
 #pragma once
 

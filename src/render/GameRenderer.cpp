@@ -204,8 +204,8 @@ void GameRenderer::DrawBackdrop() {
   const float h = static_cast<float>(EffectiveScreenH());
   const float d = view.viewOffsetY + BOTTOM_Y_VISUAL / LOGICAL_HEIGHT * view.viewH;
   SetProjection(PixelProjection());
-  FillRect(0.0f, 0.0f, w, d, UPPER_BACKGROUND);
-  FillRect(0.0f, d, w, h - d, LOWER_BACKGROUND);
+  FillOpaqueRect(0.0f, 0.0f, w, d, UPPER_BACKGROUND);
+  FillOpaqueRect(0.0f, d, w, h - d, LOWER_BACKGROUND);
   FlushBatch();
 }
 

@@ -108,6 +108,17 @@ void ImmediateCanvas::FillRect(float x, float y, float w, float h, Color c) {
   EmitRect(x, y, w, h, PackColor(c));
 }
 
+void ImmediateCanvas::FillOpaqueRect(float x, float y, float w, float h, Color c) {
+  const VertexColor packed = PackColor(c);
+  if (packed.a != 255) {
+    EmitRect(x, y, w, h, packed);
+    return;
+  }
+  FlushBatch();
+  const float s = projection.scale;
+  backend.FillOpaqueRect(projection.offsetX + s * x, projection.offsetY + s * y, s * w, s * h, packed);
+}
+
 void ImmediateCanvas::EmitRect(float x, float y, float w, float h, VertexColor c) {
   EnsureMode(MODE_QUADS);
   EmitQuad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, c);

@@ -60,6 +60,10 @@ class ImmediateCanvas {
 
   // Primitives, in logical units.
   void FillRect(float x, float y, float w, float h, Color c);
+  // A rectangle that hides what lies under it (backgrounds, bands): ends the
+  // open batch and goes to the backend's rectangle fill with blending off. A
+  // colour that is not fully opaque is drawn as FillRect instead.
+  void FillOpaqueRect(float x, float y, float w, float h, Color c);
   void FillQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col);
   // segments: 6, 8, 12 or 16 read the tables; a count below 1 draws nothing.
   void FillEllipse(float cx, float cy, float rx, float ry, Color c, int segments);

@@ -41,6 +41,16 @@ float Rounded(float v) {
   return static_cast<float>(RoundHalfEven(v));
 }
 
+// Whether a box in canvas units touches the canvas; what lies wholly
+// outside it is not drawn.
+bool OverlapsCanvas(float x, float y, float w, float h) {
+  return x < GameRenderer::LOGICAL_WIDTH && y < GameRenderer::LOGICAL_HEIGHT && x + w > 0.0f && y + h > 0.0f;
+}
+
+bool CircleOverlapsCanvas(float cx, float cy, float radius) {
+  return OverlapsCanvas(cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
+}
+
 // Walks a particle list from its end so that removing the current one leaves
 // the rest of the walk untouched. `step` ages one particle and returns false
 // when it is used up.
@@ -119,9 +129,9 @@ void PlayFieldDrawing::DrawGroupConnectors(const GameManager& gm) {
 
 void PlayFieldDrawing::DrawBackground() {
   constexpr float split = GameRenderer::BOTTOM_Y_VISUAL;
-  r.FillRect(0.0f, 0.0f, GameRenderer::LOGICAL_WIDTH, split, GameRenderer::UPPER_BACKGROUND);
-  r.FillRect(0.0f, split, GameRenderer::LOGICAL_WIDTH, GameRenderer::LOGICAL_HEIGHT - split,
-             GameRenderer::LOWER_BACKGROUND);
+  r.FillOpaqueRect(0.0f, 0.0f, GameRenderer::LOGICAL_WIDTH, split, GameRenderer::UPPER_BACKGROUND);
+  r.FillOpaqueRect(0.0f, split, GameRenderer::LOGICAL_WIDTH, GameRenderer::LOGICAL_HEIGHT - split,
+                   GameRenderer::LOWER_BACKGROUND);
 }
 
 void PlayFieldDrawing::DrawHole(const HoleSystem& hole) {
@@ -153,6 +163,7 @@ void PlayFieldDrawing::DrawWater(const CakeSystem& cake, float dt) {
   const auto isWater = [&](int row, int col) { return water.count(CakeSystem::GridKey(row, col)) != 0; };
 
   for (const WaterCell& cell : cells) {
+    if (!OverlapsCanvas(cell.X - half, cell.Y - half, s + g, s + g)) continue;
     const bool right = isWater(cell.Row, cell.Col + 1);
     const bool below = isWater(cell.Row + 1, cell.Col);
     const bool diagonal = isWater(cell.Row + 1, cell.Col + 1);
@@ -181,6 +192,7 @@ void PlayFieldDrawing::DrawCake(const CakeSystem& cake) {
   PaletteCache colors(palette);
 
   for (const CrumbData& crumb : cake.Crumbs()) {
+    if (!CircleOverlapsCanvas(crumb.X, crumb.Y, crumb.Size / 2.0f)) continue;
     const ColorData* c = colors.Find(crumb.Color);
     if (c == nullptr) continue;
     r.FillRect(crumb.X - crumb.Size / 2.0f, crumb.Y - crumb.Size / 2.0f, crumb.Size, crumb.Size,
@@ -195,27 +207,42 @@ void PlayFieldDrawing::DrawCake(const CakeSystem& cake) {
   const float k = std::max(1.0f, Rounded(0.15f * s));
   const float g = std::max(1.0f, Rounded(0.2f * s));
   const float shadowSide = s + d;
-  const float stripLength = s - 3.0f * e;
+  // The smallest cubes have no room for the strips (2 - 3 would be -1).
+  const float stripLength = std::max(0.0f, s - 3.0f * e);
+  const bool plain = IsPlainCube(s, r.Projection().scale);
+  // How far a cube's drawing reaches beyond its front's top-left: the shadow
+  // to the bottom right, the trembling front 2 units either side.
+  const float reach = plain ? s : m + shadowSide;
+  constexpr float SHAKE = 2.0f;
 
   for (const Cube& cube : cake.Cubes()) {
     if (cube.Eaten) continue;
-    const ColorData* c = colors.Find(cube.Color);
-    if (c == nullptr) continue;
     const float ax = cube.WorldX - half;
     const float ay = cube.WorldY - half;
+    if (!OverlapsCanvas(ax - SHAKE, ay, reach + 2.0f * SHAKE, reach)) continue;
+    const ColorData* c = colors.Find(cube.Color);
+    if (c == nullptr) continue;
+    const float t = cube.TakeTimer;
+    if (plain) {
+      // A few pixels wide: shading, strips and glint would blur into the fill.
+      const float sx = t > 0.0f ? ax + SHAKE * std::sin(40.0f * t) * std::min(1.0f, 5.0f * t) : ax;
+      r.FillRect(sx, ay, s, s, c->Fill);
+      continue;
+    }
     r.FillRect(ax + m, ay + m, shadowSide, shadowSide, CUBE_SHADOW);
     r.FillQuad({ax + s, ay}, {ax + s + d, ay + d}, {ax + s + d, ay + s + d}, {ax + s, ay + s}, c->Dark);
     r.FillQuad({ax, ay + s}, {ax + d, ay + s + d}, {ax + s + d, ay + s + d}, {ax + s, ay + s}, c->Dark);
     r.FillRect(ax, ay, s, s, c->Fill);
-    r.FillRect(ax + e, ay + e, stripLength, k, c->Light);
-    r.FillRect(ax + e, ay + e, k, stripLength, c->Light);
+    if (stripLength > 0.0f) {
+      r.FillRect(ax + e, ay + e, stripLength, k, c->Light);
+      r.FillRect(ax + e, ay + e, k, stripLength, c->Light);
+    }
     r.FillRect(ax + g, ay + g, k, k, CUBE_GLINT);
 
-    const float t = cube.TakeTimer;
     if (t > 0.0f) {
       // The front trembles while an ant takes the cube, and a dark corner
       // grows from the bottom left.
-      const float sx = ax + 2.0f * std::sin(40.0f * t) * std::min(1.0f, 5.0f * t);
+      const float sx = ax + SHAKE * std::sin(40.0f * t) * std::min(1.0f, 5.0f * t);
       r.FillRect(sx, ay, s, s, c->Fill);
       if (s >= 10.0f) {
         r.FillRect(sx + 1.0f, ay + 1.0f, s - 4.0f, 2.0f, c->Light);
@@ -305,7 +332,8 @@ void PlayFieldDrawing::DrawSlots(const AntBoxSystem& boxes, float dt) {
 
   for (const DustParticle& p : dust) {
     const float a = p.MaxLife > 0.0f ? Clamp01(p.Life / p.MaxLife) : 0.0f;
-    r.FillCircle(p.X, p.Y, p.Size * (0.5f + 0.5f * a), WithAlpha(p.Col, a), 6);
+    const float radius = p.Size * (0.5f + 0.5f * a);
+    if (CircleOverlapsCanvas(p.X, p.Y, radius)) r.FillCircle(p.X, p.Y, radius, WithAlpha(p.Col, a), 6);
   }
 }
 
@@ -358,7 +386,8 @@ void PlayFieldDrawing::DrawAnts(const AntManager& ants, const CakeSystem& cake, 
     p.Y += p.Vy * dt;
     p.Vy -= 15.0f * dt;  // rises
     p.Size += 8.0f * dt;
-    r.FillCircle(p.X, p.Y, p.Size, WithAlpha(p.Col, 0.6f * p.Life / p.MaxLife), 8);
+    if (CircleOverlapsCanvas(p.X, p.Y, p.Size))
+      r.FillCircle(p.X, p.Y, p.Size, WithAlpha(p.Col, 0.6f * p.Life / p.MaxLife), 8);
     return true;
   });
 }
@@ -379,6 +408,14 @@ void PlayFieldDrawing::DrawAnt(const Ant& ant, const ColorData& colors, const Pa
       f.x += (hole.X - ant.X) * pull;
       f.y += (hole.Y - ant.Y) * pull;
     }
+  }
+  // The antenna tips reach 22.4 units from the centre; a carried cube's far
+  // corner 16.1 plus 1.21 of its side.
+  const float extent = f.s * (24.0f + 1.25f * cubeSize);
+  const bool visible = CircleOverlapsCanvas(f.x, f.y, extent);
+  if (!visible) {
+    QueueNameTag(ant);
+    return;
   }
   const float theta = ant.FacingAngle;
   f.cosT = std::cos(theta);
@@ -446,6 +483,10 @@ void PlayFieldDrawing::DrawAnt(const Ant& ant, const ColorData& colors, const Pa
     }
   }
 
+  QueueNameTag(ant);
+}
+
+void PlayFieldDrawing::QueueNameTag(const Ant& ant) {
   if (!ant.SpecialName.empty() && ant.State != AntState::Idle && ant.State != AntState::Despawn) {
     // Over the ant's own position, not the one pulled into the hole.
     r.QueueText(ant.X, ant.Y - 18.0f, ant.SpecialName, 11, 1.0f, WHITE, 1.0f, true, NAME_OUTLINE);
@@ -645,8 +686,10 @@ void PlayFieldDrawing::UpdateAndDrawConfetti(float dt) {
     p.Y += p.Vy * dt;
     p.Vx *= 0.98f;  // once per frame
     p.Vy += 100.0f * dt;
-    r.FillRect(p.X - p.Size / 2.0f, p.Y - p.Size / 2.0f, p.Size, 0.6f * p.Size,
-               WithAlpha(p.Col, std::min(1.0f, 3.0f * p.Life / p.MaxLife)));
+    if (CircleOverlapsCanvas(p.X, p.Y, p.Size / 2.0f)) {
+      r.FillRect(p.X - p.Size / 2.0f, p.Y - p.Size / 2.0f, p.Size, 0.6f * p.Size,
+                 WithAlpha(p.Col, std::min(1.0f, 3.0f * p.Life / p.MaxLife)));
+    }
     return true;
   });
 }

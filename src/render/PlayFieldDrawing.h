@@ -54,6 +54,13 @@ class PlayFieldDrawing {
   // Boxes of a column that are drawn; the fourth lies partly below the canvas.
   static constexpr int DRAWN_ROWS = AntBoxSystem::TESTED_ROWS;
 
+  // A cube whose front is narrower than this many pixels on screen is drawn
+  // as one rectangle in its fill colour.
+  static constexpr float PLAIN_CUBE_PIXELS = 6.0f;
+  static constexpr bool IsPlainCube(float cubeSize, float pixelsPerUnit) {
+    return cubeSize * pixelsPerUnit < PLAIN_CUBE_PIXELS;
+  }
+
   // Both must outlive this object.
   PlayFieldDrawing(GameRenderer& renderer, Random& random);
 
@@ -97,6 +104,9 @@ class PlayFieldDrawing {
 
  private:
   void SpawnLandingDust(float x, float y);
+  // The name of a special ant over its head, also when the ant itself lies
+  // outside the canvas.
+  void QueueNameTag(const Ant& ant);
 
   GameRenderer& r;
   Random& random;

@@ -240,4 +240,69 @@ VarnetInfo Varnet::info() {
   return VarnetInfo(Manager());
 }
 
+void Varnet::SendEventPromoShow(std::string_view target, std::string_view placement) {
+  OnManager("SendEventPromoShow", [&](VarnetManager& m) { m.SendEventPromoShow(target, placement); });
+}
+
+void Varnet::SendEventPromoClick(std::string_view target, std::string_view placement) {
+  OnManager("SendEventPromoClick", [&](VarnetManager& m) { m.SendEventPromoClick(target, placement); });
+}
+
+void Varnet::SoftIncome(int amount, int total, std::string_view place) {
+  OnManager("SoftIncome",
+            [&](VarnetManager& m) { m.SendCurrencyEvent("soft_income", amount, total, place); });
+}
+
+void Varnet::SoftOutcome(int amount, int total, std::string_view place) {
+  OnManager("SoftOutcome",
+            [&](VarnetManager& m) { m.SendCurrencyEvent("soft_outcome", amount, total, place); });
+}
+
+void Varnet::HardIncome(int amount, int total, std::string_view place) {
+  OnManager("HardIncome",
+            [&](VarnetManager& m) { m.SendCurrencyEvent("hard_income", amount, total, place); });
+}
+
+void Varnet::HardOutcome(int amount, int total, std::string_view place) {
+  OnManager("HardOutcome",
+            [&](VarnetManager& m) { m.SendCurrencyEvent("hard_outcome", amount, total, place); });
+}
+
+void Varnet::ProgressionStart(std::string_view world, std::string_view stage, int seq) {
+  OnManager("ProgressionStart", [&](VarnetManager& m) { m.ProgressionStart(world, stage, seq); });
+}
+
+void Varnet::ProgressionCompleted(std::string_view world, std::string_view stage, int seq, int duration) {
+  OnManager("ProgressionCompleted",
+            [&](VarnetManager& m) { m.ProgressionCompleted(world, stage, seq, duration); });
+}
+
+void Varnet::ProgressionFailed(std::string_view world, std::string_view stage, int seq) {
+  OnManager("ProgressionFailed", [&](VarnetManager& m) { m.ProgressionFailed(world, stage, seq); });
+}
+
+void Varnet::ShowBanner() {
+  OnManager("ShowBanner", [](VarnetManager& m) { m.SendEventAfterInit("banner_start", ""); });
+}
+
+bool Varnet::ShowInterstitial(std::string_view placement, std::function<void()> onClosed, bool showAlways) {
+  const bool shown = ShowInterstitial(placement, showAlways);
+  if (!shown && onClosed) onClosed();
+  return shown;
+}
+
+void Varnet::RewardedButtonActive(std::string_view placement) {
+  OnManager("RewardedButtonActive", [&](VarnetManager& m) {
+    m.SendAdEvent(RewardedAvailable(placement) ? "rew_pre" : "rew_nofill", placement, placement, true);
+  });
+}
+
+void Varnet::ShowGDPRPopup() {
+  Log::Info("[Varnet] The consent popup is not part of this build");
+}
+
+void Varnet::LogException(std::string_view exception, std::string_view stackTrace) {
+  Log::Error("[Varnet] exception: " + std::string(exception) + "\n" + std::string(stackTrace));
+}
+
 }  // namespace cakeants

@@ -49,6 +49,25 @@ class Varnet {
   static void StageStart(int level, int stage, std::string_view context);
   static void StageComplete(int level, int stage, std::string_view context);
   static void StageFail(int level, int stage, std::string_view context);
+  static void SendEventPromoShow(std::string_view target, std::string_view placement);
+  static void SendEventPromoClick(std::string_view target, std::string_view placement);
+  static void SoftIncome(int amount, int total, std::string_view place);
+  static void SoftOutcome(int amount, int total, std::string_view place);
+  static void HardIncome(int amount, int total, std::string_view place);
+  static void HardOutcome(int amount, int total, std::string_view place);
+  static void ProgressionStart(std::string_view world, std::string_view stage, int seq);
+  static void ProgressionCompleted(std::string_view world, std::string_view stage, int seq, int duration);
+  static void ProgressionFailed(std::string_view world, std::string_view stage, int seq);
+  // Without an ads manager in this build: the banner calls only report, an
+  // interstitial is always declined (onClosed runs at once), no rewarded ad is ready.
+  static void ShowBanner();
+  static void HideBanner() {}
+  static void StopBannerAutoRefresh() {}
+  static void StartBannerAutoRefresh() {}
+  static bool ShowInterstitial(std::string_view placement, std::function<void()> onClosed, bool showAlways);
+  static void RewardedButtonActive(std::string_view placement);
+  static void ShowGDPRPopup();
+  static void LogException(std::string_view exception, std::string_view stackTrace);
   static void NoAds();
   static void DisableNoAds();
   static bool noAds();

@@ -26,7 +26,7 @@ struct VarnetBuildSettings {
   // signing-certificate hash.
   std::string installStore = "desktop";
   std::string buildVersionCode = "1";
-  std::string appSignatureHash;
+  std::string appSignatureHash = "5AC0FFEE0D15EA5E5AC0FFEE0D15EA5E5AC0FFEE";  // the desktop build's own
   std::string bundleId = "com.cakeants.game";
 
   // Reads FILE_NAME from dataDir when it exists, then the CAKEANTS_* variables

@@ -35,6 +35,12 @@ std::string WrapLevelContext(std::string_view context) {
   return "{\"level_name\":\"" + std::string(context) + "\"}";
 }
 
+// An outside text (a promo name, a world, a place) as a JSON string, quotes
+// included, so a template around it stays valid JSON.
+std::string JsonText(std::string_view text) {
+  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace
 
 VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(environment)), remote(*this) {}
@@ -517,6 +523,48 @@ void VarnetManager::DisableNoAds() {
     if (VarnetAds::IsBannerEnabled()) VarnetAds::InitializeBanner();
   }
   SendEventAfterInit("disable_noads", "");
+}
+
+void VarnetManager::SendEventPromoShow(std::string_view target, std::string_view placement) {
+  if (!env.prefs) return;
+  SendEventFull("promo_show", env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"),
+                "{\"promo_target_app_name\":" + JsonText(target) + "}", placement, true);
+}
+
+void VarnetManager::SendEventPromoClick(std::string_view target, std::string_view placement) {
+  if (!env.prefs) return;
+  SendEventFull("promo_click", env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"),
+                "{\"promo_target_app_name\":" + JsonText(target) + "}", placement, true);
+}
+
+void VarnetManager::SendCurrencyEvent(std::string_view eventName, int amount, int total,
+                                      std::string_view place) {
+  SendEvent(eventName, "{\"amount\":" + std::to_string(amount) + ",\"total\":" + std::to_string(total) +
+                           ",\"place\":" + JsonText(place) + "}");
+}
+
+void VarnetManager::ProgressionStart(std::string_view world, std::string_view stage, int seq) {
+  SendEvent("progression_start", "{\"world\":" + JsonText(world) + ",\"stage\":" + JsonText(stage) +
+                                     ",\"seq\":" + std::to_string(seq) + "}");
+}
+
+void VarnetManager::ProgressionCompleted(std::string_view world, std::string_view stage, int seq,
+                                         int duration) {
+  SendEvent("progression_completed", "{\"world\":" + JsonText(world) + ",\"stage\":" + JsonText(stage) +
+                                         ",\"seq\":" + std::to_string(seq) +
+                                         ",\"duration\":" + std::to_string(duration) + "}");
+}
+
+void VarnetManager::ProgressionFailed(std::string_view world, std::string_view stage, int seq) {
+  SendEvent("progression_failed", "{\"world\":" + JsonText(world) + ",\"stage\":" + JsonText(stage) +
+                                      ",\"seq\":" + std::to_string(seq) + "}");
+}
+
+void VarnetManager::SendAdEvent(std::string_view eventName, std::string_view placement,
+                                std::string_view context, bool batchMode) {
+  if (!env.prefs) return;
+  SendEventFull(eventName, env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"), context,
+                placement, batchMode);
 }
 
 }  // namespace cakeants

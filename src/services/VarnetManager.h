@@ -118,6 +118,15 @@ class VarnetManager : public VarnetBackend {
   void StageComplete(int level, int stage, std::string_view context);
   void StageFail(int level, int stage, std::string_view context);
   void CrashCustomKey(std::string_view key, std::string_view value);
+  void SendEventPromoShow(std::string_view target, std::string_view placement);
+  void SendEventPromoClick(std::string_view target, std::string_view placement);
+  // "soft_income", "soft_outcome", "hard_income" or "hard_outcome".
+  void SendCurrencyEvent(std::string_view eventName, int amount, int total, std::string_view place);
+  void ProgressionStart(std::string_view world, std::string_view stage, int seq);
+  void ProgressionCompleted(std::string_view world, std::string_view stage, int seq, int duration);
+  void ProgressionFailed(std::string_view world, std::string_view stage, int seq);
+  void SendAdEvent(std::string_view eventName, std::string_view placement, std::string_view context,
+                   bool batchMode);
 
   void NoAds();
   void DisableNoAds();

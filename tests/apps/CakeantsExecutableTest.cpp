@@ -143,6 +143,23 @@ TEST_F(ExecutableFixture, WithoutADisplayTheGameSaysToUseHeadless) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
 }
 
+TEST_F(ExecutableFixture, AnInvisibleVideoDriverCountsAsNoDisplay) {
+  // Without a display SDL would pick one of these by itself and run unseen.
+  for (const char* driver : {"offscreen", "dummy", ""}) {
+    SCOPED_TRACE(driver);
+    const std::string env = std::string("env -u DISPLAY -u WAYLAND_DISPLAY") +
+                            (*driver ? std::string(" SDL_VIDEODRIVER=") + driver : std::string());
+    const RunResult r = Run("--frames 1" + Persistent(), env);
+    EXPECT_EQ(r.exitCode, 1);
+    // Libraries probing for a display may print lines of their own first.
+    const std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+    EXPECT_EQ(last.rfind("cakeants: no display available", 0), 0u) << r.err;
+    EXPECT_NE(last.find("use --headless"), std::string::npos) << r.err;
+  }
+  const RunResult headless = Run("--headless --frames 1" + Persistent(), "env -u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(headless.exitCode, 0) << headless.err;
+}
+
 TEST_F(ExecutableFixture, WindowModeOpensTheDefaultWindow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/run-tests.sh provides one)";
   const fs::path png = dir / "window.png";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/LevelJsonSerializer.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -105,6 +106,57 @@ TEST_F(CakeantsLevelsCliTest, NamedFilesAndUnreadableOnes) {
             nlohmann::json::parse(R"({"file": "short_grid", "solvable": false, "info": "No grid",
                                       "solutionPath": null, "explored": 0, "totalCubes": 0})"));
   EXPECT_EQ(run.lines[1], "0 passed, 1 failed");
+}
+
+TEST_F(CakeantsLevelsCliTest, ParallelRunsKeepTheArgumentOrder) {
+  // Every file twice, in an order unlike the folder's, an unreadable one among them.
+  std::vector<std::string> files;
+  for (const char* name : {"walled_blue", "short_of_ants", "heart", "castle", "no_palette_no_stacks"})
+    files.push_back((DATA / (std::string(name) + ".json")).string());
+  files.push_back((DATA / "malformed" / "short_grid.json").string());
+  const std::vector<std::string> reversed(files.rbegin(), files.rend());
+  files.insert(files.end(), reversed.begin(), reversed.end());
+
+  std::vector<std::string> args{"test", "-j", "1"};
+  args.insert(args.end(), files.begin(), files.end());
+  const ToolRun one = Tool(args);
+  EXPECT_EQ(one.status, 2);
+  ASSERT_EQ(one.lines.size(), files.size() + 1);
+  for (std::size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ(one.lines[i].substr(0, one.lines[i].find(':')), fs::path(files[i]).stem().string());
+
+  for (const std::string& jobs : {std::string("-j8"), std::string("--jobs=3"), std::string("")}) {
+    std::vector<std::string> parallel{"test"};
+    if (!jobs.empty()) parallel.push_back(jobs);
+    parallel.insert(parallel.end(), files.begin(), files.end());
+    const ToolRun run = Tool(parallel);
+    EXPECT_EQ(run.status, one.status) << jobs;
+    EXPECT_EQ(run.lines, one.lines) << jobs;
+    // stderr is no terminal here: only the reader's errors, no progress line.
+    EXPECT_EQ(run.err.find('\r'), std::string::npos) << jobs;
+  }
+
+  for (const char* bad : {"-j0", "-jx", "--jobs=-2"}) {
+    const ToolRun run = Tool({"test", bad, files[0]});
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_NE(run.err.find("usage:"), std::string::npos) << bad;
+  }
+  const ToolRun missing = Tool({"test", files[0], "-j"});
+  EXPECT_EQ(missing.status, 2);
+}
+
+TEST_F(CakeantsLevelsCliTest, TensOfThousandsOfBoxesAreTestedWithoutCrashing) {
+  // One move per box and 25 000 boxes: the search goes 25 000 moves deep.
+  cakeants::LevelDef level;
+  level.Id = "deep";
+  level.Grid.assign(125, std::vector<std::string>(200, "a"));
+  level.AntStacks.push_back(cakeants::AntStack(125 * 200, cakeants::AntBox{"a", 1, false, 0}));
+  const fs::path file = scratch / "deep.json";
+  std::ofstream(file) << cakeants::LevelJsonSerializer::Serialize(level);
+  const ToolRun run = Tool({"test", file.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.lines,
+            (std::vector<std::string>{"deep: OK  25000 cubes  25000 moves", "1 passed, 0 failed"}));
 }
 
 TEST_F(CakeantsLevelsCliTest, TestExitStatusSaysWhetherEveryLevelIsOk) {

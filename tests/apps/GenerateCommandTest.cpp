@@ -211,4 +211,25 @@ TEST_F(GenerateCommandTest, SheetShowsEveryKind) {
   EXPECT_NE(png, ReadText(b));
 }
 
+TEST_F(GenerateCommandTest, FillSheetShowsEveryFiller) {
+  const fs::path level = fs::path(CAKEANTS_ASSETS_DIR) / "Resources" / "Levels" / "kw8_owl.json";
+  const fs::path a = scratch / "a.png";
+  const fs::path b = scratch / "b.png";
+  ASSERT_EQ(Tool({"generate", "--fill-sheet", a.string(), "--level", level.string(), "--seed", "3"}).status,
+            0);
+  ASSERT_EQ(Tool({"generate", "--fill-sheet", b.string(), "--level", level.string(), "--seed", "3"}).status,
+            0);
+  EXPECT_EQ(ReadText(a), ReadText(b));
+  EXPECT_EQ(ReadText(a).substr(1, 3), "PNG");
+
+  const auto missing =
+      Tool({"generate", "--fill-sheet", a.string(), "--level", (scratch / "none.json").string()});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("none.json"), std::string::npos) << missing.err;
+  EXPECT_EQ(Tool({"generate", "--fill-sheet", a.string()}).status, 2);
+  EXPECT_EQ(
+      Tool({"generate", "mandala", "--level", level.string(), "--out", (scratch / "m.json").string()}).status,
+      2);
+}
+
 }  // namespace

@@ -1,9 +1,13 @@
 // Headless runs of the play scene as level makers and CI use them: auto-play
 // to the outcome, tap sequences, the summary line and the debug screenshots.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>  // Required for: flock()
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -123,6 +127,41 @@ TEST_F(PlayRunTest, UnreadableLevelFileIsAClearError) {
   const ProcessResult run = Play({"--level-file", (dir / "missing.json").string(), "--frames", "5"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("missing.json"), std::string::npos) << run.err;
+
+  // Neither an abort on a number beyond a double nor an endless read.
+  struct Case {
+    std::string file;
+    const char* problem;
+  };
+  const Case hostile[] = {
+      {Fixture("malformed/number_beyond_double.json"), "not valid JSON"},
+      {"/dev/zero", "cannot be read: it is not a regular file"},
+  };
+  for (const Case& c : hostile) {
+    const ProcessResult bad = Play({"--level-file", c.file, "--frames", "5"});
+    EXPECT_EQ(bad.status, 2) << c.file << ": " << bad.err;
+    EXPECT_NE(bad.err.find(c.problem), std::string::npos) << c.file << ": " << bad.err;
+  }
+}
+
+TEST_F(PlayRunTest, ASecondInstanceSaysItWillNotSaveAndLeavesTheFileAlone) {
+  const fs::path prefs = dir / "persistent" / "prefs.json";
+  { std::ofstream(prefs) << "{\"CurrentLevel\": 3}\n"; }
+  // This test holds the lock the way a running game does.
+  const int lock = ::open((prefs.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  const ProcessResult run = Play({"--level-file", Fixture("heart.json"), "--autoplay", "--no-render",
+                                  "--max-seconds", "600", "--summary"});
+  ::close(lock);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(
+      run.err.find("progress will not be saved: another instance of the game is using " + prefs.string()),
+      std::string::npos)
+      << run.err;
+  std::ifstream in(prefs);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "{\"CurrentLevel\": 3}\n");
 }
 
 TEST_F(PlayRunTest, DebugScreenshotsAreWrittenAtBothSizes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,33 @@ TEST(RoundingTest, HalvesGoToTheEvenNeighbour) {
   const Case cases[] = {{493.5, 494}, {492.5, 492}, {0.5, 0},  {1.5, 2},
                         {-0.5, 0},    {-1.5, -2},   {2.49, 2}, {2.51, 3}};
   for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(RoundingTest, DoublesFromFilesBecomeTheNearestFloat) {
+  constexpr float LARGEST = std::numeric_limits<float>::max();
+  struct Case {
+    double in;
+    bool ok;
+    float out;
+  };
+  const Case cases[] = {
+      {0.1, true, 0.1f},
+      {-2.5, true, -2.5f},
+      {std::numeric_limits<double>::denorm_min(), true, 0.0f},
+      // The largest float as its shortest text reads as a double just above it.
+      {3.4028235e38, true, LARGEST},
+      {-3.4028235e38, true, -LARGEST},
+      {static_cast<double>(LARGEST) + 0x1p102, true, LARGEST},
+      {static_cast<double>(LARGEST) + 0x1p103, false, 0.0f},  // rounds to infinity
+      {1e39, false, 0.0f},
+      {std::numeric_limits<double>::infinity(), false, 0.0f},
+      {std::numeric_limits<double>::quiet_NaN(), false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    float out = 0.0f;
+    EXPECT_EQ(DoubleToFloat(c.in, out), c.ok) << c.in;
+    EXPECT_EQ(out, c.out) << c.in;
+  }
 }
 
 TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {

@@ -251,6 +251,24 @@ TEST_F(GameManagerTest, SpecialAntsAreNumberedFromTheLevelsAntCount) {
   }
 }
 
+TEST_F(GameManagerTest, LevelsOfBillionsOfAntsPlayAndNumberTheirSpecialAnts) {
+  // 2^32 ants in all: an int total was 0 and the level was lost at once.
+  files["a"] = MakeLevel({"RRRRRRRRRR"}, {{Box("R", 2147483647)}, {Box("R", 2147483646)}, {Box("R", 3)}});
+  store.SetString("UnlockedAnts", "YOU,Max");
+  GameManager& gm = Make();
+  const auto& special = gm.SpecialAtIndex();
+  ASSERT_EQ(special.size(), 2u);
+  // From a tenth of the ants to nine tenths, which lie beyond an int and so
+  // end at the largest release number an int holds.
+  EXPECT_EQ(special.at(2147483645), "YOU");
+  for (const auto& [number, name] : special) {
+    EXPECT_GE(number, 429496730) << name;
+    EXPECT_LT(number, 2147483646) << name;
+  }
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_EQ(gm.State(), GameState::Playing);
+}
+
 TEST_F(GameManagerTest, SpeedBoostFirstFreeThenToggledThenRestoredSwitchedOff) {
   config.speedBoostMinLevel = 1;
   GameManager& gm = Make();

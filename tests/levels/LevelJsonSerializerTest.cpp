@@ -49,6 +49,18 @@ TEST(LevelJsonTest, RoundTripKeepsTheLevel) {
   }
   // Writing what was read gives the same text.
   EXPECT_EQ(LevelJsonSerializer::Serialize(*back), LevelJsonSerializer::Serialize(level));
+
+  // The extreme floats the composer can hold survive the file too.
+  LevelDef extreme = level;
+  extreme.OffsetY = std::numeric_limits<float>::max();
+  extreme.CubeSize = std::numeric_limits<float>::lowest();
+  extreme.Gap = std::numeric_limits<float>::denorm_min();
+  const std::optional<LevelDef> extremeBack =
+      LevelJsonSerializer::Deserialize(LevelJsonSerializer::Serialize(extreme));
+  ASSERT_TRUE(extremeBack.has_value());
+  EXPECT_EQ(extremeBack->OffsetY, extreme.OffsetY);
+  EXPECT_EQ(extremeBack->CubeSize, extreme.CubeSize);
+  EXPECT_EQ(extremeBack->Gap, extreme.Gap);
 }
 
 TEST(LevelJsonTest, WrittenLayout) {

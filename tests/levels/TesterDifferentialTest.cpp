@@ -72,9 +72,9 @@ struct Generator {
   // Rings of colours from the outside in, eaten by small boxes in shuffled
   // stacks: boxes whose colour is still buried wait in their slots, so the
   // slot row fills and the search has to back out of its first choices.
-  LevelDef MakeLayers() {
-    const int rows = Between(3, 7);
-    const int cols = Between(3, 7);
+  LevelDef MakeLayers(int maxSide = 7) {
+    const int rows = Between(3, maxSide);
+    const int cols = Between(3, maxSide);
     const int colors = Between(3, 5);
     LevelDef level;
     level.Id = "layers";
@@ -112,9 +112,9 @@ struct Generator {
   // An outer ring of a around b and c, with the first stack full of one-ant
   // boxes of the buried colours: taking them first fills the slot row, so the
   // search backs out until the ring has been eaten.
-  LevelDef MakeTrap() {
-    const int rows = Between(4, 7);
-    const int cols = Between(4, 7);
+  LevelDef MakeTrap(int maxSide = 7) {
+    const int rows = Between(4, maxSide);
+    const int cols = Between(4, maxSide);
     LevelDef level;
     level.Id = "trap";
     int ring = 0;
@@ -271,6 +271,26 @@ TEST(TesterDifferentialTest, FastTesterAnswersLikeTheReference) {
   EXPECT_GT(grouped, 20);
   std::printf("solvable %d (%d after backtracking), no solution %d, capped %d, early %d\n", solvable,
               backtracked, unsolvable, capped, early);
+}
+
+TEST(TesterDifferentialTest, LargerPicturesSpanningManyWords) {
+  // Pictures of up to 30 x 30 cells: the bit sets run over many words and
+  // rows cross word boundaries.
+  Generator gen(4242);
+  int solvable = 0, capped = 0, unsolvable = 0;
+  for (int round = 0; round < 24; ++round) {
+    const LevelDef level = round % 2 == 0 ? gen.MakeLayers(30) : gen.MakeTrap(30);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const LevelAutoTester::Result expected = ReferenceAutoTester::Test(level);
+    const LevelAutoTester::Result actual = LevelAutoTester::Test(level);
+    EXPECT_EQ(actual, expected);
+    solvable += expected.Solvable ? 1 : 0;
+    capped += expected.Explored > LevelAutoTester::MAX_NODES ? 1 : 0;
+    unsolvable += !expected.Solvable && expected.Explored <= LevelAutoTester::MAX_NODES ? 1 : 0;
+  }
+  EXPECT_GE(solvable, 2);
+  EXPECT_GE(capped, 2);
+  EXPECT_GE(unsolvable, 5);
 }
 
 TEST(TesterDifferentialTest, PathCountMatchesTheStraightforwardCount) {

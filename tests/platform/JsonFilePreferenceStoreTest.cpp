@@ -68,6 +68,8 @@ TEST_F(PreferenceFileFixture, ValuesKeepTheirTypeThroughTheFile) {
     store.SetFloat("Whole", 3.0f);
     store.SetFloat("Tenth", 0.1f);
     store.SetFloat("Tiny", 1.0e-7f);
+    store.SetFloat("Largest", std::numeric_limits<float>::max());
+    store.SetFloat("Lowest", std::numeric_limits<float>::lowest());
     store.SetString("Name", "Käfer \"ant\"\n");
     store.SetString("Number", "42");
     ASSERT_TRUE(store.Save());
@@ -83,6 +85,8 @@ TEST_F(PreferenceFileFixture, ValuesKeepTheirTypeThroughTheFile) {
   EXPECT_EQ(reloaded.GetFloat("Whole"), 3.0f);
   EXPECT_EQ(reloaded.GetFloat("Tenth"), 0.1f) << "exactly the same float";
   EXPECT_EQ(reloaded.GetFloat("Tiny"), 1.0e-7f);
+  EXPECT_EQ(reloaded.GetFloat("Largest"), std::numeric_limits<float>::max());
+  EXPECT_EQ(reloaded.GetFloat("Lowest"), std::numeric_limits<float>::lowest());
   EXPECT_EQ(reloaded.GetString("Name"), "Käfer \"ant\"\n");
   EXPECT_EQ(reloaded.GetInt("Whole", -1), -1) << "a float does not read as an int";
   EXPECT_EQ(reloaded.GetInt("Number", -1), -1) << "a string does not read as an int";

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -292,6 +294,182 @@ TEST_F(DrawFixture, CaptureReadsTheFrameAndWritesAPng) {
 
   EXPECT_FALSE(capture.SavePng(image, (dataDir / "missing-folder" / "x.png").string()));
   EXPECT_FALSE(messages.empty());
+}
+
+// A second software renderer that is handed the same vertices as they are,
+// to compare the backend's own ways of drawing them with SDL's.
+class Reference {
+ public:
+  Reference() {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+  }
+  ~Reference() {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  void Draw(const std::vector<Vertex>& v) {
+    constexpr int STRIDE = static_cast<int>(sizeof(Vertex));
+    SDL_RenderGeometryRaw(renderer, nullptr, &v[0].x, STRIDE, reinterpret_cast<const SDL_Color*>(&v[0].color),
+                          STRIDE, &v[0].u, STRIDE, static_cast<int>(v.size()), nullptr, 0, 0);
+  }
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
+
+// Pixels that differ between two surfaces of the same size and format.
+int DifferingPixels(SDL_Surface* a, SDL_Surface* b) {
+  SDL_LockSurface(a);
+  SDL_LockSurface(b);
+  int differ = 0;
+  for (int y = 0; y < a->h; ++y) {
+    const auto* ra = static_cast<const Uint32*>(a->pixels) + y * a->pitch / 4;
+    const auto* rb = static_cast<const Uint32*>(b->pixels) + y * b->pitch / 4;
+    for (int x = 0; x < a->w; ++x) differ += ra[x] != rb[x] ? 1 : 0;
+  }
+  SDL_UnlockSurface(a);
+  SDL_UnlockSurface(b);
+  return differ;
+}
+
+// A mixed frame as the canvas builds it: opaque and translucent rectangles
+// with fractional and out-of-surface edges and zero-width ones, slanted quads
+// and triangle fans.
+std::vector<Vertex> MixedGeometry(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> pos(-30.0f, 230.0f);
+  std::uniform_real_distribution<float> size(-3.0f, 60.0f);
+  const Color palette[] = {{1, 0, 0, 1}, {0, 0.5f, 1, 1}, {0.2f, 0.9f, 0.3f, 0.6f}, {1, 1, 1, 0.25f}};
+  std::vector<Vertex> v;
+  for (int i = 0; i < 300; ++i) {
+    const Color c = palette[rng() % 4];
+    const VertexColor p = PackColor(c);
+    const float x = pos(rng), y = pos(rng) / 2.0f, w = size(rng), h = size(rng) / 2.0f;
+    switch (rng() % 4) {
+      case 0:
+      case 1: {  // rectangle, as (a, b, c) (a, c, d), some without width or height
+        const float rw = std::max(0.0f, w), rh = std::max(0.0f, h);
+        const Vertex a{x, y, p}, b{x + rw, y, p}, d{x + rw, y + rh, p}, e{x, y + rh, p};
+        for (const Vertex& q : {a, b, d, a, d, e}) v.push_back(q);
+        break;
+      }
+      case 2: {  // slanted quad
+        const Vertex a{x, y, p}, b{x + w, y + 5, p}, d{x + w, y + h + 5, p}, e{x, y + h, p};
+        for (const Vertex& q : {a, b, d, a, d, e}) v.push_back(q);
+        break;
+      }
+      default:  // a fan of three triangles
+        for (int k = 0; k < 3; ++k) {
+          v.push_back({x, y, p});
+          v.push_back({x + w * std::cos(k * 0.7f), y + w * std::sin(k * 0.7f), p});
+          v.push_back({x + w * std::cos(k * 0.7f + 0.7f), y + w * std::sin(k * 0.7f + 0.7f), p});
+        }
+    }
+  }
+  return v;
+}
+
+TEST_F(DrawFixture, SoftwareDrawingGivesSdlsOwnPixels) {
+  // Rectangles become fills (direct ones into the surface), opaque triangles
+  // are drawn without blending: none of it may change a pixel.
+  struct Case {
+    const char* name;
+    bool directTarget;
+    PixelRect clip;
+  };
+  const Case cases[] = {
+      {"through SDL", false, {}},
+      {"into the surface", true, {}},
+      {"into the surface, clipped", true, {13, 7, 120, 61}},
+  };
+  for (const Case& c : cases) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      Reference ref;
+      draw->SetSoftwareTarget(c.directTarget ? surface : nullptr);
+      Clear();
+      const bool clipped = c.clip.w > 0;
+      if (clipped) {
+        draw->SetClipRect(c.clip);
+        const SDL_Rect r{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
+        SDL_RenderSetClipRect(ref.renderer, &r);
+      }
+      const std::vector<Vertex> v = MixedGeometry(seed);
+      draw->DrawTriangles(v);
+      ref.Draw(v);
+      draw->ClearClipRect();
+      draw->Flush();
+      EXPECT_EQ(DifferingPixels(surface, ref.surface), 0) << c.name << ", seed " << seed;
+    }
+  }
+  draw->SetSoftwareTarget(nullptr);
+}
+
+TEST_F(DrawFixture, AFlippedRectangleCoversItsArea) {
+  // Corners given right to left: SDL's own conversion drops such a
+  // rectangle; its two triangles cover the area, and so does the fill.
+  for (const bool direct : {false, true}) {
+    draw->SetSoftwareTarget(direct ? surface : nullptr);
+    Clear();
+    draw->DrawTriangles(Quad(60, 10, -40, 30, {1, 0, 0, 1}));
+    EXPECT_EQ(PixelAt(40, 25).r, 255) << (direct ? "into the surface" : "through SDL");
+    EXPECT_EQ(PixelAt(70, 25).r, 0) << (direct ? "into the surface" : "through SDL");
+  }
+  draw->SetSoftwareTarget(nullptr);
+}
+
+TEST_F(DrawFixture, OpaqueRectanglesReplaceWhatLiesUnder) {
+  struct Case {
+    const char* name;
+    bool directTarget;
+  };
+  for (const Case& c : {Case{"through SDL", false}, Case{"into the surface", true}}) {
+    draw->SetSoftwareTarget(c.directTarget ? surface : nullptr);
+    Clear();
+    draw->DrawTriangles(Quad(0, 0, W, H, {0, 0, 1, 1}));
+    // Alpha is taken as full: the blue beneath does not show through.
+    draw->FillOpaqueRect(10.4f, 20.6f, 50.0f, 30.0f, PackColor({1, 0, 0, 0.5f}));
+    // A negative size reaches the other way from the given corner.
+    draw->FillOpaqueRect(150.0f, 90.0f, -20.0f, -10.0f, PackColor({0, 1, 0, 1}));
+    draw->SetClipRect({0, 0, 100, 100});
+    draw->FillOpaqueRect(90.0f, 0.0f, 50.0f, 10.0f, PackColor({1, 1, 1, 1}));
+    draw->ClearClipRect();
+    const SDL_Color inside = PixelAt(30, 30);
+    EXPECT_EQ(inside.r, 255) << c.name;
+    EXPECT_EQ(inside.b, 0) << c.name;
+    EXPECT_EQ(inside.a, 255) << c.name;
+    EXPECT_EQ(PixelAt(9, 30).b, 255) << c.name << ": left of the rectangle";
+    EXPECT_EQ(PixelAt(140, 85).g, 255) << c.name << ": flipped rectangle";
+    EXPECT_EQ(PixelAt(125, 85).b, 255) << c.name << ": beyond the flipped rectangle";
+    EXPECT_EQ(PixelAt(95, 5).g, 255) << c.name << ": inside the clip";
+    EXPECT_EQ(PixelAt(105, 5).b, 255) << c.name << ": clipped away";
+    EXPECT_EQ(PixelAt(105, 5).g, 0) << c.name << ": clipped away";
+  }
+  draw->SetSoftwareTarget(nullptr);
+}
+
+TEST_F(DrawFixture, LongListsAreDrawnInTheOrderGiven) {
+  // A long list goes to SDL from the caller's memory, short ones are
+  // gathered: whichever way, later vertices lie over earlier ones.
+  const TextureId red = draw->LoadTexture("red");
+  Clear();
+  std::vector<Vertex> longList;
+  for (int i = 0; i < 20; ++i) {
+    const std::vector<Vertex> q = Quad(static_cast<float>(i), 0, 100, 50, {0, 0, 1, 1});
+    longList.insert(longList.end(), q.begin(), q.end());
+  }
+  ASSERT_GE(longList.size(), SdlDrawBackend::DIRECT_VERTICES);
+  draw->DrawTriangles(Quad(0, 0, 50, 50, {0, 1, 0, 1}));  // short, gathered
+  draw->DrawTriangles(longList);                          // over it
+  draw->DrawTriangles(Quad(40, 0, 10, 10, WHITE), red);   // over that
+  longList.assign(longList.size(), Vertex{});             // the backend kept no pointer into it
+  draw->Flush();
+  EXPECT_EQ(PixelAt(30, 30).b, 255);
+  EXPECT_EQ(PixelAt(30, 30).g, 0);
+  EXPECT_EQ(PixelAt(45, 5).r, 255);
+  EXPECT_EQ(PixelAt(45, 5).b, 0);
 }
 
 }  // namespace

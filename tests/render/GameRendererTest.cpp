@@ -134,18 +134,23 @@ TEST_F(FrameTest, NothingIsDrawnBeforeThePlayStateIsInitialised) {
 
 TEST_F(FrameTest, BackdropBandsCoverTheWholeScreenInPixels) {
   renderer.RenderFrame(frame);
-  ASSERT_FALSE(backend.triangleCalls.empty());
-  const auto& backdrop = backend.triangleCalls[0].vertices;
-  ASSERT_EQ(backdrop.size(), 12u);
+  // Opaque bands go to the backend's rectangle fill, before anything else.
+  ASSERT_GE(backend.opaqueRects.size(), 2u);
+  ASSERT_EQ(backend.calls[0].kind, RecordingDrawBackend::CallKind::OpaqueRect);
+  ASSERT_EQ(backend.calls[1].kind, RecordingDrawBackend::CallKind::OpaqueRect);
   const float d = 0 + 648.0f / 844.0f * 1688.0f;  // the band border, pixels from the top
-  EXPECT_FLOAT_EQ(backdrop[0].x, 0);
-  EXPECT_FLOAT_EQ(backdrop[0].y, 0);
-  EXPECT_FLOAT_EQ(backdrop[2].x, 1080);
-  EXPECT_FLOAT_EQ(backdrop[2].y, d);
-  EXPECT_EQ(backdrop[0].color, PackColor(GameRenderer::UPPER_BACKGROUND));
-  EXPECT_FLOAT_EQ(backdrop[6].y, d);
-  EXPECT_FLOAT_EQ(backdrop[8].y, 1688);
-  EXPECT_EQ(backdrop[6].color, PackColor(GameRenderer::LOWER_BACKGROUND));
+  const auto& upper = backend.opaqueRects[0];
+  const auto& lower = backend.opaqueRects[1];
+  EXPECT_FLOAT_EQ(upper.x, 0);
+  EXPECT_FLOAT_EQ(upper.y, 0);
+  EXPECT_FLOAT_EQ(upper.w, 1080);
+  EXPECT_FLOAT_EQ(upper.h, d);
+  EXPECT_EQ(upper.color, PackColor(GameRenderer::UPPER_BACKGROUND));
+  EXPECT_FLOAT_EQ(lower.x, 0);
+  EXPECT_FLOAT_EQ(lower.y, d);
+  EXPECT_FLOAT_EQ(lower.w, 1080);
+  EXPECT_FLOAT_EQ(lower.y + lower.h, 1688);
+  EXPECT_EQ(lower.color, PackColor(GameRenderer::LOWER_BACKGROUND));
 }
 
 TEST_F(FrameTest, PlayFieldIsClippedToTheLetterboxAndProjected) {
@@ -159,8 +164,8 @@ TEST_F(FrameTest, PlayFieldIsClippedToTheLetterboxAndProjected) {
   EXPECT_EQ(clip.w, 780);
   EXPECT_EQ(clip.h, 1688);
   // The cake step's 10 x 10 rectangle at the canvas origin lands at the bar's edge, doubled.
-  ASSERT_GE(backend.triangleCalls.size(), 2u);
-  const auto& cake = backend.triangleCalls[1].vertices;
+  ASSERT_GE(backend.triangleCalls.size(), 1u);
+  const auto& cake = backend.triangleCalls[0].vertices;
   EXPECT_FLOAT_EQ(cake[0].x, 150);
   EXPECT_FLOAT_EQ(cake[2].x, 170);
   EXPECT_FLOAT_EQ(cake[2].y, 20);

@@ -146,21 +146,97 @@ TEST_F(PlayFieldDrawingTest, CubeIsShadowSideFacesFrontHighlightsAndGlint) {
   ExpectColor(q[6].color, PlayFieldDrawing::CUBE_GLINT, "glint");
 }
 
-TEST_F(PlayFieldDrawingTest, SmallestCubesKeepMinimumDepthAndInsets) {
-  // 200 columns give the smallest cube, 2 units: depth 3, shadow offset 2,
-  // insets 1, and highlight strips of length 2 - 3 = -1.
-  cake.Init(MakeGrid({std::string(200, 'R')}), TestPalette());
-  ASSERT_EQ(cake.CubeSize(), 2.0f);
-  const Cube& cube = cake.Cubes()[0];
-  const float ax = cube.WorldX - 1.0f;
-  const float ay = cube.WorldY - 1.0f;
-  field.DrawCake(cake);
-  const std::vector<DrawnQuad> q = Quads(Flushed());
-  ASSERT_EQ(q.size(), 7u * 200u);
-  ExpectRect(q[0], ax + 2, ay + 2, 5, 5, "shadow");
-  EXPECT_NEAR(q[1].x1, ax + 5, 1e-4f) << "depth";
-  ExpectRect(q[4], ax + 1, ay + 1, -1, 1, "top highlight");
-  ExpectRect(q[6], ax + 1, ay + 1, 1, 1, "glint");
+TEST_F(PlayFieldDrawingTest, CubesOfAFewPixelsAreOneRectangleAndNoStripIsNegative) {
+  // 20 columns give cubes of 14 units, 80 of 3 and 200 of 2. Below 6 pixels
+  // on screen a cube is its front in the fill colour; above, the smallest
+  // cubes keep depth 3, shadow offset 2 and insets 1, and have no room for
+  // the strips (2 - 3 would be -1).
+  struct Case {
+    int columns;
+    float size;
+    float scale;  // pixels per unit
+    bool plain;
+  };
+  const Case cases[] = {
+      {200, 2.0f, 1.0f, true},  {200, 2.0f, 2.95f, true}, {200, 2.0f, 3.0f, false}, {80, 3.0f, 1.0f, true},
+      {80, 3.0f, 2.77f, false}, {20, 14.0f, 0.4f, true},  {20, 14.0f, 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.columns) + " columns at scale " + std::to_string(c.scale);
+    cake.Init(MakeGrid({std::string(static_cast<std::size_t>(c.columns), 'R')}), TestPalette());
+    ASSERT_EQ(cake.CubeSize(), c.size) << name;
+    EXPECT_EQ(PlayFieldDrawing::IsPlainCube(c.size, c.scale), c.plain) << name;
+    renderer.SetProjection({c.scale, 0.0f, 0.0f});
+    const Cube& cube = *std::find_if(cake.Cubes().begin(), cake.Cubes().end(),
+                                     [](const Cube& k) { return k.WorldX > 10.0f; });
+    const float ax = (cube.WorldX - c.size / 2) * c.scale;
+    const float ay = (cube.WorldY - c.size / 2) * c.scale;
+    field.DrawCake(cake);
+    const std::vector<DrawnQuad> q = Quads(Flushed());
+    renderer.SetProjection({});
+    const auto front = std::find_if(q.begin(), q.end(), [&](const DrawnQuad& d) {
+      return std::fabs(d.x0 - ax) < 1e-3f && std::fabs(d.y0 - ay) < 1e-3f && d.color == PackColor(RED.Fill);
+    });
+    ASSERT_NE(front, q.end()) << name;
+    ExpectRect(*front, ax, ay, c.size * c.scale, c.size * c.scale, name + " front");
+    for (const DrawnQuad& d : q) {
+      // Every quad keeps its corners in drawing order: none is turned inside out.
+      EXPECT_GE(d.corners[2].x - d.corners[0].x, 0.0f) << name;
+      EXPECT_GE(d.corners[2].y - d.corners[0].y, 0.0f) << name;
+    }
+    if (c.plain) {
+      for (const DrawnQuad& d : q) ExpectColor(d.color, RED.Fill, name + ": only the fill");
+      continue;
+    }
+    if (c.size != 2.0f) continue;
+    // Shadow, two faces, front and glint; no strips.
+    const std::size_t index = static_cast<std::size_t>(front - q.begin());
+    ASSERT_GE(index, 3u) << name;
+    ExpectRect(q[index - 3], ax + 2 * c.scale, ay + 2 * c.scale, 5 * c.scale, 5 * c.scale, name + " shadow");
+    EXPECT_NEAR(q[index - 2].x1, ax + 5 * c.scale, 1e-3f) << name << " depth";
+    ExpectRect(q[index + 1], ax + c.scale, ay + c.scale, c.scale, c.scale, name + " glint");
+    ExpectColor(q[index + 1].color, PlayFieldDrawing::CUBE_GLINT, name + " glint");
+  }
+}
+
+TEST_F(PlayFieldDrawingTest, CubesWhollyOutsideTheCanvasAreSkipped) {
+  // 200 columns are 499.5 units wide, more than the canvas: the picture
+  // starts 54.75 units left of it. A cube counts as inside while any of its
+  // drawing (a plain front, or a full cube's shadow reaching 7 units to the
+  // right of its front's left edge) reaches into the canvas.
+  struct Case {
+    float scale;
+    float reach;  // how far right of its left edge a cube's drawing reaches
+  };
+  for (const Case& c : {Case{1.0f, 2.0f}, Case{4.0f, 7.0f}}) {
+    cake.Init(MakeGrid({std::string(200, 'R')}), TestPalette());
+    renderer.SetProjection({c.scale, 0.0f, 0.0f});
+    field.DrawCake(cake);
+    const std::vector<DrawnQuad> q = Quads(Flushed());
+    renderer.SetProjection({});
+    std::vector<float> fronts;  // left edges of the fronts drawn, in units
+    for (const DrawnQuad& d : q) {
+      if (d.color == PackColor(RED.Fill)) fronts.push_back(d.x0 / c.scale);
+    }
+    int inside = 0;
+    for (const Cube& cube : cake.Cubes()) {
+      const float left = cube.WorldX - 1.0f;
+      const bool drawn =
+          std::any_of(fronts.begin(), fronts.end(), [&](float x) { return std::fabs(x - left) < 1e-3f; });
+      const bool reaches = left + c.reach > 0.0f && left < GameRenderer::LOGICAL_WIDTH;
+      // A cube up to 2 units further out may still be drawn: one being taken
+      // trembles by that much.
+      const bool near = left + c.reach > -2.0f && left - 2.0f < GameRenderer::LOGICAL_WIDTH;
+      if (reaches) {
+        ++inside;
+        EXPECT_TRUE(drawn) << "cube at " << left << ", scale " << c.scale;
+      } else if (!near) {
+        EXPECT_FALSE(drawn) << "cube at " << left << ", scale " << c.scale;
+      }
+    }
+    EXPECT_LT(inside, 200);
+    EXPECT_LE(fronts.size(), static_cast<std::size_t>(inside) + 4u) << "scale " << c.scale;
+  }
 }
 
 TEST_F(PlayFieldDrawingTest, CubeBeingTakenShakesAndDarkensFromTheCorner) {
@@ -582,6 +658,51 @@ TEST_F(PlayFieldDrawingTest, ConfettiFallsFadesAndRunsOut) {
              "piece");
   for (int i = 0; i < 14; ++i) field.UpdateAndDrawConfetti(0.1f);
   EXPECT_TRUE(renderer.ConfettiParticles().empty()) << "1.4 s at most";
+}
+
+TEST_F(AntDrawingTest, AntsOutsideTheCanvasAreNotDrawnButKeepTheirNameTags) {
+  struct Case {
+    const char* name;
+    float x, y;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"inside", 100, 300, true},
+      {"centre just left of the canvas, antenna inside", -15, 300, true},
+      {"far left", -60, 300, false},
+      {"below the canvas", 100, 900, false},
+      {"above the canvas", 100, -50, false},
+  };
+  for (const Case& c : cases) {
+    ants.Reset();
+    NextFrame();
+    Ant& ant = Spawn("R", c.x, c.y, AntState::MoveToCake, "YOU");
+    ant.FacingAngle = std::numbers::pi_v<float> / 2;  // head to the right, towards the canvas
+    field.DrawAnts(ants, cake, hole, 0.0f);
+    EXPECT_EQ(!Flushed().empty(), c.drawn) << c.name;
+    EXPECT_NE(FindText("YOU"), nullptr) << c.name;
+  }
+}
+
+TEST_F(AntDrawingTest, ParticlesOutsideTheCanvasAgeButAreNotDrawn) {
+  DustParticle far;
+  far.X = -40.0f;
+  far.Y = 300.0f;
+  far.Life = far.MaxLife = 1.0f;
+  far.Size = 5.0f;
+  DustParticle edge = far;
+  edge.X = -2.0f;  // half of it inside
+  for (auto* list : {&renderer.Confetti(), &renderer.PuffParticles()}) {
+    list->assign({far, edge});
+  }
+  field.UpdateAndDrawConfetti(0.1f);
+  EXPECT_EQ(Quads(Flushed()).size(), 1u) << "confetti";
+  field.DrawAnts(ants, cake, hole, 0.1f);
+  EXPECT_EQ(Flushed().size(), 8u * 3u) << "one puff circle of 8 triangles";
+  for (auto* list : {&renderer.Confetti(), &renderer.PuffParticles()}) {
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_FLOAT_EQ((*list)[0].Life, 0.9f) << "the one outside ages too";
+  }
 }
 
 }  // namespace

@@ -205,6 +205,21 @@ TEST_F(ManagerTest, LongContextsAreCutWithANotice) {
   }
 }
 
+TEST_F(ManagerTest, ContextTemplatesStayValidJsonWithOutsideTexts) {
+  build.configEndpoint.clear();
+  ASSERT_TRUE(StartServices());
+  manager->SendCurrencyEvent("soft_income", 5, 120, "shop");
+  EXPECT_EQ(Events("soft_income").back()->payload["context"], R"({"amount":5,"total":120,"place":"shop"})");
+  manager->ProgressionCompleted("w1", "s2", 3, 40);
+  EXPECT_EQ(Events("progression_completed").back()->payload["context"],
+            R"({"world":"w1","stage":"s2","seq":3,"duration":40})");
+  manager->SendEventPromoShow("Say \"hi\"\\", "menu");
+  const SentEvent& promo = *Events("promo_show").back();
+  EXPECT_EQ(promo.payload["placement"], "menu");
+  const nlohmann::json context = nlohmann::json::parse(promo.payload["context"].get<std::string>());
+  EXPECT_EQ(context["promo_target_app_name"], "Say \"hi\"\\");
+}
+
 TEST_F(ManagerTest, AddColons) {
   const std::pair<std::string, std::string> cases[] = {
       {"AB12CD", "AB:12:CD"}, {"", ""}, {"A", "A"}, {"ABC", "AB:C"}};

@@ -1,0 +1,116 @@
+#include "DevServerOptions.h"
+
+#include <charconv>
+#include <string>
+
+namespace cakeants {
+namespace {
+
+bool ToInt(std::string_view text, int lo, int hi, int& out) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> args) {
+  DevServerOptionsResult r;
+  DevServerOptions& o = r.options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view flag = args[i];
+    std::string_view value;
+    bool hasValue = false;
+    if (const std::size_t eq = flag.find('='); flag.starts_with("--") && eq != std::string_view::npos) {
+      value = flag.substr(eq + 1);
+      flag = flag.substr(0, eq);
+      hasValue = true;
+    }
+    if (flag == "--help" || flag == "-h") {
+      o.help = true;
+      continue;
+    }
+    const bool takesValue = flag == "--port" || flag == "--config-dir" || flag == "--token" ||
+                            flag == "--host" || flag == "--country" || flag == "--fail-stage" ||
+                            flag == "--status" || flag == "--delay-ms" || flag == "--body-file";
+    if (!takesValue) {
+      r.error = "unknown flag '" + std::string(flag) + "'";
+      return r;
+    }
+    if (!hasValue) {
+      if (i + 1 >= args.size()) {
+        r.error = std::string(flag) + " needs a value";
+        return r;
+      }
+      value = args[++i];
+    }
+    auto bad = [&] {
+      r.error = "bad value for " + std::string(flag) + ": '" + std::string(value) + "'";
+      return r;
+    };
+    int n = 0;
+    if (flag == "--port") {
+      if (!ToInt(value, 0, 65535, o.port)) return bad();
+    } else if (flag == "--config-dir") {
+      o.configDir = std::string(value);
+    } else if (flag == "--token") {
+      o.token = std::string(value);
+    } else if (flag == "--host") {
+      o.host = std::string(value);
+    } else if (flag == "--country") {
+      o.country = std::string(value);
+    } else if (flag == "--fail-stage") {
+      if (!ToInt(value, 1, 2, n)) return bad();
+      o.failStage = n;
+    } else if (flag == "--status") {
+      if (!ToInt(value, 100, 599, n)) return bad();
+      o.status = n;
+    } else if (flag == "--delay-ms") {
+      if (!ToInt(value, 0, 600000, o.delayMs)) return bad();
+    } else if (flag == "--body-file") {
+      o.bodyFile = std::string(value);
+    }
+  }
+  if (!o.help && o.configDir.empty()) r.error = "--config-dir is required";
+  return r;
+}
+
+std::string DevServerUsage() {
+  return R"(Usage: cakeants-devserver --config-dir DIR [options]
+
+A local publisher server for level makers, QA and tests. It answers the game's
+remote configuration (both stages) and the server-time request over plain HTTP
+on a loopback address, and prints one line per request.
+
+  GET /configs/version/GAME/VERSION?...  first stage (bearer token checked):
+        {"version","debug","mediation_debugger","gdpr","country","country_code",
+         "url"} with url pointing back at this server; members of
+        DIR/first_stage.json, when present, replace the defaults
+  GET /configs/document/GAME/VERSION     second stage (no token): the file
+        DIR/GameConfig_GAME_VERSION.json, else DIR/config.json
+  GET /info                              {"ts_int": Unix seconds} (token checked)
+
+Options:
+  --port N          port to listen on; 0 (the default) picks a free one
+  --host ADDR       address to listen on (default 127.0.0.1)
+  --config-dir DIR  folder of the second-stage documents (required)
+  --token T         bearer token to expect (default: CAKEANTS_APP_TOKEN, else the build's token)
+  --country CC      country of the first-stage answer (default DE)
+  --fail-stage 1|2  apply the faults below to this stage only (alone: answer 500)
+  --status CODE     answer with this HTTP status
+  --delay-ms N      wait N milliseconds before answering
+  --body-file F     answer with the bytes of F (malformed answers)
+  --help            this text
+
+The first line printed is "cakeants-devserver listening on http://HOST:PORT".
+Run the game against it:
+  CAKEANTS_CONFIG_ENDPOINT=http://127.0.0.1:PORT CAKEANTS_SERVER_TIME_ENDPOINT=http://127.0.0.1:PORT cakeants
+
+Exit status: 0 after a clean stop, 1 when the address cannot be bound,
+2 for a bad command line or an unreadable --config-dir or --body-file.
+)";
+}
+
+}  // namespace cakeants

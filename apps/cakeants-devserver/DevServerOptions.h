@@ -1,0 +1,40 @@
+// The command line of cakeants-devserver, parsed by a pure function so the
+// flags and their errors can be tested.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace cakeants {
+
+struct DevServerOptions {
+  std::string host = "127.0.0.1";
+  int port = 0;  // 0: any free port (printed at start)
+  std::string configDir;
+  std::string token;  // expected bearer token; "" takes CAKEANTS_APP_TOKEN or the build's token
+  std::string country = "DE";
+  // Faults on purpose, for the stage given (both stages when none is given).
+  std::optional<int> failStage;  // 1 or 2
+  std::optional<int> status;     // answer this HTTP status
+  int delayMs = 0;               // wait this long before answering
+  std::string bodyFile;          // answer with these bytes
+  bool help = false;
+
+  bool FaultsStage(int stage) const {
+    const bool anyFault = failStage || status || delayMs > 0 || !bodyFile.empty();
+    return anyFault && (!failStage || *failStage == stage);
+  }
+};
+
+struct DevServerOptionsResult {
+  DevServerOptions options;
+  std::string error;
+  bool Ok() const { return error.empty(); }
+};
+
+DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> args);
+std::string DevServerUsage();
+
+}  // namespace cakeants

@@ -1,0 +1,69 @@
+#include "browser/BatchTest.h"
+
+#include "levels/LevelAutoTester.h"
+
+namespace cakeants {
+namespace {
+
+// U+2014, the em dash of the title.
+constexpr const char* TITLE = "AUTO TEST ALL \xE2\x80\x94 ";
+constexpr Color GREEN{0.3f, 0.85f, 0.3f, 1};
+constexpr Color RED{0.9f, 0.3f, 0.3f, 1};
+constexpr Color ORANGE{0.9f, 0.5f, 0.3f, 1};
+constexpr Color YELLOW{0.8f, 0.8f, 0.4f, 1};
+
+}  // namespace
+
+BatchTest::BatchTest(std::vector<std::string> levelNames, std::vector<std::string> labels, Loader load)
+    : names(std::move(levelNames)), loader(std::move(load)) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    BatchTestRow row;
+    row.name = i < labels.size() ? labels[i] : names[i];
+    rows.push_back(std::move(row));
+  }
+  title = std::string(TITLE) + "0/" + std::to_string(names.size());
+  running = !names.empty();
+}
+
+void BatchTest::TestCurrent() {
+  const std::optional<LevelDef> level =
+      loader ? loader(names[static_cast<std::size_t>(index)]) : std::nullopt;
+  const LevelAutoTester::Result result = LevelAutoTester::Test(level ? &*level : nullptr);
+  BatchTestRow& row = rows[static_cast<std::size_t>(index)];
+  if (result.Solvable) {
+    const std::size_t moves = result.SolutionPath ? result.SolutionPath->size() : 0;
+    row.status = "OK  " + std::to_string(result.TotalCubes) + " cubes  " + std::to_string(moves) + " moves";
+    row.statusColor = GREEN;
+    ++passed;
+  } else {
+    row.status = result.Info;
+    row.statusColor = RED;
+    ++failed;
+  }
+  title = std::string(TITLE) + std::to_string(index + 1) + "/" + std::to_string(names.size()) + "  |  " +
+          std::to_string(passed) + " OK  " + std::to_string(failed) + " FAIL";
+  ++index;
+  waiting = false;
+}
+
+bool BatchTest::Step() {
+  if (!running) return false;
+  if (waiting) {
+    // The frame after "Testing..." was shown.
+    if (done) return running = false;
+    TestCurrent();
+  }
+  if (index >= static_cast<int>(names.size())) {
+    titleColor = failed == 0 ? GREEN : ORANGE;
+    closeLabel = "Done";
+    return running = false;
+  }
+  if (done) return running = false;
+  BatchTestRow& row = rows[static_cast<std::size_t>(index)];
+  row.status = "Testing...";
+  row.statusColor = YELLOW;
+  waiting = true;
+  return true;
+}
+
+}  // namespace cakeants

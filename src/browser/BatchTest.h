@@ -1,0 +1,62 @@
+// The level browser's "Auto Test All": the auto-tester run over every level
+// of the shown folder, one level per frame, with the texts and colours the
+// popup shows. Stepped by the browser screen once per frame; closing the
+// popup stops it before the next level.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Color.h"
+#include "model/LevelDef.h"
+
+namespace cakeants {
+
+struct BatchTestRow {
+  std::string name;  // "3. heart" for a sequenced level, else the name
+  std::string status = "...";
+  Color statusColor{0.5f, 0.5f, 0.5f, 1};
+};
+
+class BatchTest {
+ public:
+  using Loader = std::function<std::optional<LevelDef>(const std::string& name)>;
+
+  // names: the levels in card order; labels: the row texts, one per name.
+  BatchTest(std::vector<std::string> names, std::vector<std::string> labels, Loader loader);
+
+  // One frame of the run. Returns false once the run has ended.
+  bool Step();
+  // The popup's close button: the run stops before the next level.
+  void Close() { done = true; }
+
+  bool Running() const { return running; }
+  bool Closed() const { return done; }
+  const std::string& Title() const { return title; }
+  Color TitleColor() const { return titleColor; }
+  const std::string& CloseLabel() const { return closeLabel; }
+  const std::vector<BatchTestRow>& Rows() const { return rows; }
+  int Passed() const { return passed; }
+  int Failed() const { return failed; }
+  int Tested() const { return index; }
+
+ private:
+  void TestCurrent();
+
+  std::vector<std::string> names;
+  std::vector<BatchTestRow> rows;
+  Loader loader;
+  std::string title;
+  Color titleColor = WHITE;
+  std::string closeLabel = "Close";
+  int passed = 0;
+  int failed = 0;
+  int index = 0;
+  bool waiting = false;  // the current row shows "Testing..." and is tested next frame
+  bool done = false;
+  bool running = true;
+};
+
+}  // namespace cakeants

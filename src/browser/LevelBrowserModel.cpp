@@ -1,0 +1,200 @@
+#include "browser/LevelBrowserModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cakeants {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool Contains(const std::vector<std::string>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+struct ButtonSpec {
+  CardAction action;
+  const char* label;
+  Color color;
+};
+
+}  // namespace
+
+float BrowserCanvasScale(float sw, float sh) {
+  return std::sqrt((sw / BROWSER_CANVAS_W) * (sh / BROWSER_CANVAS_H));
+}
+
+std::vector<std::string> SplitSequenceList(std::string_view text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t at = text.find(',', start);
+    if (at == std::string_view::npos) at = text.size();
+    const std::string_view part = Trim(text.substr(start, at - start));
+    if (!part.empty()) parts.emplace_back(part);
+    start = at + 1;
+  }
+  return parts;
+}
+
+LevelBrowserModel LevelBrowserModel::Open(std::string_view folder, std::vector<std::string> names,
+                                          std::string_view levelSequence) {
+  LevelBrowserModel model;
+  model.currentFolder = folder.empty() ? std::string(LEVELS_FOLDER) : std::string(folder);
+  model.isLevelsFolder = model.currentFolder == LEVELS_FOLDER;
+  for (std::string& name : names) model.AddName(std::move(name));
+  if (model.isLevelsFolder) model.sequence = SplitSequenceList(levelSequence);
+  return model;
+}
+
+float LevelBrowserModel::CardW() const {
+  const float panel = isLevelsFolder ? SEQ_PANEL_W : 0.0f;
+  return (BROWSER_CANVAS_W - panel - 20.0f - 40.0f) / static_cast<float>(COLS);
+}
+
+std::vector<std::string> LevelBrowserModel::CardOrder() const {
+  if (!isLevelsFolder) return allLevelNames;
+  std::vector<std::string> order;
+  for (const std::string& name : sequence)
+    if (Contains(allLevelNames, name)) order.push_back(name);
+  for (const std::string& name : allLevelNames)
+    if (!Contains(sequence, name)) order.push_back(name);
+  return order;
+}
+
+CanvasRect LevelBrowserModel::CardRect(int i) const {
+  const float w = CardW();
+  const float h = CardH();
+  return {(w + CARD_PAD) * static_cast<float>(i % COLS) + CARD_PAD,
+          (h + CARD_PAD) * static_cast<float>(i / COLS) + CARD_PAD, w, h};
+}
+
+float LevelBrowserModel::CardContentHeight(int cardCount) const {
+  const int rows = (cardCount + COLS - 1) / COLS;
+  return static_cast<float>(rows) * (CardH() + CARD_PAD) + CARD_PAD;
+}
+
+int LevelBrowserModel::SequenceIndex(std::string_view name) const {
+  const auto it = std::find(sequence.begin(), sequence.end(), name);
+  return it == sequence.end() ? -1 : static_cast<int>(it - sequence.begin());
+}
+
+std::string LevelBrowserModel::NumberedName(std::string_view name) const {
+  const int k = isLevelsFolder ? SequenceIndex(name) : -1;
+  if (k < 0) return std::string(name);
+  return std::to_string(k + 1) + ". " + std::string(name);
+}
+
+std::vector<CardButton> LevelBrowserModel::CardButtons(std::string_view name, float w, float h) const {
+  const bool levels = currentFolder == LEVELS_FOLDER;
+  const bool deleted = currentFolder == DELETED_FOLDER;
+  std::vector<ButtonSpec> specs;
+  specs.push_back({CardAction::Play, "Play", {0.2f, 0.6f, 0.3f, 1}});
+  specs.push_back({CardAction::Edit, "Edit", {0.4f, 0.45f, 0.6f, 1}});
+  if (levels && SequenceIndex(name) < 0)
+    specs.push_back({CardAction::AddToSequence, "+Seq", {0.5f, 0.45f, 0.2f, 1}});
+  specs.push_back({CardAction::Copy, "Copy", {0.45f, 0.45f, 0.55f, 1}});
+  if (!levels) specs.push_back({CardAction::ToLevels, "To Levels", {0.35f, 0.5f, 0.6f, 1}});
+  if (deleted) specs.push_back({CardAction::Restore, "Restore", {0.4f, 0.55f, 0.3f, 1}});
+  if (!deleted) specs.push_back({CardAction::Delete, "Delete", {0.55f, 0.2f, 0.2f, 1}});
+
+  const float n = static_cast<float>(specs.size());
+  const float bw = (w - (2.0f * n + 2.0f)) / n;
+  std::vector<CardButton> buttons;
+  for (std::size_t k = 0; k < specs.size(); ++k) {
+    CardButton b;
+    b.action = specs[k].action;
+    b.label = specs[k].label;
+    b.color = specs[k].color;
+    b.rect = {2.0f + static_cast<float>(k) * (bw + 2.0f), h - 2.0f - 24.0f, bw, 24.0f};
+    buttons.push_back(std::move(b));
+  }
+  return buttons;
+}
+
+bool LevelBrowserModel::AddToSequence(std::string_view name) {
+  if (SequenceIndex(name) >= 0) return false;
+  sequence.emplace_back(name);
+  return true;
+}
+
+bool LevelBrowserModel::RemoveFromSequence(std::string_view name) {
+  const int k = SequenceIndex(name);
+  if (k < 0) return false;
+  sequence.erase(sequence.begin() + k);
+  return true;
+}
+
+bool LevelBrowserModel::OnSeqRowDropped(std::string_view name, float localY) {
+  const int k = SequenceIndex(name);
+  if (k < 0) return false;
+  const int last = static_cast<int>(sequence.size()) - 1;
+  const int t = std::clamp(static_cast<int>(std::floor(localY / -SEQ_ROW_H)), 0, last);
+  if (t == k) return false;
+  std::string moved = sequence[static_cast<std::size_t>(k)];
+  sequence.erase(sequence.begin() + k);
+  sequence.insert(sequence.begin() + t, std::move(moved));
+  return true;
+}
+
+std::vector<SeqRow> LevelBrowserModel::SeqRows() const {
+  std::vector<SeqRow> rows;
+  float y = 0.0f;
+  for (std::size_t k = 0; k < sequence.size(); ++k) {
+    rows.push_back({sequence[k], static_cast<int>(k), y});
+    y += SEQ_ROW_H;
+  }
+  y += 4.0f;
+  for (const std::string& name : allLevelNames) {
+    if (Contains(sequence, name)) continue;
+    rows.push_back({name, -1, y});
+    y += SEQ_ROW_H;
+  }
+  return rows;
+}
+
+float LevelBrowserModel::SeqContentHeight() const {
+  return 8.0f + SEQ_ROW_H * static_cast<float>(SeqRows().size());
+}
+
+std::string LevelBrowserModel::SequenceText() const {
+  std::string text;
+  for (std::size_t k = 0; k < sequence.size(); ++k) {
+    if (k > 0) text += ',';
+    text += sequence[k];
+  }
+  return text;
+}
+
+void LevelBrowserModel::ForgetName(std::string_view name) {
+  allLevelNames.erase(std::remove(allLevelNames.begin(), allLevelNames.end(), name), allLevelNames.end());
+}
+
+void LevelBrowserModel::AddName(std::string name) {
+  if (!Contains(allLevelNames, name)) allLevelNames.push_back(std::move(name));
+}
+
+std::string CardInfoText(const LevelDef& level) {
+  std::vector<std::string> parts;
+  if (level.Rows() > 0) parts.push_back(std::to_string(level.Rows()) + "x" + std::to_string(level.Cols()));
+  parts.push_back(std::to_string(level.Palette.size()) + " col");
+  bool connected = false;
+  bool secret = false;
+  for (const AntStack& stack : level.AntStacks)
+    for (const AntBox& box : stack) {
+      connected = connected || box.Group >= 1;
+      secret = secret || box.Secret;
+    }
+  if (connected) parts.push_back("connected");
+  if (secret) parts.push_back("secret");
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? " | " : "") + parts[i];
+  return text;
+}
+
+}  // namespace cakeants

@@ -1,0 +1,147 @@
+#include "composer/ComposerLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cakeants {
+namespace {
+
+constexpr float TOP_BAR_HEIGHT = 80.0f;
+constexpr float TOP_CONTROL_Y = 5.0f;
+constexpr float TOP_CONTROL_HEIGHT = 22.0f;
+constexpr float FOOTER_HEIGHT = 54.0f;
+constexpr float MAIN_TOP = 85.0f;
+constexpr float PANEL_INSET = 5.0f;
+constexpr float PANEL_INNER_INSET = 3.0f;
+constexpr float TAB_HEIGHT = 26.0f;
+
+}  // namespace
+
+ComposerLayout ComputeComposerLayout(int screenWidth, int screenHeight) {
+  ComposerLayout l;
+  const float sw = static_cast<float>(std::max(screenWidth, 1));
+  const float sh = static_cast<float>(std::max(screenHeight, 1));
+  // Width and height matched equally: the geometric mean of the two ratios.
+  l.scale = std::sqrt((sw / ComposerLayout::REFERENCE_WIDTH) * (sh / ComposerLayout::REFERENCE_HEIGHT));
+  l.width = sw / l.scale;
+  l.height = sh / l.scale;
+  const float w = l.width;
+  const float h = l.height;
+
+  l.topBar = {0, 0, w, TOP_BAR_HEIGHT};
+  auto top = [&](float x, float width) {
+    // Negative positions count from the right edge.
+    return ScreenRect{x < 0 ? w + x : x, TOP_CONTROL_Y, width, TOP_CONTROL_HEIGHT};
+  };
+  l.back = top(10, 55);
+  l.idLabel = top(100, 20);
+  l.idField = top(122, 100);
+  l.unsavedMark = top(223, 7);
+  for (int i = 0; i < ComposerLayout::SIZE_BUTTONS; ++i)
+    l.sizeButtons[static_cast<std::size_t>(i)] = top(230 + 40.0f * static_cast<float>(i), 38);
+  l.rowsLabel = top(510, 10);
+  l.rowsField = top(524, 35);
+  l.colsLabel = top(562, 10);
+  l.colsField = top(576, 35);
+  l.apply = top(614, 50);
+  l.undo = top(-420, 50);
+  l.redo = top(-365, 50);
+  l.autoTest = top(-220, 65);
+  l.save = top(-145, 55);
+  l.play = top(-80, 65);
+
+  l.footer = {0, h - FOOTER_HEIGHT, w, FOOTER_HEIGHT};
+  const float rowHeight = FOOTER_HEIGHT / 2.0f;
+  auto footerRect = [&](int row, float from, float to) {
+    const float rowTop = l.footer.y + rowHeight * static_cast<float>(row);
+    return ScreenRect{from * w, rowTop + 4.0f, (to - from) * w, rowHeight - 8.0f};
+  };
+  l.pictureButtons = {{{"Center", {0.55f, 0.55f, 0.55f, 1}, footerRect(0, 0.005f, 0.1f)},
+                       {"Fill BG", {0.3f, 0.55f, 0.65f, 1}, footerRect(0, 0.11f, 0.21f)},
+                       {"Outline", {0.55f, 0.4f, 0.6f, 1}, footerRect(0, 0.22f, 0.32f)},
+                       {"Frame", {0.5f, 0.5f, 0.35f, 1}, footerRect(0, 0.33f, 0.43f)}}};
+  l.frameSizeField = footerRect(0, 0.435f, 0.49f);
+  l.newColor = footerRect(0, 0.5f, 0.64f);
+  const std::array<const char*, ComposerLayout::TOOL_BUTTONS> fillerLabels{
+      "Sym", "Geo", "Tribal", "Mosaic", "Pixel", "Maze", "Spiral", "Wave", "Fractal", "Celtic"};
+  const std::array<Color, ComposerLayout::TOOL_BUTTONS> fillerColors{{{0.4f, 0.55f, 0.3f, 1},
+                                                                      {0.5f, 0.4f, 0.55f, 1},
+                                                                      {0.6f, 0.4f, 0.3f, 1},
+                                                                      {0.3f, 0.5f, 0.6f, 1},
+                                                                      {0.6f, 0.35f, 0.5f, 1},
+                                                                      {0.35f, 0.55f, 0.45f, 1},
+                                                                      {0.55f, 0.45f, 0.6f, 1},
+                                                                      {0.45f, 0.55f, 0.55f, 1},
+                                                                      {0.5f, 0.5f, 0.35f, 1},
+                                                                      {0.4f, 0.45f, 0.6f, 1}}};
+  for (int i = 0; i < ComposerLayout::TOOL_BUTTONS; ++i) {
+    const float from = 0.005f + 0.1f * static_cast<float>(i);
+    const std::size_t k = static_cast<std::size_t>(i);
+    l.fillerButtons[k] = {fillerLabels[k], fillerColors[k], footerRect(1, from, from + 0.094f)};
+  }
+
+  const float mainBottom = l.footer.y;
+  const float split = w * 0.6f;
+  l.gridPanel = {PANEL_INSET, MAIN_TOP + PANEL_INSET, split - PANEL_INSET - PANEL_INNER_INSET,
+                 mainBottom - MAIN_TOP - 2 * PANEL_INSET};
+  l.rightPanel = {split + PANEL_INNER_INSET, l.gridPanel.y, w - split - PANEL_INNER_INSET - PANEL_INSET,
+                  l.gridPanel.h};
+  const float tabWidth = l.rightPanel.w / 4.0f;
+  for (int i = 0; i < 4; ++i)
+    l.tabs[static_cast<std::size_t>(i)] = {l.rightPanel.x + tabWidth * static_cast<float>(i), l.rightPanel.y,
+                                           tabWidth, TAB_HEIGHT};
+  // From 26 units below the panel's top down to 8 % of its height above its bottom.
+  l.scrollArea = {l.rightPanel.x, l.rightPanel.y + TAB_HEIGHT, l.rightPanel.w,
+                  l.rightPanel.h * 0.92f - TAB_HEIGHT};
+
+  l.notification = {w / 2.0f - 150.0f, h - 40.0f - 32.0f, 300.0f, 32.0f};
+  return l;
+}
+
+WaterTabLayout ComputeWaterTabLayout(float w) {
+  WaterTabLayout l;
+  const float half = (w - 15.0f) / 2.0f;
+  l.brush = {5, 5, half, 30};
+  l.eraser = {10 + half, 5, half, 30};
+  l.minus = {5, 45, 40, 30};
+  l.sizeLabel = {50, 45, w - 100, 30};
+  l.plus = {w - 45, 45, 40, 30};
+  l.presetsLabel = {5, 85, w - 10, 20};
+  for (int i = 0; i < 5; ++i)
+    l.presets[static_cast<std::size_t>(i)] = {5, 110 + 35.0f * static_cast<float>(i), w - 10, 30};
+  l.contentHeight = 110 + 35.0f * 5;
+  return l;
+}
+
+PaletteTabLayout ComputePaletteTabLayout(float w) {
+  PaletteTabLayout l;
+  // Before the panel has a width its area counts as 300 units wide.
+  l.width = w > 0.0f ? w : 300.0f;
+  l.addColor = {0, 0, l.width, 30};
+  l.fetchColors = {0, 35, l.width, 30};
+  l.eraser = {0, 70, l.width, 30};
+  return l;
+}
+
+PaletteEntryLayout PaletteTabLayout::Entry(int index) const {
+  const float y = 110.0f + 73.0f * static_cast<float>(index);
+  PaletteEntryLayout e;
+  e.entry = {0, y, width, 68};
+  e.swatch = {4, y + 4, 30, 20};
+  e.key = {38, y + 4, 90, 20};
+  e.fillLabel = {134, y + 4, 14, 20};
+  e.fill = {148, y + 4, 80, 20};
+  e.darkLabel = {4, y + 26, 14, 18};
+  e.dark = {20, y + 26, 80, 18};
+  e.lightLabel = {106, y + 26, 14, 18};
+  e.light = {122, y + 26, 80, 18};
+  e.autoButton = {208, y + 26, 50, 18};
+  e.copy = {4, y + 47, 55, 18};
+  e.paste = {63, y + 47, 55, 18};
+  e.rand = {122, y + 47, 55, 18};
+  e.similar = {181, y + 47, 60, 18};
+  e.remove = {width - 26, y + 4, 22, 20};
+  return e;
+}
+
+}  // namespace cakeants

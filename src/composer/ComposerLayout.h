@@ -1,0 +1,89 @@
+// Where every region and control of the composer screen lies, in canvas units
+// of a 1280 x 720 reference scaled to the window (width and height weighted
+// equally). The one source of the rectangles the screen draws and the tests
+// press; plain numbers, no widgets.
+#pragma once
+
+#include <array>
+
+#include "core/Color.h"
+
+namespace cakeants {
+
+// A rectangle in canvas units, origin top-left, y downwards. Contains is
+// half-open (left and top edges in, right and bottom out).
+struct ScreenRect {
+  float x = 0.0f;
+  float y = 0.0f;
+  float w = 0.0f;
+  float h = 0.0f;
+
+  bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+  float CenterX() const { return x + w * 0.5f; }
+  float CenterY() const { return y + h * 0.5f; }
+};
+
+struct FooterButton {
+  const char* label;
+  Color color;
+  ScreenRect rect;
+};
+
+struct ComposerLayout {
+  static constexpr float REFERENCE_WIDTH = 1280.0f;
+  static constexpr float REFERENCE_HEIGHT = 720.0f;
+  static constexpr int SIZE_BUTTONS = 7;
+  static constexpr int TOOL_BUTTONS = 10;
+
+  float scale = 1.0f;             // pixels per unit
+  float width = REFERENCE_WIDTH;  // canvas size in units
+  float height = REFERENCE_HEIGHT;
+
+  ScreenRect topBar, footer, gridPanel, rightPanel, scrollArea;
+  std::array<ScreenRect, 4> tabs;
+
+  ScreenRect back, idLabel, idField, unsavedMark, rowsLabel, rowsField, colsLabel, colsField, apply;
+  std::array<ScreenRect, SIZE_BUTTONS> sizeButtons;
+  ScreenRect undo, redo, autoTest, save, play;
+
+  // Footer, top row: Center, Fill BG, Outline, Frame, the frame size field, New Color.
+  std::array<FooterButton, 4> pictureButtons;
+  ScreenRect frameSizeField, newColor;
+  // Footer, bottom row: the ten space fillers.
+  std::array<FooterButton, TOOL_BUTTONS> fillerButtons;
+
+  ScreenRect notification;
+
+  // Canvas units to pixels and back.
+  float Px(float units) const { return units * scale; }
+  float Units(float pixels) const { return scale > 0.0f ? pixels / scale : 0.0f; }
+};
+
+// The size of each top-bar square size button: 20, 25, ... 50.
+inline constexpr std::array<int, ComposerLayout::SIZE_BUTTONS> SIZE_BUTTON_SIZES{20, 25, 30, 35, 40, 45, 50};
+
+ComposerLayout ComputeComposerLayout(int screenWidth, int screenHeight);
+
+// The controls of the Water tab, in units from the top-left of its scroll
+// content, for a content `width` units wide.
+struct WaterTabLayout {
+  ScreenRect brush, eraser, minus, sizeLabel, plus, presetsLabel;
+  std::array<ScreenRect, 5> presets;  // Border, H-Line, V-Line, River, Clear All Water
+  float contentHeight = 0.0f;
+};
+WaterTabLayout ComputeWaterTabLayout(float width);
+
+// The Colors tab: three buttons, then one entry per palette colour.
+struct PaletteEntryLayout {
+  ScreenRect entry, swatch, key, fillLabel, fill, darkLabel, dark, lightLabel, light, autoButton, copy, paste,
+      rand, similar, remove;
+};
+struct PaletteTabLayout {
+  ScreenRect addColor, fetchColors, eraser;
+  float width = 0.0f;
+  PaletteEntryLayout Entry(int index) const;
+  float ContentHeight(int entries) const { return 110.0f + 73.0f * static_cast<float>(entries); }
+};
+PaletteTabLayout ComputePaletteTabLayout(float width);
+
+}  // namespace cakeants

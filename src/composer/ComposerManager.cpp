@@ -1,0 +1,371 @@
+#include "composer/ComposerManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <unordered_set>
+
+#include "composer/ColorHex.h"
+#include "composer/WaterPresets.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "levels/LevelFileStore.h"
+#include "levels/LevelJsonSerializer.h"
+#include "model/ComposerBridge.h"
+
+namespace cakeants {
+namespace {
+
+// A whole decimal integer, optionally surrounded by spaces; none otherwise.
+std::optional<int> ParseInteger(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+ComposerManager::ComposerManager(ComposerHooks composerHooks) : hooks(std::move(composerHooks)) {
+  gridEditor.Init(this);
+  palettePanel.Init(this);
+  cakeants::InitGrid(doc, doc.Rows, doc.Cols);
+  WriteSizeFields();
+  idField = levelId;
+}
+
+Random& ComposerManager::Rng() {
+  return hooks.random ? *hooks.random : EngineRandom();
+}
+
+void ComposerManager::Start() {
+  ComposerBridgeState& bridge = ComposerBridge();
+  bridge.ReturnScene.clear();
+  bool restored = false;
+  if (!bridge.SavedComposerJson.empty()) {
+    std::string error;
+    std::optional<LevelDef> level = LevelJsonSerializer::TryDeserialize(bridge.SavedComposerJson, &error);
+    bridge.SavedComposerJson.clear();
+    if (level && level->Rows() > 0) {
+      RestoreFromLevel(*level);
+      restored = true;
+      forcedDirty = bridge.SavedComposerUnsaved;
+    } else {
+      Log::Warning("The level handed to the composer could not be read: " + error);
+    }
+  }
+  bridge.SavedComposerUnsaved = false;
+  if (!restored) {
+    levelId = GenerateLevelId("custom");
+    doc = ComposerDocument{};
+    InitGrid(doc.Rows, doc.Cols);
+  }
+  idField = levelId;
+  WriteSizeFields();
+  // The screen's defaults; a restored level replaces them in DelayedBuildGrid.
+  palettePanel.SetColors(DefaultPalette());
+  doc.Stacks = DefaultStacks();
+  history.Clear();
+}
+
+void ComposerManager::DelayedBuildGrid() {
+  if (restoredLevel) {
+    ComposerDocument fromLevel = DocumentFromLevel(*restoredLevel);
+    palettePanel.SetColors(std::move(fromLevel.Palette));
+    doc.Stacks = std::move(fromLevel.Stacks);
+    idField = levelId;
+    WriteSizeFields();
+    restoredLevel.reset();
+  }
+  RebuildGridEditor();
+  if (!everClean) {
+    cleanDoc = doc;
+    cleanId = levelId;
+    everClean = true;
+  }
+}
+
+void ComposerManager::Update(float deltaTime, const ComposerKeys& keys) {
+  const bool modifier = keys.controlHeld || keys.commandHeld;
+  if (modifier && keys.zPressed) {
+    if (keys.shiftHeld)
+      Redo();
+    else
+      Undo();
+  } else if (modifier && keys.yPressed) {
+    Redo();
+  }
+  if (keys.primaryReleased) EndStroke();
+  if (notification && notificationFade > 0.0f) {
+    notificationFade -= deltaTime;
+    if (notificationFade <= 0.0f) {
+      notification.reset();
+      notificationFade = 0.0f;
+    }
+  }
+}
+
+void ComposerManager::PushUndo() {
+  history.Push(doc);
+}
+
+void ComposerManager::Undo() {
+  if (std::optional<Snapshot> s = history.Undo(doc)) ReplaceDocument(std::move(*s));
+}
+
+void ComposerManager::Redo() {
+  if (std::optional<Snapshot> s = history.Redo(doc)) ReplaceDocument(std::move(*s));
+}
+
+void ComposerManager::ReplaceDocument(Snapshot snapshot) {
+  std::vector<PaletteColor> palette = std::move(snapshot.Palette);
+  doc = std::move(snapshot);
+  WriteSizeFields();
+  palettePanel.SetColors(std::move(palette));
+  RebuildGridEditor();
+}
+
+void ComposerManager::WriteSizeFields() {
+  rowsField = std::to_string(doc.Rows);
+  colsField = std::to_string(doc.Cols);
+}
+
+void ComposerManager::RebuildGridEditor() {
+  gridEditor.BuildGrid(doc.Rows, doc.Cols, doc.Grid);
+}
+
+void ComposerManager::InitGrid(int rows, int cols) {
+  cakeants::InitGrid(doc, rows, cols);
+}
+
+void ComposerManager::ApplyGridSize(int rows, int cols) {
+  rows = std::clamp(rows, MIN_GRID_SIZE, MAX_COMPOSER_GRID_SIZE);
+  cols = std::clamp(cols, MIN_GRID_SIZE, MAX_COMPOSER_GRID_SIZE);
+  PushUndo();
+  InitGrid(rows, cols);
+  WriteSizeFields();
+  doc.CubeSize = AutoCubeSize(rows, cols);
+  RebuildGridEditor();
+}
+
+void ComposerManager::OnApplyClicked() {
+  const std::optional<int> rows = ParseInteger(rowsField);
+  const std::optional<int> cols = ParseInteger(colsField);
+  if (!rows || !cols) return;
+  auto inRange = [](int v) { return v >= MIN_GRID_SIZE && v <= MAX_COMPOSER_GRID_SIZE; };
+  if (!inRange(*rows) || !inRange(*cols)) {
+    ShowNotification("Grid size must be " + std::to_string(MIN_GRID_SIZE) + " to " +
+                     std::to_string(MAX_COMPOSER_GRID_SIZE));
+    WriteSizeFields();
+    return;
+  }
+  ApplyGridSize(*rows, *cols);
+}
+
+void ComposerManager::RestoreFromLevel(const LevelDef& level) {
+  levelId = level.Id;
+  doc.OffsetY = level.OffsetY;
+  doc.CubeSize = level.CubeSize;
+  doc.Gap = level.Gap;
+  doc.Grid = level.Grid;
+  doc.Rows = level.Rows();
+  doc.Cols = level.Cols();
+  restoredLevel = level;
+}
+
+bool ComposerManager::CommitIdField() {
+  if (idField == levelId) return true;
+  if (!IsValidLevelId(idField)) {
+    ShowNotification(
+        "Invalid level id: it names the file, so it cannot be empty, \".\", \"..\" or hold / or \\");
+    idField = levelId;
+    return false;
+  }
+  levelId = idField;
+  return true;
+}
+
+LevelDef ComposerManager::BuildLevelDef() {
+  CommitIdField();
+  return cakeants::BuildLevelDef(doc, levelId);
+}
+
+void ComposerManager::OnPlay() {
+  LevelDef level = BuildLevelDef();
+  ComposerBridgeState& bridge = ComposerBridge();
+  bridge.SavedComposerJson = LevelJsonSerializer::Serialize(level);
+  bridge.SavedComposerUnsaved = IsDirty();
+  bridge.CustomLevel = std::move(level);
+  bridge.CameFromComposer = true;
+  bridge.ReturnScene = "LevelComposer";
+  if (hooks.LoadScene) hooks.LoadScene("Gameplay");
+}
+
+bool ComposerManager::OnSave() {
+  if (!CommitIdField()) return false;
+  const LevelDef level = cakeants::BuildLevelDef(doc, levelId);
+  ComposerBridgeState& bridge = ComposerBridge();
+  std::string path;
+  std::string folderLabel;
+  if (bridge.SourceFilePath.empty()) {
+    path = LevelFileStore::GetResourceFilePath("Generated", levelId);
+    folderLabel = "Generated";
+  } else {
+    path = bridge.SourceFilePath;
+    folderLabel = std::filesystem::path(path).parent_path().filename().string();
+  }
+  std::string error;
+  if (path.empty()) error = "Could not save level: no file for the id " + levelId;
+  if (path.empty() || !LevelFileStore::SaveToPath(level, path, &error)) {
+    ShowNotification("Save failed: " + error);
+    return false;
+  }
+  // A new level keeps its file from now on, even when the id changes.
+  bridge.SourceFilePath = path;
+  ShowNotification("Saved: " + folderLabel + "/" + levelId + ".json");
+  MarkClean();
+  return true;
+}
+
+void ComposerManager::OnBack() {
+  const std::string& target = ComposerBridge().ReturnScene;
+  if (hooks.LoadScene) hooks.LoadScene(target.empty() ? std::string_view("LevelComposerLevels") : target);
+}
+
+void ComposerManager::ApplyGeneratedResult(int size, const cakeants::Grid& newGrid,
+                                           const std::vector<PaletteColor>& palette,
+                                           const std::string& prefix) {
+  size = std::clamp(size, MIN_GRID_SIZE, MAX_COMPOSER_GRID_SIZE);
+  PushUndo();
+  cakeants::Grid grid(static_cast<std::size_t>(size),
+                      std::vector<std::string>(static_cast<std::size_t>(size)));
+  for (std::size_t r = 0; r < grid.size() && r < newGrid.size(); ++r)
+    for (std::size_t c = 0; c < grid[r].size() && c < newGrid[r].size(); ++c) grid[r][c] = newGrid[r][c];
+  doc.Grid = std::move(grid);
+  doc.Rows = doc.Cols = size;
+  WriteSizeFields();
+  doc.CubeSize = AutoCubeSize(size, size);
+  if (ComposerBridge().SourceFilePath.empty()) {
+    levelId = GenerateLevelId(prefix);
+    idField = levelId;
+  }
+  palettePanel.SetColors(palette);
+  RebuildGridEditor();
+}
+
+void ComposerManager::SetGridCell(int row, int col, const std::string& key) {
+  if (row < 0 || col < 0 || row >= doc.Rows || col >= doc.Cols) return;
+  if (!StrokeInProgress()) PushUndo();
+  lastPaintRow = row;
+  lastPaintCol = col;
+  doc.Grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = key;
+}
+
+void ComposerManager::WaterPresetBorder() {
+  PushUndo();
+  cakeants::WaterPresetBorder(doc.Grid, doc.Rows, doc.Cols);
+  gridEditor.RefreshAllCells();
+}
+
+void ComposerManager::WaterPresetHLine() {
+  PushUndo();
+  cakeants::WaterPresetHLine(doc.Grid, doc.Rows, doc.Cols);
+  gridEditor.RefreshAllCells();
+}
+
+void ComposerManager::WaterPresetVLine() {
+  PushUndo();
+  cakeants::WaterPresetVLine(doc.Grid, doc.Rows, doc.Cols);
+  gridEditor.RefreshAllCells();
+}
+
+void ComposerManager::WaterPresetRiver() {
+  PushUndo();
+  cakeants::WaterPresetRiver(doc.Grid, doc.Rows, doc.Cols, Rng());
+  gridEditor.RefreshAllCells();
+}
+
+void ComposerManager::WaterClearAll() {
+  PushUndo();
+  cakeants::WaterClearAll(doc.Grid);
+  gridEditor.RefreshAllCells();
+}
+
+void ComposerManager::WaterSizeDown() {
+  WaterBrushSize = std::max(1, WaterBrushSize - 2);
+}
+
+void ComposerManager::WaterSizeUp() {
+  WaterBrushSize = std::min(9, WaterBrushSize + 2);
+}
+
+void ComposerManager::SwitchTab(int tab) {
+  activeTab = std::clamp(tab, static_cast<int>(TAB_STACKS), static_cast<int>(TAB_WATER));
+}
+
+void ComposerManager::OnPaletteChanged() {
+  paletteTabLabel = "Colors (" + std::to_string(doc.Palette.size()) + ")";
+  gridEditor.RefreshAllCells();
+}
+
+void ComposerManager::OnColorRemoved(const std::string& key) {
+  for (auto& row : doc.Grid)
+    for (std::string& cell : row)
+      if (cell == key) cell.clear();
+  gridEditor.RefreshAllCells();
+}
+
+void ComposerManager::RemoveUnusedColors() {
+  std::unordered_set<std::string> used;
+  for (const auto& row : doc.Grid)
+    for (const std::string& cell : row)
+      if (IsCubeCell(cell)) used.insert(cell);
+  std::erase_if(doc.Palette, [&](const PaletteColor& pc) { return !used.contains(pc.Key); });
+  OnPaletteChanged();
+}
+
+std::string ComposerManager::GetSelectedColorKey() const {
+  if (activeTab == TAB_WATER) return WaterBrushActive ? std::string(WATER_KEY) : std::string();
+  return palettePanel.GetSelectedKey().value_or(std::string());
+}
+
+Color ComposerManager::GetPaletteFillColor(const std::string& key) const {
+  if (key == WATER_KEY) return WATER_COLOR;
+  return palettePanel.GetFillColor(key);
+}
+
+void ComposerManager::ShowNotification(const std::string& message) {
+  notification = message;
+  notificationFade = NOTIFICATION_SECONDS;
+}
+
+const std::string& ComposerManager::NotificationText() const {
+  static const std::string none;
+  return notification ? *notification : none;
+}
+
+float ComposerManager::NotificationOpacity() const {
+  if (!notification) return 0.0f;
+  return notificationFade < 0.5f ? notificationFade * 2.0f : 1.0f;
+}
+
+void ComposerManager::MarkClean() {
+  cleanDoc = doc;
+  cleanId = levelId;
+  everClean = true;
+  forcedDirty = false;
+}
+
+bool ComposerManager::IsDirty() const {
+  return forcedDirty || (everClean && (doc != cleanDoc || levelId != cleanId));
+}
+
+std::string ComposerManager::TitleId() const {
+  return IsDirty() ? levelId + " *" : levelId;
+}
+
+}  // namespace cakeants

@@ -1,0 +1,199 @@
+// The level composer's controller: owns the document and its undo and redo
+// history, the editing state (level id, typed fields, tab, brush, stroke,
+// notification), the grid and palette editors, and the hand-off to play and
+// to the level files. Plain C++: the ImGui screen is a thin view over it, and
+// tests drive it without a window.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "composer/ComposerDocument.h"
+#include "composer/GeneratePanel.h"
+#include "composer/GridEditor.h"
+#include "composer/PalettePanel.h"
+#include "composer/UndoHistory.h"
+#include "core/Color.h"
+#include "generators/GeometricGenerator.h"
+#include "model/LevelDef.h"
+
+namespace cakeants {
+
+class Random;
+
+// Keys the composer reacts to in one frame (already filtered: nothing while a
+// text field has the keyboard).
+struct ComposerKeys {
+  bool zPressed = false;
+  bool yPressed = false;
+  bool controlHeld = false;  // left or right Control
+  bool commandHeld = false;  // left or right Command / GUI
+  bool shiftHeld = false;
+  bool primaryReleased = false;  // the primary pointer button came up
+};
+
+struct ComposerHooks {
+  // Loads a scene by name (Play, Back).
+  std::function<void(std::string_view)> LoadScene;
+  // The shared generator of the random actions; EngineRandom() when null.
+  Random* random = nullptr;
+};
+
+enum ComposerTab { TAB_STACKS = 0, TAB_COLORS = 1, TAB_GENERATE = 2, TAB_WATER = 3 };
+
+class ComposerManager {
+ public:
+  static constexpr int MAX_UNDO = UndoHistory::MAX_UNDO;
+  static constexpr float NOTIFICATION_SECONDS = 2.5f;
+  static constexpr Color WATER_COLOR{0.2f, 0.5f, 0.9f, 1.0f};
+
+  explicit ComposerManager(ComposerHooks hooks = {});
+
+  // Scene start: a fresh 21 x 21 document, or the one handed over in
+  // ComposerBridge().SavedComposerJson (which is cleared). The screen then
+  // calls DelayedBuildGrid once the grid panel has its size.
+  void Start();
+  void DelayedBuildGrid();
+  // Shortcuts, end of stroke, notification fade.
+  void Update(float deltaTime, const ComposerKeys& keys);
+
+  // Document and history.
+  void PushUndo();
+  void RequestUndo() { PushUndo(); }
+  void Undo();
+  void Redo();
+  int UndoCount() const { return history.UndoCount(); }
+  int RedoCount() const { return history.RedoCount(); }
+  void InitGrid(int rows, int cols);
+  void ApplyGridSize(int rows, int cols);
+  // "Apply": sizes from the R and C fields; nothing when either is not an
+  // integer, refused with a notification outside 1 ... 200.
+  void OnApplyClicked();
+  void RestoreFromLevel(const LevelDef& level);
+  LevelDef BuildLevelDef();
+  static std::string GenerateLevelId(std::string_view prefix) { return cakeants::GenerateLevelId(prefix); }
+  void OnPlay();
+  // True when the level was written; a failed write shows the reason.
+  bool OnSave();
+  void OnBack();
+  void ApplyGeneratedResult(int size, const Grid& newGrid, const std::vector<PaletteColor>& palette,
+                            const std::string& prefix);
+  void ApplyMandalaResult(int size, const Grid& newGrid, const std::vector<PaletteColor>& palette) {
+    ApplyGeneratedResult(size, newGrid, palette, "mandala");
+  }
+
+  // The typed fields of the top bar. The ID field takes effect when editing
+  // ends (CommitIdField); an id that cannot be a file name is refused.
+  std::string idField;
+  std::string rowsField;
+  std::string colsField;
+  std::string frameSizeField = "2";
+  bool CommitIdField();
+
+  // Painting and water.
+  void SetGridCell(int row, int col, const std::string& key);
+  void EndStroke() { lastPaintRow = lastPaintCol = -1; }
+  bool StrokeInProgress() const { return lastPaintRow != -1 || lastPaintCol != -1; }
+  void WaterPresetBorder();
+  void WaterPresetHLine();
+  void WaterPresetVLine();
+  void WaterPresetRiver();
+  void WaterClearAll();
+  void SetWaterBrushActive(bool on) { WaterBrushActive = on; }
+  void WaterSizeDown();
+  void WaterSizeUp();
+  bool WaterBrushActive = true;
+  int WaterBrushSize = 3;
+  bool UseNewColor = false;
+
+  // Tabs.
+  void SwitchTab(int tab);
+  int ActiveTab() const { return activeTab; }
+  const std::string& PaletteTabLabel() const { return paletteTabLabel; }
+
+  // Palette side.
+  void OnPaletteChanged();
+  void OnColorRemoved(const std::string& key);
+  // Removes every palette entry whose key no cube cell uses; no snapshot.
+  void RemoveUnusedColors();
+
+  // Picture tools of the footer (bodies in ComposerPictureTools.cpp). Each
+  // takes a snapshot before it changes the document; Center takes none when
+  // the picture is already centred, Outline none when there is nothing to outline.
+  // With "New Color" on, the key is a new palette colour made before the
+  // snapshot; otherwise the palette's selected key (nothing for the eraser).
+  std::string GetOrCreateColorKey();
+  void CenterObject();
+  void FillBackground();
+  void AddOutlineToObject();
+  void AddFrame();  // width from frameSizeField
+  void MergeSimilarColors();
+  void FillEmptyCells(int symmetryOrder);
+  void FillEmptyCellsGeo(GeoPattern pattern, std::int64_t seed);
+  void FillEmptyCellsTribal(std::int64_t seed);
+  void FillEmptyCellsPattern(std::string_view type, std::int64_t seed);
+
+  // Accessors.
+  int GetGridRows() const { return doc.Rows; }
+  int GetGridCols() const { return doc.Cols; }
+  Grid& GetGrid() { return doc.Grid; }
+  std::vector<PaletteColor>& GetPaletteColors() { return doc.Palette; }
+  std::vector<AntStackEdit>& GetStacks() { return doc.Stacks; }
+  // "WATER" or "" (the water eraser) on the Water tab; the selected palette
+  // key elsewhere, "" when the eraser or nothing is selected.
+  std::string GetSelectedColorKey() const;
+  Color GetPaletteFillColor(const std::string& key) const;
+  ComposerDocument& Document() { return doc; }
+  const ComposerDocument& Document() const { return doc; }
+  const std::string& LevelId() const { return levelId; }
+  GridEditor& GetGridEditor() { return gridEditor; }
+  PalettePanel& GetPalettePanel() { return palettePanel; }
+  // The Generate tab's values; the fill buttons read its symmetry and seed.
+  GeneratePanel& GetGeneratePanel() { return generatePanel; }
+  Random& Rng();
+
+  // The transient message at the bottom of the screen.
+  void ShowNotification(const std::string& message);
+  bool NotificationVisible() const { return notification.has_value(); }
+  const std::string& NotificationText() const;
+  float NotificationOpacity() const;
+
+  // True while the document or id differ from what was last saved or opened.
+  bool IsDirty() const;
+  // The id with "*" after it while there are unsaved changes.
+  std::string TitleId() const;
+
+ private:
+  void ReplaceDocument(Snapshot snapshot);
+  void WriteSizeFields();
+  void MarkClean();
+  void RebuildGridEditor();
+  // The fillers' common start: snapshot, a new colour with "New Color" on;
+  // false when the palette is empty.
+  bool BeginFill();
+
+  ComposerHooks hooks;
+  ComposerDocument doc;
+  std::string levelId = "custom";
+  UndoHistory history;
+  int lastPaintRow = -1;
+  int lastPaintCol = -1;
+  std::optional<LevelDef> restoredLevel;
+  int activeTab = TAB_STACKS;
+  std::string paletteTabLabel = "Colors (0)";
+  std::optional<std::string> notification;
+  float notificationFade = 0.0f;
+  GridEditor gridEditor;
+  PalettePanel palettePanel;
+  GeneratePanel generatePanel;
+  // What the last save (or the opening) left on disk, for the unsaved marker.
+  ComposerDocument cleanDoc;
+  std::string cleanId;
+  bool everClean = false;
+  bool forcedDirty = false;  // handed over unsaved from play
+};
+
+}  // namespace cakeants

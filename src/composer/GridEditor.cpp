@@ -1,0 +1,85 @@
+#include "composer/GridEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "composer/ComposerManager.h"
+
+namespace cakeants {
+
+void GridEditor::SetContainerSize(float width, float height) {
+  containerWidth = std::max(width, 0.0f);
+  containerHeight = std::max(height, 0.0f);
+}
+
+void GridEditor::BuildGrid(int newRows, int newCols, const cakeants::Grid& grid) {
+  rows = std::max(newRows, 0);
+  cols = std::max(newCols, 0);
+  built = true;
+  cellColors.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), emptyColor);
+  const float fit = (rows > 0 && cols > 0) ? std::floor(std::min(containerWidth / static_cast<float>(cols),
+                                                                 containerHeight / static_cast<float>(rows)))
+                                           : MIN_CELL_SIZE;
+  cellSize = std::max(fit, MIN_CELL_SIZE);
+  // A board too large for the panel keeps 8-unit cells and overhangs it on
+  // every side, still centred.
+  x0 = (containerWidth - cellSize * static_cast<float>(cols)) / 2.0f;
+  y0 = (containerHeight - cellSize * static_cast<float>(rows)) / 2.0f;
+  for (int r = 0; r < rows && r < static_cast<int>(grid.size()); ++r) {
+    const auto& line = grid[static_cast<std::size_t>(r)];
+    for (int c = 0; c < cols && c < static_cast<int>(line.size()); ++c)
+      if (!line[static_cast<std::size_t>(c)].empty()) SetCellColor(r, c, line[static_cast<std::size_t>(c)]);
+  }
+}
+
+void GridEditor::SetCellColor(int row, int col, const std::string& key) {
+  if (!OnBoard(row, col)) return;
+  cellColors[static_cast<std::size_t>(row * cols + col)] =
+      key.empty() || !composer ? emptyColor : composer->GetPaletteFillColor(key);
+}
+
+void GridEditor::RefreshAllCells() {
+  if (!composer) return;
+  const cakeants::Grid& grid = composer->GetGrid();
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const bool inDoc = r < static_cast<int>(grid.size()) && c < static_cast<int>(grid[r].size());
+      SetCellColor(r, c, inDoc ? grid[r][c] : std::string());
+    }
+}
+
+void GridEditor::PaintCell(int row, int col) {
+  if (!composer) return;
+  const std::string key = composer->GetSelectedColorKey();
+  const bool waterTool = key == WATER_KEY || (key.empty() && composer->ActiveTab() == TAB_WATER);
+  const int h = waterTool ? composer->WaterBrushSize / 2 : 0;
+  for (int i = -h; i <= h; ++i)
+    for (int j = -h; j <= h; ++j)
+      if (OnBoard(row + i, col + j)) PaintSingleCell(row + i, col + j, key);
+}
+
+void GridEditor::PaintSingleCell(int row, int col, const std::string& key) {
+  if (!composer) return;
+  composer->SetGridCell(row, col, key);
+  SetCellColor(row, col, key);
+}
+
+CellRect GridEditor::CellAt(int row, int col) const {
+  return {x0 + cellSize * static_cast<float>(col), y0 + cellSize * static_cast<float>(row), cellSize};
+}
+
+std::optional<std::pair<int, int>> GridEditor::HitCell(float x, float y) const {
+  if (rows <= 0 || cols <= 0 || cellSize <= 0.0f) return std::nullopt;
+  const float col = std::floor((x - x0) / cellSize);
+  const float row = std::floor((y - y0) / cellSize);
+  if (row < 0.0f || col < 0.0f || row >= static_cast<float>(rows) || col >= static_cast<float>(cols))
+    return std::nullopt;
+  return std::make_pair(static_cast<int>(row), static_cast<int>(col));
+}
+
+Color GridEditor::CellColor(int row, int col) const {
+  if (!OnBoard(row, col)) return emptyColor;
+  return cellColors[static_cast<std::size_t>(row * cols + col)];
+}
+
+}  // namespace cakeants

@@ -1,0 +1,74 @@
+// The composer's board: where each cell of the document grid lies inside the
+// grid panel and which colour it shows (a cache refreshed from the document),
+// and painting with the current tool. The document stays in ComposerManager;
+// the screen draws and hit-tests the cells from the numbers kept here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Color.h"
+#include "model/LevelDef.h"
+
+namespace cakeants {
+
+class ComposerManager;
+
+struct CellRect {
+  float x = 0.0f;  // top-left corner, relative to the container's top-left
+  float y = 0.0f;
+  float size = 0.0f;
+};
+
+class GridEditor {
+ public:
+  static constexpr Color emptyColor{1.0f, 1.0f, 1.0f, 0.08f};
+  static constexpr Color borderColor{1.0f, 1.0f, 1.0f, 0.15f};
+  static constexpr float MIN_CELL_SIZE = 8.0f;
+
+  void Init(ComposerManager* owner) { composer = owner; }
+  // The size of the panel the cells are laid out in; takes effect at the next
+  // BuildGrid.
+  void SetContainerSize(float width, float height);
+
+  // Lays out rows x cols cells centred in the container, at least 8 units
+  // each, and colours them from grid.
+  void BuildGrid(int rows, int cols, const Grid& grid);
+  void SetCellColor(int row, int col, const std::string& key);
+  void RefreshAllCells();
+  // Applies the current tool at a cell: the selected key, or the water brush
+  // square on the Water tab.
+  void PaintCell(int row, int col);
+  void PaintSingleCell(int row, int col, const std::string& key);
+
+  // Pointer events of one cell.
+  void OnPointerDown(int row, int col) { PaintCell(row, col); }
+  void OnPointerEnter(int row, int col, bool primaryHeld) {
+    if (primaryHeld) PaintCell(row, col);
+  }
+
+  int Rows() const { return rows; }
+  int Cols() const { return cols; }
+  float CellSize() const { return cellSize; }
+  CellRect CellAt(int row, int col) const;
+  // The cell under a point given relative to the container's top-left.
+  std::optional<std::pair<int, int>> HitCell(float x, float y) const;
+  Color CellColor(int row, int col) const;
+  bool Built() const { return built; }
+
+ private:
+  bool OnBoard(int row, int col) const { return row >= 0 && col >= 0 && row < rows && col < cols; }
+  ComposerManager* composer = nullptr;
+  float containerWidth = 0.0f;
+  float containerHeight = 0.0f;
+  int rows = 0;
+  int cols = 0;
+  float cellSize = MIN_CELL_SIZE;
+  float x0 = 0.0f;
+  float y0 = 0.0f;
+  bool built = false;
+  std::vector<Color> cellColors;  // rows x cols, row-major
+};
+
+}  // namespace cakeants

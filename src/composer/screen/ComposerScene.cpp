@@ -1,0 +1,527 @@
+#include "composer/screen/ComposerScene.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "composer/ColorHex.h"
+#include "core/Clock.h"
+#include "core/DrawBackend.h"
+#include "core/ImmediateUi.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "core/SceneManager.h"
+#include "model/ComposerBridge.h"
+
+namespace cakeants {
+namespace {
+
+constexpr Color BACKGROUND{0.12f, 0.12f, 0.14f, 1};
+constexpr Color BAR{0.18f, 0.18f, 0.2f, 1};
+constexpr Color GRID_PANEL{0.1f, 0.1f, 0.12f, 1};
+constexpr Color SCROLL_BG{0.13f, 0.13f, 0.15f, 1};
+constexpr Color FIELD_BG{0.15f, 0.15f, 0.18f, 1};
+constexpr Color DEFAULT_BUTTON{0.3f, 0.3f, 0.35f, 1};
+constexpr Color TAB_ACTIVE{0.3f, 0.3f, 0.35f, 1};
+constexpr Color TAB_IDLE{0.15f, 0.15f, 0.18f, 1};
+constexpr Color NOTIFICATION_BG{0.15f, 0.4f, 0.2f, 0.95f};
+constexpr float TEXT_SIZE = 12.0f;
+// Text "of size 12" is 12 units to the em; ImGui sizes a font by its full
+// line height, which for Open Sans is about 4/3 of the em.
+constexpr float LINE_HEIGHT_PER_EM = 16.0f / 12.0f;
+
+ImU32 ToU32(Color c) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+ImVec4 ToVec4(Color c) {
+  return ImVec4(c.r, c.g, c.b, c.a);
+}
+Color Lighter(Color c, float amount) {
+  return {std::min(c.r + amount, 1.0f), std::min(c.g + amount, 1.0f), std::min(c.b + amount, 1.0f), c.a};
+}
+
+// Widgets of the composer screen, placed at unit rectangles of the layout
+// within the current window (whose top-left is `origin`, in units).
+class Widgets {
+ public:
+  Widgets(const ComposerLayout& l, float ox, float oy) : layout(l), originX(ox), originY(oy) {}
+
+  void Place(const ScreenRect& r) const {
+    ImGui::SetCursorScreenPos(ImVec2(layout.Px(originX + r.x), layout.Px(originY + r.y)));
+  }
+  ImVec2 Size(const ScreenRect& r) const { return ImVec2(layout.Px(r.w), layout.Px(r.h)); }
+  ImVec2 Min(const ScreenRect& r) const { return ImVec2(layout.Px(originX + r.x), layout.Px(originY + r.y)); }
+  ImVec2 Max(const ScreenRect& r) const {
+    return ImVec2(layout.Px(originX + r.x + r.w), layout.Px(originY + r.y + r.h));
+  }
+
+  void Fill(const ScreenRect& r, Color c) const {
+    ImGui::GetWindowDrawList()->AddRectFilled(Min(r), Max(r), ToU32(c));
+  }
+
+  bool Button(const char* id, const std::string& label, const ScreenRect& r, Color c = DEFAULT_BUTTON,
+              float textSize = TEXT_SIZE) const {
+    Place(r);
+    ImGui::PushStyleColor(ImGuiCol_Button, ToVec4(c));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ToVec4(Lighter(c, 0.08f)));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ToVec4(Lighter(c, 0.16f)));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
+    ImGui::SetWindowFontScale(textSize / TEXT_SIZE);
+    const bool clicked = ImGui::Button((label + "##" + id).c_str(), Size(r));
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor(3);
+    return clicked;
+  }
+
+  void Label(const std::string& text, const ScreenRect& r, float opacity = 0.8f) const {
+    const float fontPx = ImGui::GetFontSize();
+    ImGui::GetWindowDrawList()->AddText(ImVec2(Min(r).x, Min(r).y + (layout.Px(r.h) - fontPx) * 0.5f),
+                                        ToU32({1, 1, 1, opacity}), text.c_str());
+  }
+
+  void CenteredText(const std::string& text, const ScreenRect& r, Color c) const {
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+    const ImVec2 min = Min(r);
+    ImGui::GetWindowDrawList()->AddText(
+        ImVec2(min.x + (layout.Px(r.w) - size.x) * 0.5f, min.y + (layout.Px(r.h) - size.y) * 0.5f), ToU32(c),
+        text.c_str());
+  }
+
+  // A one-line text field; true on the frame editing ends with a change.
+  bool Field(const char* id, std::string& value, const ScreenRect& r, ImGuiInputTextFlags flags = 0) const {
+    Place(r);
+    const float padY = std::max((layout.Px(r.h) - ImGui::GetFontSize()) * 0.5f, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(layout.Px(4), padY));
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, ToVec4(FIELD_BG));
+    ImGui::SetNextItemWidth(layout.Px(r.w));
+    ImGui::InputText((std::string("##") + id).c_str(), &value, flags);
+    const bool ended = ImGui::IsItemDeactivatedAfterEdit();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    return ended;
+  }
+
+  const ComposerLayout& layout;
+  float originX;
+  float originY;
+};
+
+// A scroll area's child window at the layout's scroll rectangle; its content
+// is placed in units from the content's top-left.
+bool BeginScrollArea(const char* id, const ComposerLayout& layout) {
+  const ScreenRect& r = layout.scrollArea;
+  ImGui::SetCursorScreenPos(ImVec2(layout.Px(r.x), layout.Px(r.y)));
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, ToVec4(SCROLL_BG));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  // Scrolled by the wheel; like the design's areas it shows no scrollbar.
+  const bool open =
+      ImGui::BeginChild(id, ImVec2(layout.Px(r.w), layout.Px(r.h)), false, ImGuiWindowFlags_NoScrollbar);
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor();
+  return open;
+}
+
+}  // namespace
+
+ComposerScene::ComposerScene(AppContext& context)
+    : Scene(context),
+      manager(ComposerHooks{[this](std::string_view name) {
+                              if (ctx.scenes) ctx.scenes->LoadScene(name);
+                            },
+                            nullptr}) {}
+
+void ComposerScene::Start() {
+  if (ctx.ui) {
+    ctx.ui->SetActive(true);
+    uiReady = ctx.ui->IsActive();
+  }
+  if (!uiReady) Log::Error("The level composer needs the tool UI, which could not be started");
+  manager.Start();
+}
+
+void ComposerScene::OnUnload() {
+  if (ctx.ui) ctx.ui->SetActive(false);
+}
+
+ComposerKeys ComposerScene::ReadKeys() const {
+  ComposerKeys keys;
+  if (!ctx.input) return keys;
+  const InputState& in = *ctx.input;
+  keys.primaryReleased = in.mouse.released;
+  // Shortcuts stay with a text field while one is being typed in.
+  if (uiReady && ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput) return keys;
+  keys.zPressed = in.zPressed;
+  keys.yPressed = in.KeyPressed("Y");
+  keys.controlHeld = in.controlHeld || in.KeyHeld("Left Ctrl") || in.KeyHeld("Right Ctrl");
+  keys.commandHeld = in.commandHeld || in.KeyHeld("Left GUI") || in.KeyHeld("Right GUI");
+  keys.shiftHeld = in.KeyHeld("Left Shift") || in.KeyHeld("Right Shift");
+  return keys;
+}
+
+void ComposerScene::Update() {
+  const float dt = ctx.clock ? ctx.clock->UnscaledDeltaTime() : 1.0f / 60.0f;
+  const int sw = ctx.draw ? ctx.draw->ScreenWidth() : static_cast<int>(ComposerLayout::REFERENCE_WIDTH);
+  const int sh = ctx.draw ? ctx.draw->ScreenHeight() : static_cast<int>(ComposerLayout::REFERENCE_HEIGHT);
+  layout = ComputeComposerLayout(sw, sh);
+  manager.GetGridEditor().SetContainerSize(layout.gridPanel.w, layout.gridPanel.h);
+
+  elapsed += dt;
+  if (!gridBuilt && elapsed >= GRID_BUILD_DELAY) {
+    manager.DelayedBuildGrid();
+    gridBuilt = true;
+    builtWidth = layout.gridPanel.w;
+    builtHeight = layout.gridPanel.h;
+  } else if (gridBuilt && (builtWidth != layout.gridPanel.w || builtHeight != layout.gridPanel.h)) {
+    // A window of another shape: lay the same cells out again.
+    manager.GetGridEditor().BuildGrid(manager.GetGridRows(), manager.GetGridCols(), manager.GetGrid());
+    builtWidth = layout.gridPanel.w;
+    builtHeight = layout.gridPanel.h;
+  }
+
+  manager.Update(dt, ReadKeys());
+  if (uiReady && ImGui::GetCurrentContext()) DrawScreen();
+}
+
+void ComposerScene::DrawScreen() {
+  ImGuiIO& io = ImGui::GetIO();
+  // Text of 12 units whatever the size the font was loaded at.
+  io.FontGlobalScale = layout.Px(TEXT_SIZE * LINE_HEIGHT_PER_EM) / std::max(ImGui::GetFont()->FontSize, 1.0f);
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 0.0f);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ToVec4(BACKGROUND));
+  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                 ImGuiWindowFlags_NoScrollWithMouse;
+  if (ImGui::Begin("Level Composer", nullptr, flags)) {
+    DrawGrid();
+    DrawTopBar();
+    DrawFooter();
+    DrawTabs();
+  }
+  ImGui::End();
+  ImGui::PopStyleColor(2);
+  ImGui::PopStyleVar(3);
+  DrawNotification();
+}
+
+void ComposerScene::DrawTopBar() {
+  const Widgets ui(layout, 0, 0);
+  ui.Fill(layout.topBar, BAR);
+  if (ui.Button("back", "< Back", layout.back, {0.4f, 0.35f, 0.5f, 1})) manager.OnBack();
+  ui.Label("ID:", layout.idLabel);
+  if (ui.Field("id", manager.idField, layout.idField)) manager.CommitIdField();
+  if (manager.IsDirty()) ui.Label("*", layout.unsavedMark, 1.0f);
+  for (int i = 0; i < ComposerLayout::SIZE_BUTTONS; ++i) {
+    const int n = SIZE_BUTTON_SIZES[static_cast<std::size_t>(i)];
+    const std::string label = std::to_string(n) + "x" + std::to_string(n);
+    if (ui.Button(label.c_str(), label, layout.sizeButtons[static_cast<std::size_t>(i)]))
+      manager.ApplyGridSize(n, n);
+  }
+  ui.Label("R:", layout.rowsLabel);
+  ui.Field("rows", manager.rowsField, layout.rowsField, ImGuiInputTextFlags_CharsDecimal);
+  ui.Label("C:", layout.colsLabel);
+  ui.Field("cols", manager.colsField, layout.colsField, ImGuiInputTextFlags_CharsDecimal);
+  if (ui.Button("apply", "Apply", layout.apply)) manager.OnApplyClicked();
+  if (ui.Button("undo", "Undo", layout.undo, {0.55f, 0.45f, 0.3f, 1})) manager.Undo();
+  if (ui.Button("redo", "Redo", layout.redo, {0.45f, 0.45f, 0.3f, 1})) manager.Redo();
+  // Auto Test arrives with the composer's checks.
+  ui.Button("autotest", "Auto Test", layout.autoTest, {0.6f, 0.5f, 0.2f, 1});
+  if (ui.Button("save", "Save", layout.save, {0.3f, 0.5f, 0.7f, 1})) manager.OnSave();
+  if (ui.Button("play", "Play", layout.play, {0.2f, 0.65f, 0.3f, 1})) manager.OnPlay();
+}
+
+void ComposerScene::DrawFooter() {
+  const Widgets ui(layout, 0, 0);
+  ui.Fill(layout.footer, BAR);
+  // Presses are acted on after drawing the row.
+  int picturePressed = -1;
+  for (int i = 0; i < static_cast<int>(layout.pictureButtons.size()); ++i) {
+    const FooterButton& b = layout.pictureButtons[static_cast<std::size_t>(i)];
+    if (ui.Button(b.label, b.label, b.rect, b.color, 11.0f)) picturePressed = i;
+  }
+  ui.Field("framesize", manager.frameSizeField, layout.frameSizeField, ImGuiInputTextFlags_CharsDecimal);
+  const Color newColor = manager.UseNewColor ? Color{0.3f, 0.7f, 0.4f, 1} : Color{0.35f, 0.35f, 0.4f, 1};
+  if (ui.Button("newcolor", "New Color", layout.newColor, newColor, 10.0f))
+    manager.UseNewColor = !manager.UseNewColor;
+  int fillerPressed = -1;
+  for (int i = 0; i < static_cast<int>(layout.fillerButtons.size()); ++i) {
+    const FooterButton& b = layout.fillerButtons[static_cast<std::size_t>(i)];
+    if (ui.Button(b.label, b.label, b.rect, b.color, 11.0f)) fillerPressed = i;
+  }
+
+  switch (picturePressed) {
+    case 0: manager.CenterObject(); break;
+    case 1: manager.FillBackground(); break;
+    case 2: manager.AddOutlineToObject(); break;
+    case 3: manager.AddFrame(); break;
+    default: break;
+  }
+  // The fillers take the generate panel's symmetry and seed.
+  const GeneratePanel& panel = manager.GetGeneratePanel();
+  static constexpr const char* PATTERN_FILLS[] = {"mosaic", "pixel",   "maze",  "spiral",
+                                                  "wave",   "fractal", "celtic"};
+  if (fillerPressed == 0)
+    manager.FillEmptyCells(panel.GetSymmetryOrder());
+  else if (fillerPressed == 1)
+    manager.FillEmptyCellsGeo(GeoPattern::Random, panel.GetSeed());
+  else if (fillerPressed == 2)
+    manager.FillEmptyCellsTribal(panel.GetSeed());
+  else if (fillerPressed >= 3 && fillerPressed < 10)
+    manager.FillEmptyCellsPattern(PATTERN_FILLS[fillerPressed - 3], panel.GetSeed());
+}
+
+void ComposerScene::DrawGrid() {
+  const Widgets ui(layout, 0, 0);
+  const ScreenRect& panel = layout.gridPanel;
+  ui.Fill(panel, GRID_PANEL);
+  GridEditor& editor = manager.GetGridEditor();
+
+  // Pointer: a press on the panel starts a stroke; moving onto another cell
+  // while held paints it.
+  ui.Place(panel);
+  ImGui::InvisibleButton("##grid", ui.Size(panel));
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  const float mx = layout.Units(mouse.x) - panel.x;
+  const float my = layout.Units(mouse.y) - panel.y;
+  const auto cell = editor.Built() ? editor.HitCell(mx, my) : std::nullopt;
+  if (ImGui::IsItemActivated()) {
+    if (cell) editor.OnPointerDown(cell->first, cell->second);
+    strokeCell = cell;
+  } else if (ImGui::IsItemActive()) {
+    if (cell && cell != strokeCell) editor.OnPointerEnter(cell->first, cell->second, true);
+    strokeCell = cell;
+  } else {
+    strokeCell.reset();
+  }
+
+  if (!editor.Built()) return;
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->PushClipRect(ui.Min(panel), ui.Max(panel), true);
+  const float s = layout.Px(editor.CellSize());
+  const float inset = layout.Px(1.0f);
+  const ImU32 border = ToU32(GridEditor::borderColor);
+  // Only the cells that show in the panel are drawn.
+  const int firstRow = std::max(0, static_cast<int>((0 - editor.CellAt(0, 0).y) / editor.CellSize()));
+  const int firstCol = std::max(0, static_cast<int>((0 - editor.CellAt(0, 0).x) / editor.CellSize()));
+  for (int r = firstRow; r < editor.Rows(); ++r) {
+    const CellRect rowStart = editor.CellAt(r, 0);
+    if (rowStart.y > panel.h) break;
+    for (int c = firstCol; c < editor.Cols(); ++c) {
+      const CellRect rect = editor.CellAt(r, c);
+      if (rect.x > panel.w) break;
+      const ImVec2 min(layout.Px(panel.x + rect.x), layout.Px(panel.y + rect.y));
+      const ImVec2 max(min.x + s, min.y + s);
+      draw->AddRectFilled(min, max, border);
+      draw->AddRectFilled(ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset),
+                          ToU32(editor.CellColor(r, c)));
+    }
+  }
+  draw->PopClipRect();
+}
+
+void ComposerScene::DrawTabs() {
+  const Widgets ui(layout, 0, 0);
+  const std::string labels[4] = {"Stacks", manager.PaletteTabLabel(), "Generate", "Water"};
+  for (int i = 0; i < 4; ++i) {
+    const bool active = manager.ActiveTab() == i;
+    const ScreenRect& r = layout.tabs[static_cast<std::size_t>(i)];
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, active ? 1.0f : 0.5f));
+    if (ui.Button(("tab" + std::to_string(i)).c_str(), labels[i], r, active ? TAB_ACTIVE : TAB_IDLE))
+      manager.SwitchTab(i);
+    ImGui::PopStyleColor();
+  }
+  switch (manager.ActiveTab()) {
+    case TAB_STACKS: DrawStacksTab(); break;
+    case TAB_COLORS: DrawPaletteTab(); break;
+    case TAB_GENERATE: DrawGenerateTab(); break;
+    default: DrawWaterTab(); break;
+  }
+}
+
+void ComposerScene::DrawStacksTab() {
+  if (BeginScrollArea("##stacks", layout)) {
+    const Widgets ui(layout, layout.Units(ImGui::GetCursorScreenPos().x),
+                     layout.Units(ImGui::GetCursorScreenPos().y));
+    float y = 6.0f;
+    const auto& stacks = manager.GetStacks();
+    for (std::size_t s = 0; s < stacks.size(); ++s) {
+      ui.Label("Stack " + std::to_string(s + 1), {8, y, 200, 20}, 1.0f);
+      y += 22.0f;
+      for (const AntBoxEdit& box : stacks[s]) {
+        ui.Fill({12, y + 2, 16, 16}, manager.GetPaletteFillColor(box.Color));
+        std::string text = (box.Color.empty() ? std::string("(no colour)") : box.Color) + " x" +
+                           std::to_string(box.Count) + (box.Secret ? "  secret" : "") +
+                           (box.Group > 0 ? "  group " + std::to_string(box.Group) : "");
+        ui.Label(text, {34, y, 300, 20});
+        y += 22.0f;
+      }
+      y += 6.0f;
+    }
+    ImGui::SetCursorPos(ImVec2(0, layout.Px(y)));
+    ImGui::Dummy(ImVec2(1, 1));
+  }
+  ImGui::EndChild();
+}
+
+void ComposerScene::DrawPaletteTab() {
+  if (BeginScrollArea("##palette", layout)) {
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const Widgets ui(layout, layout.Units(origin.x), layout.Units(origin.y));
+    PalettePanel& panel = manager.GetPalettePanel();
+    const PaletteTabLayout tab = ComputePaletteTabLayout(layout.scrollArea.w);
+    if (ui.Button("add", "+ Add Color", tab.addColor, {0.3f, 0.7f, 0.3f, 1})) panel.AddColor();
+    if (ui.Button("fetch", "Fetch Colors", tab.fetchColors, {0.4f, 0.5f, 0.6f, 1})) panel.FetchColors();
+    const bool eraser = panel.SelectedIndex() < 0;
+    if (ui.Button("eraser", "Eraser", tab.eraser,
+                  eraser ? Color{0.8f, 0.4f, 0.4f, 1} : Color{0.5f, 0.5f, 0.5f, 1}))
+      panel.SelectEraser();
+
+    std::vector<PaletteColor>& colors = panel.Colors();
+    for (int i = 0; i < static_cast<int>(colors.size()); ++i) {
+      const PaletteEntryLayout e = tab.Entry(i);
+      const bool selected = panel.SelectedIndex() == i;
+      ImGui::PushID(i);
+      // The entry's background is the select button; the controls on it take
+      // their own clicks.
+      ui.Place(e.entry);
+      const bool entryClicked = ImGui::InvisibleButton("##entry", ui.Size(e.entry));
+      ImGui::SetItemAllowOverlap();
+      if (entryClicked) panel.Select(i);
+      ImDrawList* draw = ImGui::GetWindowDrawList();
+      draw->AddRectFilled(ui.Min(e.entry), ui.Max(e.entry), ToU32({1, 1, 1, selected ? 0.3f : 0.1f}));
+      if (selected) draw->AddRect(ui.Min(e.entry), ui.Max(e.entry), ToU32(WHITE));
+
+      PaletteColor& pc = colors[static_cast<std::size_t>(i)];
+      ui.Fill(e.swatch, HtmlColorOrGrey(pc.FillHex));
+      std::string key = pc.Key;
+      if (ui.Field("key", key, e.key)) panel.SetKey(i, key);
+      ui.Label("F:", e.fillLabel);
+      std::string fill = pc.FillHex;
+      if (ui.Field("fill", fill, e.fill)) panel.SetFillHex(i, fill);
+      ui.Label("D:", e.darkLabel);
+      std::string dark = pc.DarkHex;
+      if (ui.Field("dark", dark, e.dark)) panel.SetDarkHex(i, dark);
+      ui.Label("L:", e.lightLabel);
+      std::string light = pc.LightHex;
+      if (ui.Field("light", light, e.light)) panel.SetLightHex(i, light);
+      const bool autoClicked = ui.Button("auto", "Auto", e.autoButton);
+      const bool copyClicked = ui.Button("copy", "Copy", e.copy);
+      const bool pasteClicked = ui.Button("paste", "Paste", e.paste);
+      const bool randClicked = ui.Button("rand", "Rand", e.rand);
+      const bool similarClicked = ui.Button("similar", "Similar", e.similar);
+      const bool removeClicked = ui.Button("x", "X", e.remove, {0.6f, 0.25f, 0.25f, 1});
+      ImGui::PopID();
+      // Actions after the widgets, since they may change the list.
+      if (autoClicked) panel.Auto(i);
+      if (copyClicked) panel.Copy(i);
+      if (pasteClicked) panel.Paste(i);
+      if (randClicked) panel.Rand(i);
+      if (similarClicked) panel.Similar(i);
+      if (removeClicked) {
+        panel.Remove(i);
+        break;
+      }
+    }
+    ImGui::SetCursorPos(ImVec2(0, layout.Px(tab.ContentHeight(static_cast<int>(colors.size())))));
+    ImGui::Dummy(ImVec2(1, 1));
+  }
+  ImGui::EndChild();
+}
+
+void ComposerScene::DrawGenerateTab() {
+  if (BeginScrollArea("##generate", layout)) {
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    // The panel's own 8-unit margin inside the scroll area.
+    constexpr float MARGIN = 8.0f;
+    const Widgets ui(layout, layout.Units(origin.x) + MARGIN, layout.Units(origin.y) + MARGIN);
+    GeneratePanel& panel = manager.GetGeneratePanel();
+    const GeneratePanelLayout tab = panel.Layout(layout.scrollArea.w - 2 * MARGIN);
+    // Presses are acted on after drawing: each one rebuilds the panel.
+    std::optional<GeneratorKind> selected;
+    std::optional<GeneratePanelLayout::ChoiceButton> chosen;
+    std::optional<GenerateField> edited;
+    for (int i = 0; i < GENERATOR_KIND_COUNT; ++i) {
+      const bool on = panel.State().generatorType == static_cast<GeneratorKind>(i);
+      const std::string name(GENERATOR_NAMES[static_cast<std::size_t>(i)]);
+      if (ui.Button(("gen" + name).c_str(), name, tab.generatorButtons[static_cast<std::size_t>(i)],
+                    on ? GENERATE_SELECTED : GENERATE_UNSELECTED))
+        selected = static_cast<GeneratorKind>(i);
+    }
+    for (const GeneratePanelLayout::Label& label : tab.labels)
+      ui.Label(label.text, label.rect, GENERATE_LABEL_OPACITY);
+    for (const GeneratePanelLayout::Field& field : tab.fields) {
+      const std::string id = "genfield" + std::to_string(static_cast<int>(field.field));
+      if (ui.Field(id.c_str(), panel.FieldText(field.field), field.rect)) edited = field.field;
+    }
+    for (const GeneratePanelLayout::ChoiceButton& choice : tab.choices) {
+      const std::string id =
+          "genchoice" + std::to_string(static_cast<int>(choice.choice)) + "_" + std::to_string(choice.value);
+      if (ui.Button(id.c_str(), std::to_string(choice.value), choice.rect,
+                    choice.selected ? GENERATE_SELECTED : GENERATE_UNSELECTED))
+        chosen = choice;
+    }
+    const bool generate = ui.Button("generate", panel.GenerateLabel(), tab.generate, GENERATE_BUTTON);
+    const bool randomize = ui.Button("randomize", "Randomize", tab.randomize, RANDOMIZE_BUTTON);
+    ImGui::SetCursorPos(ImVec2(0, layout.Px(tab.height + MARGIN)));
+    ImGui::Dummy(ImVec2(1, 1));
+
+    if (edited) panel.EndEdit(*edited);
+    if (selected) panel.SelectGenerator(*selected);
+    if (chosen) panel.Choose(chosen->choice, chosen->value);
+    if (generate) panel.OnGenerate(manager);
+    if (randomize) panel.Randomize(manager, manager.Rng());
+  }
+  ImGui::EndChild();
+}
+
+void ComposerScene::DrawWaterTab() {
+  if (BeginScrollArea("##water", layout)) {
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const Widgets ui(layout, layout.Units(origin.x), layout.Units(origin.y));
+    const WaterTabLayout tab = ComputeWaterTabLayout(layout.scrollArea.w);
+    const bool brush = manager.WaterBrushActive;
+    const Color grey{0.5f, 0.5f, 0.5f, 1};
+    if (ui.Button("brush", "Water Brush: ON", tab.brush, brush ? ComposerManager::WATER_COLOR : grey))
+      manager.SetWaterBrushActive(true);
+    if (ui.Button("erase", "Eraser", tab.eraser, brush ? grey : Color{0.7f, 0.35f, 0.35f, 1}))
+      manager.SetWaterBrushActive(false);
+    if (ui.Button("minus", "-", tab.minus)) manager.WaterSizeDown();
+    ui.CenteredText("Size: " + std::to_string(manager.WaterBrushSize), tab.sizeLabel, WHITE);
+    if (ui.Button("plus", "+", tab.plus)) manager.WaterSizeUp();
+    ui.CenteredText("\xE2\x80\x94 Presets \xE2\x80\x94", tab.presetsLabel, {1, 1, 1, 0.8f});
+    if (ui.Button("border", "Border", tab.presets[0])) manager.WaterPresetBorder();
+    if (ui.Button("hline", "H-Line (Middle)", tab.presets[1])) manager.WaterPresetHLine();
+    if (ui.Button("vline", "V-Line (Middle)", tab.presets[2])) manager.WaterPresetVLine();
+    if (ui.Button("river", "River (Random)", tab.presets[3])) manager.WaterPresetRiver();
+    if (ui.Button("clear", "Clear All Water", tab.presets[4])) manager.WaterClearAll();
+    ImGui::SetCursorPos(ImVec2(0, layout.Px(tab.contentHeight)));
+    ImGui::Dummy(ImVec2(1, 1));
+  }
+  ImGui::EndChild();
+}
+
+void ComposerScene::DrawNotification() {
+  if (!manager.NotificationVisible()) return;
+  const float alpha = manager.NotificationOpacity();
+  const ScreenRect& r = layout.notification;
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  const ImVec2 min(layout.Px(r.x), layout.Px(r.y));
+  const ImVec2 max(layout.Px(r.x + r.w), layout.Px(r.y + r.h));
+  draw->AddRectFilled(min, max, ToU32(WithAlpha(NOTIFICATION_BG, NOTIFICATION_BG.a * alpha)));
+  const std::string& text = manager.NotificationText();
+  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+  draw->PushClipRect(min, max, true);
+  draw->AddText(ImVec2(std::max(min.x, (min.x + max.x - size.x) * 0.5f), (min.y + max.y - size.y) * 0.5f),
+                ToU32({1, 1, 1, alpha}), text.c_str());
+  draw->PopClipRect();
+}
+
+}  // namespace cakeants

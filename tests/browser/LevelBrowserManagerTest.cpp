@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "browser/LevelBrowserManager.h"
+#include "core/Clock.h"
+#include "core/SceneManager.h"
+#include "game/LevelSequenceFile.h"
+#include "game/VarnetConfig.h"
+#include "levels/LevelFileStore.h"
+#include "levels/LevelJsonSerializer.h"
+#include "model/ComposerBridge.h"
+#include "support/ScratchDir.h"
+
+namespace cakeants {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadText;
+using test::WriteText;
+
+LevelDef OneCube(const std::string& id) {
+  LevelDef level;
+  level.Id = id;
+  level.Grid = {{"a"}};
+  level.Palette.Set("a", {});
+  level.AntStacks = {{AntBox{"a", 1, false, 0}}};
+  return level;
+}
+
+// A data folder with Resources/Levels/{a,b,c}.json, a sequence file "b,a" and
+// an unreadable "broken.json".
+class LevelBrowserManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"a", "b", "c"})
+      WriteText(dir / "Resources" / "Levels" / (std::string(name) + ".json"),
+                LevelJsonSerializer::Serialize(OneCube(name)));
+    WriteText(dir / "Resources" / "Levels" / "broken.json", "{");
+    WriteText(LevelSequenceFile::PathIn(dir.Path().string()), "levelSequence = \"b,a\"\n");
+    LevelStorePaths paths;
+    paths.DataDir = dir.Path();
+    savedPaths = LevelFileStore::Paths();
+    LevelFileStore::Configure(paths);
+    savedSequence = VarnetConfig::remoteConfig.levelSequence;
+    VarnetConfig::remoteConfig.levelSequence = "b,a";
+    ComposerBridge() = {};
+    ctx.clock = &clock;
+    ctx.scenes = &scenes;
+    ctx.dataDir = dir.Path().string();
+  }
+  void TearDown() override {
+    LevelFileStore::Configure(savedPaths);
+    VarnetConfig::remoteConfig.levelSequence = savedSequence;
+    ComposerBridge() = {};
+  }
+  LevelBrowserManager& Open(const std::string& folder = "") {
+    ComposerBridge().BrowseFolder = folder;
+    browser = std::make_unique<LevelBrowserManager>(ctx, LevelBrowserManager::Options{});
+    browser->Start();
+    return *browser;
+  }
+  int CardOf(const std::string& name) {
+    const auto& cards = browser->Cards();
+    for (std::size_t i = 0; i < cards.size(); ++i)
+      if (cards[i].name == name) return static_cast<int>(i);
+    return -1;
+  }
+
+  test::ScratchDir dir{"browser"};
+  LevelStorePaths savedPaths;
+  std::string savedSequence;
+  Clock clock;
+  AppContext ctx;
+  SceneManager scenes{ctx};
+  std::unique_ptr<LevelBrowserManager> browser;
+};
+
+TEST_F(LevelBrowserManagerTest, CardsFollowTheSequenceAndUnreadableFilesHaveNoLevel) {
+  LevelBrowserManager& b = Open();
+  std::vector<std::string> titles;
+  for (const BrowserCard& card : b.Cards()) titles.push_back(card.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"1. b", "2. a", "broken", "c"}));
+  const BrowserCard& broken = b.Cards()[2];
+  EXPECT_FALSE(broken.data->level);
+  EXPECT_FALSE(broken.data->preview);
+  ASSERT_TRUE(b.Cards()[0].data->preview);
+  EXPECT_EQ(b.Cards()[0].data->info, "1x1 | 1 col");
+
+  b.PlayCard(2);  // no level: nothing happens
+  EXPECT_FALSE(scenes.LoadPending());
+}
+
+TEST_F(LevelBrowserManagerTest, PlayEditAndNewHandTheLevelOver) {
+  LevelBrowserManager& b = Open();
+  b.EditCard(CardOf("a"));
+  EXPECT_EQ(ComposerBridge().CustomLevel->Id, "a");
+  EXPECT_FALSE(ComposerBridge().CameFromComposer);
+  EXPECT_EQ(ComposerBridge().SourceFilePath, (dir / "Resources" / "Levels" / "a.json").string());
+  EXPECT_EQ(ComposerBridge().SavedComposerJson, LevelJsonSerializer::Serialize(OneCube("a")));
+
+  b.PlayCard(CardOf("c"));
+  EXPECT_EQ(ComposerBridge().CustomLevel->Id, "c");
+  EXPECT_TRUE(ComposerBridge().CameFromComposer);
+  EXPECT_EQ(ComposerBridge().ReturnScene, "LevelComposerLevels");
+
+  b.NewLevel();
+  EXPECT_FALSE(ComposerBridge().CustomLevel);
+  EXPECT_TRUE(ComposerBridge().SourceFilePath.empty());
+  EXPECT_TRUE(ComposerBridge().SavedComposerJson.empty());
+}
+
+TEST_F(LevelBrowserManagerTest, DeleteInLevelsAlsoLeavesTheSequenceAndCopyGoesToGenerated) {
+  LevelBrowserManager& b = Open();
+  b.RunCardAction(CardOf("a"), CardAction::Delete);
+  EXPECT_TRUE(fs::exists(dir / "Resources" / "Deleted" / "a.json"));
+  EXPECT_EQ(b.Model().sequence, (std::vector<std::string>{"b"}));
+  EXPECT_EQ(CardOf("a"), -1);
+
+  b.RunCardAction(CardOf("b"), CardAction::Copy);
+  EXPECT_TRUE(fs::exists(dir / "Resources" / "Generated" / "b_copy.json"));
+  // The copy is listed, but read from the shown folder it has no level here.
+  ASSERT_GE(CardOf("b_copy"), 0);
+  EXPECT_FALSE(b.Cards()[static_cast<std::size_t>(CardOf("b_copy"))].data->level);
+}
+
+TEST_F(LevelBrowserManagerTest, SaveWritesTheSequenceFileOnlyWhenItChangedAndAlwaysFlashes) {
+  LevelBrowserManager& b = Open();
+  const fs::path file = LevelSequenceFile::PathIn(dir.Path().string());
+  const auto before = fs::last_write_time(file);
+  b.SaveSequence();
+  EXPECT_EQ(fs::last_write_time(file), before);
+  EXPECT_EQ(b.SaveLabel(), "Saved!");
+  EXPECT_EQ(b.LastClipboardText(), "b,a");
+
+  b.DropSequenceRow("b", -40);  // into the second slot
+  b.AddToSequence("c");
+  b.SaveSequence();
+  EXPECT_EQ(ReadText(file), "levelSequence = \"a,b,c\"\n");
+  EXPECT_EQ(VarnetConfig::remoteConfig.levelSequence, "a,b,c");
+  EXPECT_EQ(b.Cards()[0].title, "1. a");
+
+  for (int i = 0; i < 5; ++i) clock.Advance(0.25);
+  EXPECT_EQ(b.SaveLabel(), "Save Sequence");
+}
+
+TEST_F(LevelBrowserManagerTest, BatchTestRunsInCardOrderAndGeneratedHasNoNumbers) {
+  LevelBrowserManager& b = Open();
+  b.StartBatchTest();
+  ASSERT_TRUE(b.Batch());
+  EXPECT_EQ(b.Batch()->Rows()[0].name, "1. b");
+  EXPECT_EQ(b.Batch()->Rows()[2].name, "broken");
+
+  WriteText(dir / "Resources" / "Generated" / "g.json", LevelJsonSerializer::Serialize(OneCube("g")));
+  LevelBrowserManager& generated = Open("Generated");
+  generated.StartBatchTest();
+  ASSERT_TRUE(generated.Batch());
+  EXPECT_EQ(generated.Batch()->Rows()[0].name, "g");
+}
+
+}  // namespace
+}  // namespace cakeants

@@ -1,0 +1,115 @@
+#include "composer/screen/ToolTextField.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ImmediateUi.h"
+#include "core/Scene.h"
+#include "support/SceneHarness.h"
+
+namespace cakeants {
+namespace {
+
+using test::SceneHarness;
+
+// One ImGui window over the whole surface holding a single text field.
+struct TextFieldScene : Scene {
+  explicit TextFieldScene(AppContext& c) : Scene(c) {}
+  void Start() override { ctx.ui->SetActive(true); }
+  void Update() override {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(390, 200));
+    ImGui::Begin("Level", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+    field = ToolTextField("Name", text);
+    ImGui::End();
+    history.push_back(text);
+  }
+  Vec2 FieldCentre() const { return {field.x + field.w / 2, field.y + field.h / 2}; }
+
+  std::string text;
+  ToolTextFieldResult field;
+  std::vector<std::string> history;  // the text after each frame
+};
+
+class ToolTextFieldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(harness.Init(error)) << error;
+    harness.Register("Field", [](AppContext& c) { return std::make_unique<TextFieldScene>(c); });
+    ASSERT_TRUE(harness.Start("Field"));
+    harness.Run(2);  // the field is laid out
+    scene = harness.Active<TextFieldScene>();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_GT(scene->field.w, 0.0f);
+    harness.Tap(2, scene->FieldCentre());
+  }
+
+  SceneHarness harness;
+  TextFieldScene* scene = nullptr;
+};
+
+TEST_F(ToolTextFieldTest, TypedTextAndCtrlZReachTheField) {
+  harness.Type(4, "cake");
+  harness.Type(6, "s");
+  harness.Key(8, "Z", {.control = true});
+  harness.RunTo(6);
+  EXPECT_TRUE(scene->field.active) << "the tap gave the field the keyboard";
+  harness.RunTo(8);
+  EXPECT_EQ(scene->text, "cakes");
+  harness.RunTo(12);
+  EXPECT_EQ(scene->text, "cake") << "Ctrl+Z takes back the last typing";
+  EXPECT_TRUE(harness.Context().ui->WantsKeyboard());
+}
+
+TEST_F(ToolTextFieldTest, NamedKeysEditTheText) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // one per frame after typing "abcd"
+    SceneHarness::Mods mods;
+    const char* text;
+    bool withinOneFrame = false;
+  };
+  const Case cases[] = {
+      {"backspace", {"Backspace"}, {}, "abc"},
+      {"left then backspace", {"Left", "Backspace"}, {}, "abd"},
+      {"home then delete", {"Home", "Delete"}, {}, "bcd"},
+      {"left, right, backspace", {"Left", "Right", "Backspace"}, {}, "abc"},
+      {"shift+home selects, typing replaces", {"Home"}, {.shift = true}, "x"},
+      {"ctrl+a selects all", {"A"}, {.control = true}, "x"},
+      {"Z alone types nothing", {"Z"}, {}, "abcd"},
+      // Down and up between two frames, as a fast key press arrives.
+      {"backspace within one frame", {"Backspace"}, {}, "abc", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The field is focused once (the fixture's tap); each case starts empty.
+    std::int64_t at = harness.FramesRun() + 1;
+    harness.Key(at, "A", {.control = true});
+    harness.Key(at + 2, "Delete");
+    harness.Type(at + 4, "abcd");
+    at += 6;
+    for (const std::string& key : c.keys) {
+      if (c.withinOneFrame) {
+        harness.On(at, [key](InputState& in) {
+          PressKey(in, key);
+          ReleaseKey(in, key);
+        });
+      } else {
+        harness.Key(at, key, c.mods);
+      }
+      at += 2;
+    }
+    const bool replaces = std::string(c.text) == "x";
+    if (replaces) harness.Type(at++, "x");
+    harness.RunTo(at + 2);
+    EXPECT_EQ(scene->text, c.text);
+  }
+}
+
+}  // namespace
+}  // namespace cakeants
