@@ -183,7 +183,8 @@ const std::vector<Flag>& Flags() {
       {"--browse-folder", "FOLDER", "level browser: show Levels, Generated or Deleted",
        [](AppOptions& o, std::string_view v) {
          if (v != "Levels" && v != "Generated" && v != "Deleted")
-           return "bad value for --browse-folder: '" + std::string(v) + "' (expected Levels, Generated or Deleted)";
+           return "bad value for --browse-folder: '" + std::string(v) +
+                  "' (expected Levels, Generated or Deleted)";
          o.browseFolder = std::string(v);
          return std::string();
        }},

@@ -281,16 +281,6 @@ void Varnet::ProgressionFailed(std::string_view world, std::string_view stage, i
   OnManager("ProgressionFailed", [&](VarnetManager& m) { m.ProgressionFailed(world, stage, seq); });
 }
 
-void Varnet::ShowBanner() {
-  OnManager("ShowBanner", [](VarnetManager& m) { m.SendEventAfterInit("banner_start", ""); });
-}
-
-bool Varnet::ShowInterstitial(std::string_view placement, std::function<void()> onClosed, bool showAlways) {
-  const bool shown = ShowInterstitial(placement, showAlways);
-  if (!shown && onClosed) onClosed();
-  return shown;
-}
-
 void Varnet::RewardedButtonActive(std::string_view placement) {
   OnManager("RewardedButtonActive", [&](VarnetManager& m) {
     m.SendAdEvent(RewardedAvailable(placement) ? "rew_pre" : "rew_nofill", placement, placement, true);

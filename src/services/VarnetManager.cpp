@@ -560,11 +560,4 @@ void VarnetManager::ProgressionFailed(std::string_view world, std::string_view s
                                       ",\"seq\":" + std::to_string(seq) + "}");
 }
 
-void VarnetManager::SendAdEvent(std::string_view eventName, std::string_view placement,
-                                std::string_view context, bool batchMode) {
-  if (!env.prefs) return;
-  SendEventFull(eventName, env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"), context,
-                placement, batchMode);
-}
-
 }  // namespace cakeants

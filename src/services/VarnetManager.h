@@ -125,8 +125,6 @@ class VarnetManager : public VarnetBackend {
   void ProgressionStart(std::string_view world, std::string_view stage, int seq);
   void ProgressionCompleted(std::string_view world, std::string_view stage, int seq, int duration);
   void ProgressionFailed(std::string_view world, std::string_view stage, int seq);
-  void SendAdEvent(std::string_view eventName, std::string_view placement, std::string_view context,
-                   bool batchMode);
 
   void NoAds();
   void DisableNoAds();
