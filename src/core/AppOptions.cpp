@@ -261,7 +261,7 @@ std::string AppOptionsUsage(std::string_view program) {
   text +=
       "\nenvironment: CAKEANTS_DATA_DIR and CAKEANTS_PERSISTENT_DIR set the two folders when the flags "
       "are not given;\nCAKEANTS_NO_USER_DATA=1 (used by the tests) plays with a fresh temporary persistent "
-      "folder,\nremoved again when the run ends.\n"
+      "folder,\nremoved again when the run ends. CAKEANTS_TEST_ADS_* set the test ad network (see README).\n"
       "\nexit status:\n"
       "  0  the run ended normally (a headless --autoplay or --taps run: the level was won)\n"
       "  1  the game could not start or the --screenshot file could not be written\n"
