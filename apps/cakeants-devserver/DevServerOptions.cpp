@@ -34,7 +34,8 @@ DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> a
     }
     const bool takesValue = flag == "--port" || flag == "--config-dir" || flag == "--token" ||
                             flag == "--host" || flag == "--country" || flag == "--fail-stage" ||
-                            flag == "--status" || flag == "--delay-ms" || flag == "--body-file";
+                            flag == "--status" || flag == "--delay-ms" || flag == "--body-file" ||
+                            flag == "--events-out" || flag == "--fail-events";
     if (!takesValue) {
       r.error = "unknown flag '" + std::string(flag) + "'";
       return r;
@@ -71,6 +72,10 @@ DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> a
       if (!ToInt(value, 0, 600000, o.delayMs)) return bad();
     } else if (flag == "--body-file") {
       o.bodyFile = std::string(value);
+    } else if (flag == "--events-out") {
+      o.eventsOut = std::string(value);
+    } else if (flag == "--fail-events") {
+      if (!ToInt(value, 0, 1000000, o.failEvents)) return bad();
     }
   }
   if (!o.help && o.configDir.empty()) r.error = "--config-dir is required";
@@ -91,6 +96,8 @@ on a loopback address, and prints one line per request.
   GET /configs/document/GAME/VERSION     second stage (no token): the file
         DIR/GameConfig_GAME_VERSION.json, else DIR/config.json
   GET /info                              {"ts_int": Unix seconds} (token checked)
+  POST /events                           the event collector (token checked):
+        {"events": [{"id", "name", "payload", "fps"}, ...]}, answered 200
 
 Options:
   --port N          port to listen on; 0 (the default) picks a free one
@@ -102,11 +109,15 @@ Options:
   --status CODE     answer with this HTTP status
   --delay-ms N      wait N milliseconds before answering
   --body-file F     answer with the bytes of F (malformed answers)
+  --events-out FILE append each event the collector accepts to FILE (one JSON
+                    line; an id already in FILE is dropped)
+  --fail-events N   answer 503 to the first N event batches
   --help            this text
 
 The first line printed is "cakeants-devserver listening on http://HOST:PORT".
 Run the game against it:
-  CAKEANTS_CONFIG_ENDPOINT=http://127.0.0.1:PORT CAKEANTS_SERVER_TIME_ENDPOINT=http://127.0.0.1:PORT cakeants
+  CAKEANTS_CONFIG_ENDPOINT=http://127.0.0.1:PORT CAKEANTS_SERVER_TIME_ENDPOINT=http://127.0.0.1:PORT \
+  CAKEANTS_EVENTS_ENDPOINT=http://127.0.0.1:PORT cakeants
 
 Exit status: 0 after a clean stop, 1 when the address cannot be bound,
 2 for a bad command line or an unreadable --config-dir or --body-file.

@@ -20,6 +20,8 @@ struct DevServerOptions {
   std::optional<int> status;     // answer this HTTP status
   int delayMs = 0;               // wait this long before answering
   std::string bodyFile;          // answer with these bytes
+  std::string eventsOut;         // append each accepted event here (one JSON line, duplicates by id dropped)
+  int failEvents = 0;            // answer 503 to this many event batches first
   bool help = false;
 
   bool FaultsStage(int stage) const {

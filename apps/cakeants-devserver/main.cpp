@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -94,6 +95,38 @@ class DevServer {
       res.set_content(nlohmann::json{{"ts_int", static_cast<long long>(std::time(nullptr))}}.dump(),
                       "application/json");
     });
+    server.Post("/events", [this](const httplib::Request& req, httplib::Response& res) {
+      if (!Authorized(req, res)) return;
+      std::lock_guard<std::mutex> lock(eventsMutex);
+      if (failedBatches < options.failEvents) {
+        ++failedBatches;
+        res.status = 503;
+        res.set_content("collector failing on purpose", "text/plain");
+        return;
+      }
+      // Ordered, so each payload is written with its members as sent.
+      nlohmann::ordered_json batch = nlohmann::ordered_json::parse(req.body, nullptr, false);
+      if (!batch.is_object() || !batch.contains("events") || !batch["events"].is_array()) {
+        res.status = 400;
+        res.set_content("expected {\"events\": [...]}", "text/plain");
+        return;
+      }
+      int accepted = 0, duplicates = 0;
+      std::ofstream out;
+      if (!options.eventsOut.empty()) out.open(options.eventsOut, std::ios::app | std::ios::binary);
+      for (const nlohmann::ordered_json& event : batch["events"]) {
+        if (!event.is_object() || !event.contains("id") || !event["id"].is_string()) continue;
+        if (!seenIds.insert(event["id"].get<std::string>()).second) {
+          ++duplicates;
+          continue;
+        }
+        ++accepted;
+        if (out) out << event.dump() << "\n";
+      }
+      out.flush();
+      res.set_content(nlohmann::json{{"accepted", accepted}, {"duplicates", duplicates}}.dump(),
+                      "application/json");
+    });
     server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
       std::string line = req.method + " " + req.path;
       if (!req.params.empty()) {
@@ -162,6 +195,23 @@ class DevServer {
 
   DevServerOptions options;
   std::string faultBody;
+  std::mutex eventsMutex;
+  std::set<std::string> seenIds;  // ids already written to --events-out
+  int failedBatches = 0;
+
+ public:
+  // Ids of an earlier --events-out file, so a restarted collector still drops duplicates.
+  void LoadSeenIds() {
+    if (options.eventsOut.empty()) return;
+    std::ifstream in(options.eventsOut);
+    for (std::string line; std::getline(in, line);) {
+      const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+      if (e.is_object() && e.contains("id") && e["id"].is_string())
+        seenIds.insert(e["id"].get<std::string>());
+    }
+  }
+
+ private:
   std::string base;
   httplib::Server server;
 };
@@ -199,5 +249,7 @@ int main(int argc, char** argv) {
     const char* env = std::getenv("CAKEANTS_APP_TOKEN");
     options.token = env && *env ? env : CAKEANTS_APP_TOKEN;
   }
-  return DevServer(options, body).Run();
+  DevServer server(options, body);
+  server.LoadSeenIds();
+  return server.Run();
 }

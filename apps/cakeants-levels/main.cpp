@@ -18,13 +18,15 @@
 #include <thread>
 #include <vector>
 
+#include "ComposerCommands.h"
 #include "GenerateCommand.h"
 #include "core/Log.h"
+#include "core/Numbers.h"
+#include "core/PngFile.h"
 #include "core/Rounding.h"
 #include "levels/LevelAutoTester.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelPreview.h"
-#include "platform/PngFile.h"
 #include "sim/AntBoxSystem.h"
 #include "sim/CakeSystem.h"
 
@@ -46,7 +48,7 @@ const char* const USAGE =
     "      -j N tests N files at once (default: one per core); lines keep the\n"
     "      order of the arguments, and a terminal shows progress on stderr.\n"
     "  cakeants-levels preview FILE.json --out PICTURE.png [--max W H]\n"
-    "  cakeants-levels inspect FILE.json\n" CAKEANTS_GENERATE_USAGE
+    "  cakeants-levels inspect FILE.json\n" CAKEANTS_GENERATE_USAGE CAKEANTS_COMPOSER_USAGE
     "options (anywhere):\n"
     "  --data-dir DIR        level folder tree is DIR/Resources/<folder> (env CAKEANTS_DATA_DIR)\n"
     "  --persistent-dir DIR  user levels are DIR/Levels (env CAKEANTS_PERSISTENT_DIR)\n"
@@ -70,23 +72,9 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 }
 
 bool ParseInt(const std::string& text, int& out) {
-  try {
-    std::size_t used = 0;
-    const int value = std::stoi(text, &used);
-    if (used != text.size()) return false;
-    out = value;
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-// A float as the shortest decimal that reads back to it (139.4, not 139.39999389648438).
-double Shortest(float value) {
-  char buffer[64] = {};
-  const auto res = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value);
-  *res.ptr = '\0';
-  return std::strtod(buffer, nullptr);
+  const std::optional<int> value = ParseInteger<int>(text);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 // An argument naming a file rather than a folder of the level tree.
@@ -384,13 +372,13 @@ int RunInspect(const std::vector<std::string>& args) {
   j["file"] = fs::path(args[0]).stem().string();
   j["rows"] = cake.GridRows();
   j["cols"] = cake.GridCols();
-  j["CubeSize"] = Shortest(cake.CubeSize());
-  j["Gap"] = Shortest(cake.Gap());
-  j["CellSize"] = Shortest(cake.CellSize());
-  j["startX"] = Shortest(cake.StartX());
-  j["offsetY"] = Shortest(cake.OffsetY());
-  j["topY"] = Shortest(cake.GetTopY());
-  j["bottomY"] = Shortest(cake.GetBottomY());
+  j["CubeSize"] = ShortestDouble(cake.CubeSize());
+  j["Gap"] = ShortestDouble(cake.Gap());
+  j["CellSize"] = ShortestDouble(cake.CellSize());
+  j["startX"] = ShortestDouble(cake.StartX());
+  j["offsetY"] = ShortestDouble(cake.OffsetY());
+  j["topY"] = ShortestDouble(cake.GetTopY());
+  j["bottomY"] = ShortestDouble(cake.GetBottomY());
   j["hole"] = {{"x", 195}, {"y", holeY}};
   j["cubesPerColor"] = std::move(cubes);
   j["antsPerColor"] = std::move(ants);
@@ -441,5 +429,7 @@ int main(int argc, char** argv) {
   if (command == "preview") return RunPreview(rest);
   if (command == "inspect") return RunInspect(rest);
   if (command == "generate") return RunGenerate(rest);
+  if (command == "check") return RunCheck(rest);
+  if (command == "edit") return RunEdit(rest);
   return UsageError("unknown command " + command);
 }

@@ -62,7 +62,16 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   build.Override(ctx.dataDir, [](const char* name) { return std::getenv(name); });
 
   const std::string language = LanguageCode();
+  VarnetEventOutbox::Settings outboxSettings;
+  outboxSettings.dir = ctx.persistentDir;
+  outboxSettings.endpoint = build.eventsEndpoint;
+  outboxSettings.token = build.appToken;
+  outboxSettings.http = &http;
+  outbox = std::make_unique<VarnetEventOutbox>(std::move(outboxSettings));
   native = std::make_unique<DesktopVarnetNative>(build, ctx.seed, language);
+  native->SetEventSink([this](std::string_view name, std::string_view payload, std::string_view fps) {
+    outbox->Append(name, payload, fps);
+  });
 
   VarnetEnvironment env;
   env.prefs = ctx.prefs;
@@ -147,6 +156,8 @@ PublisherServices::~PublisherServices() {
   // The manager's routines live on the application's runner; end them first.
   Varnet::SetBackend(nullptr);
   manager = nullptr;
+  native.reset();
+  outbox.reset();
 }
 
 }  // namespace cakeants

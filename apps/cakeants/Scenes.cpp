@@ -52,9 +52,13 @@ void RegisterScenes(SceneManager& scenes, AppContext& /*ctx*/, const AppOptions&
     return std::make_unique<GameplayScene>(c, play, report);
   });
 
-  scenes.Register("LevelComposer", [](AppContext& c) {
+  // --autotest presses Auto Test in the first composer scene only.
+  auto autotest = std::make_shared<bool>(options.autotest);
+  scenes.Register("LevelComposer", [autotest](AppContext& c) {
     ShapeWindow(c, true);
-    return std::make_unique<ComposerScene>(c);
+    auto scene = std::make_unique<ComposerScene>(c, *autotest);
+    *autotest = false;
+    return scene;
   });
   LevelBrowserManager::Options browser;
   browser.autoTestAll = options.autoTestAll;

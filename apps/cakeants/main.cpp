@@ -3,6 +3,7 @@
 // runs the first one.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,8 +24,10 @@
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
+#include "platform/AppPaths.h"
 #include "platform/SdlRumbleHaptics.h"
 #include "services/Varnet.h"
+#include "services/VarnetEventOutbox.h"
 #include "sim/LevelManager.h"
 
 namespace {
@@ -92,6 +95,21 @@ int PreparePlayRun(const AppOptions& options) {
   return 0;
 }
 
+// --print-outbox: what waits in the persistent folder's event outbox.
+int PrintOutbox(const AppOptions& options) {
+  const AppPaths paths = ResolveAppPaths(options, [](const char* name) { return std::getenv(name); });
+  if (!paths.error.empty()) {
+    std::fprintf(stderr, "cakeants: %s\n", paths.error.c_str());
+    return 2;
+  }
+  std::size_t skipped = 0;
+  const std::vector<OutboxRecord> records = VarnetEventOutbox::ReadFolder(paths.persistentDir, &skipped);
+  for (const OutboxRecord& r : records) std::printf("%s\n", r.line.c_str());
+  std::fprintf(stderr, "cakeants: %zu events waiting in %s%s\n", records.size(), paths.persistentDir.c_str(),
+               skipped ? (" (" + std::to_string(skipped) + " torn or broken lines skipped)").c_str() : "");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +128,8 @@ int main(int argc, char** argv) {
     std::fputs(AppOptionsUsage("cakeants").c_str(), stdout);
     return 0;
   }
+
+  if (options.printOutbox) return PrintOutbox(options);
 
   App app(options);
   std::string error;

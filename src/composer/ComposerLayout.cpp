@@ -144,4 +144,107 @@ PaletteEntryLayout PaletteTabLayout::Entry(int index) const {
   return e;
 }
 
+namespace {
+
+constexpr float STACK_ROW = 31.0f;     // action rows
+constexpr float COLUMNS_TOP = 226.0f;  // first column title
+constexpr float BOX_ROW = 26.0f;
+
+}  // namespace
+
+StacksTabLayout ComputeStacksTabLayout(float width, int stacks) {
+  StacksTabLayout l;
+  const float w = width > 0.0f ? width : 300.0f;
+  l.width = w;
+  l.stacks = std::max(stacks, 1);
+  auto row = [](int i) { return 5.0f + STACK_ROW * static_cast<float>(i); };
+  const float h = 26.0f;
+  l.autoFill = {5, row(0), w - 10, h};
+  l.maxLabel = {5, row(1), 34, h};
+  l.maxField = {40, row(1), 45, h};
+  l.autoFillCapped = {90, row(1), w - 95, h};
+  l.chunkLabel = {5, row(2), 34, h};
+  l.chunkField = {40, row(2), 45, h};
+  l.reorder = {90, row(2), w - 95, h};
+  l.secretLabel = {5, row(3), 34, h};
+  l.secretField = {40, row(3), 45, h};
+  l.secret = {90, row(3), w - 95, h};
+  const float half = (w - 200.0f) / 2.0f;
+  l.colorLabel = {5, row(4), 40, h};
+  l.colorField = {46, row(4), 70, h};
+  l.splitLabel = {120, row(4), 20, h};
+  l.splitField = {140, row(4), 50, h};
+  l.split = {195, row(4), half - 2, h};
+  l.merge = {195 + half + 2, row(4), half - 7, h};
+  l.groupPercentField = {5, row(5), 40, h};
+  l.sizeLabel = {50, row(5), 24, h};
+  l.groupMinField = {74, row(5), 28, h};
+  l.groupMaxField = {104, row(5), 28, h};
+  l.rowLabel = {136, row(5), 32, h};
+  l.rowField = {168, row(5), 32, h};
+  l.groups = {205, row(5), w - 245, h};
+  l.clearGroups = {w - 35, row(5), 30, h};
+  l.removeStack = {5, row(6), 30, h};
+  l.stackCountLabel = {40, row(6), w - 80, h};
+  l.addStack = {w - 35, row(6), 30, h};
+  return l;
+}
+
+ScreenRect StacksTabLayout::ColumnTitle(int stack) const {
+  const float cw = width / static_cast<float>(stacks);
+  return {cw * static_cast<float>(stack) + 2, COLUMNS_TOP, cw - 4, 20};
+}
+
+StackBoxRowLayout StacksTabLayout::BoxRow(int stack, int box) const {
+  const float cw = width / static_cast<float>(stacks);
+  const float x = cw * static_cast<float>(stack) + 2;
+  const float y = COLUMNS_TOP + 22.0f + BOX_ROW * static_cast<float>(box);
+  const float h = 22.0f;
+  // Fixed buttons, the rest shared by the colour (60 %) and count fields;
+  // narrow so that five columns still leave room to type.
+  const float fixed = 9 + 9 + 13 + 11 + 15 + 11 + 6;
+  const float free = std::max(cw - 4 - fixed, 20.0f);
+  const float colorW = free * 0.6f;
+  const float countW = free - colorW;
+  StackBoxRowLayout r;
+  float at = x;
+  auto next = [&](float wide) {
+    const ScreenRect rect{at, y, wide, h};
+    at += wide + 1;
+    return rect;
+  };
+  r.up = next(9);
+  r.down = next(9);
+  r.swatch = {at, y + 5, 12, 12};
+  at += 13;
+  r.color = next(colorW);
+  r.count = next(countW);
+  r.secret = next(11);
+  r.group = next(15);
+  r.remove = next(11);
+  return r;
+}
+
+ScreenRect StacksTabLayout::AddBox(int stack, int boxes) const {
+  const float cw = width / static_cast<float>(stacks);
+  return {cw * static_cast<float>(stack) + 2, COLUMNS_TOP + 22.0f + BOX_ROW * static_cast<float>(boxes),
+          cw - 4, 22};
+}
+
+float StacksTabLayout::ContentHeight(int longestColumn) const {
+  return COLUMNS_TOP + 22.0f + BOX_ROW * static_cast<float>(longestColumn + 1) + 40.0f;
+}
+
+PopupLayout ComputePopupLayout(const ComposerLayout& layout, bool withAutoPlay) {
+  PopupLayout p;
+  p.popup = {layout.width / 2 - 190, layout.height / 2 - 220, 380, 440};
+  p.header = {p.popup.x, p.popup.y, p.popup.w, 30};
+  p.body = {p.popup.x + 12, p.popup.y + 35, p.popup.w - 24, p.popup.h - 70};
+  const float bottom = p.popup.y + p.popup.h - 8 - 24;
+  const float centre = p.popup.x + p.popup.w / 2;
+  p.ok = {centre - 30 - (withAutoPlay ? 40.0f : 0.0f), bottom, 60, 24};
+  p.autoPlay = {centre - 35 + 40, bottom, 70, 24};
+  return p;
+}
+
 }  // namespace cakeants

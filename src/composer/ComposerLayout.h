@@ -86,4 +86,33 @@ struct PaletteTabLayout {
 };
 PaletteTabLayout ComputePaletteTabLayout(float width);
 
+// The Stacks tab: the action rows, the stack count row, then the stacks side
+// by side with one row per box.
+struct StackBoxRowLayout {
+  ScreenRect up, down, swatch, color, count, secret, group, remove;
+};
+struct StacksTabLayout {
+  ScreenRect autoFill;
+  ScreenRect maxLabel, maxField, autoFillCapped;
+  ScreenRect chunkLabel, chunkField, reorder;
+  ScreenRect secretLabel, secretField, secret;
+  ScreenRect colorLabel, colorField, splitLabel, splitField, split, merge;
+  ScreenRect groupPercentField, sizeLabel, groupMinField, groupMaxField, rowLabel, rowField, groups,
+      clearGroups;
+  ScreenRect removeStack, stackCountLabel, addStack;
+  float width = 0.0f;
+  int stacks = 0;
+  ScreenRect ColumnTitle(int stack) const;
+  StackBoxRowLayout BoxRow(int stack, int box) const;
+  ScreenRect AddBox(int stack, int boxes) const;
+  float ContentHeight(int longestColumn) const;
+};
+StacksTabLayout ComputeStacksTabLayout(float width, int stacks);
+
+// The Auto Test popup, centred on the canvas.
+struct PopupLayout {
+  ScreenRect popup, header, body, ok, autoPlay;
+};
+PopupLayout ComputePopupLayout(const ComposerLayout& layout, bool withAutoPlay);
+
 }  // namespace cakeants

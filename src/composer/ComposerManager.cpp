@@ -8,27 +8,14 @@
 #include "composer/ColorHex.h"
 #include "composer/WaterPresets.h"
 #include "core/Log.h"
+#include "core/Numbers.h"
 #include "core/Random.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
 
 namespace cakeants {
-namespace {
-
-// A whole decimal integer, optionally surrounded by spaces; none otherwise.
-std::optional<int> ParseInteger(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ComposerManager::ComposerManager(ComposerHooks composerHooks) : hooks(std::move(composerHooks)) {
   gridEditor.Init(this);
@@ -68,7 +55,7 @@ void ComposerManager::Start() {
   WriteSizeFields();
   // The screen's defaults; a restored level replaces them in DelayedBuildGrid.
   palettePanel.SetColors(DefaultPalette());
-  doc.Stacks = DefaultStacks();
+  SetStacks(DefaultStacks());
   history.Clear();
 }
 
@@ -76,7 +63,7 @@ void ComposerManager::DelayedBuildGrid() {
   if (restoredLevel) {
     ComposerDocument fromLevel = DocumentFromLevel(*restoredLevel);
     palettePanel.SetColors(std::move(fromLevel.Palette));
-    doc.Stacks = std::move(fromLevel.Stacks);
+    SetStacks(std::move(fromLevel.Stacks));
     idField = levelId;
     WriteSizeFields();
     restoredLevel.reset();
@@ -123,9 +110,11 @@ void ComposerManager::Redo() {
 
 void ComposerManager::ReplaceDocument(Snapshot snapshot) {
   std::vector<PaletteColor> palette = std::move(snapshot.Palette);
+  std::vector<AntStackEdit> stacks = std::move(snapshot.Stacks);
   doc = std::move(snapshot);
   WriteSizeFields();
   palettePanel.SetColors(std::move(palette));
+  SetStacks(std::move(stacks));
   RebuildGridEditor();
 }
 
@@ -153,8 +142,8 @@ void ComposerManager::ApplyGridSize(int rows, int cols) {
 }
 
 void ComposerManager::OnApplyClicked() {
-  const std::optional<int> rows = ParseInteger(rowsField);
-  const std::optional<int> cols = ParseInteger(colsField);
+  const std::optional<int> rows = ParseInteger<int>(rowsField);
+  const std::optional<int> cols = ParseInteger<int>(colsField);
   if (!rows || !cols) return;
   auto inRange = [](int v) { return v >= MIN_GRID_SIZE && v <= MAX_COMPOSER_GRID_SIZE; };
   if (!inRange(*rows) || !inRange(*cols)) {
@@ -305,6 +294,149 @@ void ComposerManager::WaterSizeUp() {
 
 void ComposerManager::SwitchTab(int tab) {
   activeTab = std::clamp(tab, static_cast<int>(TAB_STACKS), static_cast<int>(TAB_WATER));
+}
+
+void ComposerManager::OpenLevel(const LevelDef& level) {
+  RestoreFromLevel(level);
+  idField = levelId;
+  DelayedBuildGrid();
+  history.Clear();
+}
+
+void ComposerManager::SetStacks(std::vector<AntStackEdit> stacks) {
+  doc.Stacks = std::move(stacks);
+  EnsureMinimumStacks(doc.Stacks);
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::StackAutoFill() {
+  PushUndo();
+  AutoFillFromGrid(doc.Stacks, doc.Grid);
+  RemoveUnusedColors();
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::StackAutoFillCapped() {
+  PushUndo();
+  AutoFillFromGridCapped(doc.Stacks, doc.Grid, stackEditor.autoFillMaxPerColor);
+  RemoveUnusedColors();
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::StackSplit() {
+  PushUndo();
+  SplitBoxes(doc.Stacks, stackEditor.splitMergeColorFilter, stackEditor.splitPercent);
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::StackMerge() {
+  PushUndo();
+  MergeBoxes(doc.Stacks, stackEditor.splitMergeColorFilter);
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::StackSecret() {
+  PushUndo();
+  RandomizeSecret(doc.Stacks, stackEditor.secretPercent, Rng());
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::StackGroups() {
+  PushUndo();
+  RandomizeGroups(doc.Stacks, stackEditor.groups, Rng());
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::StackClearGroups() {
+  PushUndo();
+  ClearGroups(doc.Stacks);
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::StackReorder() {
+  PushUndo();
+  ShuffleStacks(doc.Stacks, stackEditor.reorderChunk, ComputeOuterColors(doc.Grid), Rng());
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::StackAdd() {
+  if (static_cast<int>(doc.Stacks.size()) >= MAX_STACKS) return;
+  PushUndo();
+  AddStack(doc.Stacks);
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::StackRemove() {
+  if (static_cast<int>(doc.Stacks.size()) <= MIN_STACKS) return;
+  PushUndo();
+  RemoveStack(doc.Stacks);
+  stackEditor.ResetSplitFields();
+}
+
+namespace {
+
+// Runs a box action after a snapshot, only when the box (and what the action
+// needs) exists: the snapshot is then dropped again.
+template <typename Action>
+void BoxAction(ComposerManager& m, UndoHistory& history, ComposerDocument& doc, Action action) {
+  ComposerDocument before = doc;
+  if (action(doc.Stacks)) history.Push(before);
+  m.GetStackEditor().ResetSplitFields();
+}
+
+}  // namespace
+
+void ComposerManager::BoxUp(int stack, int box) {
+  BoxAction(*this, history, doc, [&](auto& s) { return MoveBoxUp(s, stack, box); });
+}
+void ComposerManager::BoxDown(int stack, int box) {
+  BoxAction(*this, history, doc, [&](auto& s) { return MoveBoxDown(s, stack, box); });
+}
+void ComposerManager::BoxSecret(int stack, int box) {
+  BoxAction(*this, history, doc, [&](auto& s) { return ToggleSecret(s, stack, box); });
+}
+void ComposerManager::BoxGroup(int stack, int box) {
+  BoxAction(*this, history, doc, [&](auto& s) { return NextGroup(s, stack, box); });
+}
+void ComposerManager::BoxDelete(int stack, int box) {
+  BoxAction(*this, history, doc, [&](auto& s) { return DeleteBox(s, stack, box); });
+}
+void ComposerManager::BoxAdd(int stack) {
+  const std::string first = doc.Palette.empty() ? std::string() : doc.Palette[0].Key;
+  BoxAction(*this, history, doc, [&](auto& s) { return AddBox(s, stack, first); });
+}
+
+void ComposerManager::SetBoxColor(int stack, int box, const std::string& key) {
+  if (stack < 0 || box < 0 || stack >= static_cast<int>(doc.Stacks.size()) ||
+      box >= static_cast<int>(doc.Stacks[static_cast<std::size_t>(stack)].size()))
+    return;
+  doc.Stacks[static_cast<std::size_t>(stack)][static_cast<std::size_t>(box)].Color = key;
+}
+
+void ComposerManager::SetBoxCount(int stack, int box, int count) {
+  if (stack < 0 || box < 0 || stack >= static_cast<int>(doc.Stacks.size()) ||
+      box >= static_cast<int>(doc.Stacks[static_cast<std::size_t>(stack)].size()))
+    return;
+  doc.Stacks[static_cast<std::size_t>(stack)][static_cast<std::size_t>(box)].Count = count;
+}
+
+void ComposerManager::OnAutoTest() {
+  popup = RunAutoTest(doc.Grid, doc.Stacks);
+}
+
+void ComposerManager::OnAutoPlay() {
+  if (!popup || !popup->Success || popup->AutoPlayPath.empty()) return;
+  const std::vector<int> path = popup->AutoPlayPath;
+  popup.reset();
+  LevelDef level = BuildLevelDef();
+  ComposerBridgeState& bridge = ComposerBridge();
+  bridge.SavedComposerJson = LevelJsonSerializer::Serialize(level);
+  bridge.SavedComposerUnsaved = IsDirty();
+  bridge.CustomLevel = std::move(level);
+  bridge.CameFromComposer = true;
+  bridge.ReturnScene = "LevelComposer";
+  bridge.AutoPlayPath = path;
+  if (hooks.LoadScene) hooks.LoadScene("Gameplay");
 }
 
 void ComposerManager::OnPaletteChanged() {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "composer/AntStackEditor.h"
+#include "composer/ComposerChecks.h"
 #include "composer/ComposerDocument.h"
 #include "composer/GeneratePanel.h"
 #include "composer/GridEditor.h"
@@ -114,6 +116,42 @@ class ComposerManager {
   int ActiveTab() const { return activeTab; }
   const std::string& PaletteTabLabel() const { return paletteTabLabel; }
 
+  // The stack editor: its typed values, and its buttons (each takes an undo
+  // snapshot first when it can act).
+  AntStackEditor& GetStackEditor() { return stackEditor; }
+  // Adopts the stacks (at least two) and resets the split fields.
+  void SetStacks(std::vector<AntStackEdit> stacks);
+  void StackAutoFill();
+  void StackAutoFillCapped();
+  void StackSplit();
+  void StackMerge();
+  void StackSecret();
+  void StackGroups();
+  void StackClearGroups();
+  void StackReorder();
+  void StackAdd();
+  void StackRemove();
+  void BoxUp(int stack, int box);
+  void BoxDown(int stack, int box);
+  void BoxSecret(int stack, int box);
+  void BoxGroup(int stack, int box);
+  void BoxDelete(int stack, int box);
+  void BoxAdd(int stack);
+  // The typed colour and count of a box; no snapshot.
+  void SetBoxColor(int stack, int box, const std::string& key);
+  void SetBoxCount(int stack, int box, int count);
+
+  // Auto Test and its popup; Auto Play hands the level and the found taps to
+  // the play scene, which comes back here when it is done.
+  void OnAutoTest();
+  const std::optional<AutoTestResult>& Popup() const { return popup; }
+  void ClosePopup() { popup.reset(); }
+  void OnAutoPlay();
+
+  // Opens a level as the screen does at start (without the hand-off record):
+  // document, palette and stacks from the level, a fresh history.
+  void OpenLevel(const LevelDef& level);
+
   // Palette side.
   void OnPaletteChanged();
   void OnColorRemoved(const std::string& key);
@@ -188,6 +226,8 @@ class ComposerManager {
   float notificationFade = 0.0f;
   GridEditor gridEditor;
   PalettePanel palettePanel;
+  AntStackEditor stackEditor;
+  std::optional<AutoTestResult> popup;
   GeneratePanel generatePanel;
   // What the last save (or the opening) left on disk, for the unsaved marker.
   ComposerDocument cleanDoc;

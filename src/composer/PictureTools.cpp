@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "composer/ColorHex.h"
+#include "core/Numbers.h"
 #include "generators/MandalaGenerator.h"
 #include "generators/PatternFillGenerator.h"
 #include "generators/TribalGenerator.h"
@@ -97,12 +98,8 @@ void AddFrame(ComposerDocument& doc, int width, const std::string& key) {
 }
 
 int FrameWidthFromText(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return DEFAULT_FRAME_WIDTH;
-  return value;
+  const std::optional<int> value = ParseInteger<int>(text);
+  return value && *value > 0 ? *value : DEFAULT_FRAME_WIDTH;
 }
 
 void ReplaceColor(ComposerDocument& doc, const std::string& oldKey, const std::string& newKey) {

@@ -40,6 +40,8 @@ struct AppOptions {
   std::optional<double> debugScreenshotAt;  // take the debug screenshots at this game time
   bool debugOverlay = false;                // open the debug overlay at start
   std::optional<AdsMode> ads;               // none given: Player in a window, None headless
+  bool printOutbox = false;                 // list the undelivered analytics events and exit
+  bool autotest = false;                    // the composer presses Auto Test once built
 
   // Level browser runs.
   std::string browseFolder;  // "Levels", "Generated" or "Deleted"; "": as the hand-off record says

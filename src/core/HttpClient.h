@@ -1,5 +1,5 @@
-// The HTTP client the publisher services fetch with: a GET started now whose
-// result is picked up later, so no frame waits for the network. The platform
+// The HTTP client the publisher services fetch and post with: a request
+// started now whose result is picked up later, so no frame waits for the network. The platform
 // implements it with libcurl; tests use ScriptedHttpClient.
 #pragma once
 
@@ -15,6 +15,8 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;  // name, value; in this order
   double connectTimeoutSeconds = 5.0;
   double totalTimeoutSeconds = 8.0;  // the whole transfer, connect included
+  std::string method = "GET";        // "GET" or "POST"
+  std::string body;                  // sent with POST
 };
 
 struct HttpResponse {
@@ -37,7 +39,7 @@ class HttpClient {
  public:
   virtual ~HttpClient() = default;
   // Never blocks and never throws; a request that cannot start is a finished
-  // transfer with ok false.
+  // transfer with ok false. Safe to call from any thread.
   virtual std::shared_ptr<HttpTransfer> Get(const HttpRequest& request) = 0;
 };
 

@@ -128,6 +128,11 @@ class GameManager {
   bool AdsDisabled() const;
   void SetAdsDisabled(bool disabled);
 
+  // The configuration in force: the injected one, else the process-wide one.
+  const RemoteGameConfig& Config() const;
+  // The HUD's speed button is there (drawn and pressable) from a level on.
+  bool SpeedButtonShown() const;
+
   bool IsInitialized() const { return initialized; }
   bool FromComposer() const { return fromComposer; }
   int AntsReleasedCount() const { return antsReleasedCount; }
@@ -182,7 +187,6 @@ class GameManager {
   Routine CaptureScreenshots();
   void PlaySound(std::string_view name, float volume);
   Random& Rng() const { return services.random ? *services.random : EngineRandom(); }
-  const RemoteGameConfig& Config() const;
 
   Services services;
   Hooks hooks;

@@ -85,4 +85,14 @@ LevelAutoTester::Result LevelAutoTester::Test(const LevelDef& level) {
                     search.TotalCubes());
 }
 
+std::optional<LevelAutoTester::Result> LevelAutoTester::Test(const LevelDef& level,
+                                                             const std::atomic<bool>& cancel) {
+  if (std::optional<Result> early = EarlyAnswer(level)) return early;
+  TapSearch search(level.Grid, level.Rows(), level.Cols(), level.AntStacks);
+  search.Run(true, MAX_NODES, &cancel);
+  if (search.Cancelled()) return std::nullopt;
+  return FromSearch(search.PathsFound() > 0, search.Capped(), search.FirstPath(), search.Explored(),
+                    search.TotalCubes());
+}
+
 }  // namespace cakeants

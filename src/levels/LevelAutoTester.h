@@ -6,6 +6,7 @@
 // threads at once.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ struct LevelAutoTester {
   static Result Test(const LevelDef& level);
   // A missing level answers "No grid".
   static Result Test(const LevelDef* level);
+  // For a worker thread: nothing when `cancel` was set before the search ended.
+  static std::optional<Result> Test(const LevelDef& level, const std::atomic<bool>& cancel);
 
   // The answers that need no search: "No grid", "Grid empty" and the first
   // colour short of ants. Nothing when the search has to decide.

@@ -17,7 +17,8 @@ const std::string& CellAt(const Grid& grid, int r, int c) {
 
 }  // namespace
 
-TapSearch::TapSearch(const Grid& grid, int rowCount, int colCount, const std::vector<AntStack>& levelStacks)
+TapSearch::TapSearch(const Grid& grid, int rowCount, int colCount, const std::vector<AntStack>& levelStacks,
+                     Tracking tracking)
     : rows(rowCount > 0 && colCount > 0 ? rowCount : 0), cols(rows > 0 ? colCount : 0) {
   cells = rows * cols;
   // A padding column to the right of every row and a padding row below and
@@ -25,6 +26,9 @@ TapSearch::TapSearch(const Grid& grid, int rowCount, int colCount, const std::ve
   // bounds checks (a left step from column 0 lands in the padding column).
   stride = cols + 1;
   words = (static_cast<std::size_t>((rows + 2) * stride) + 63) / 64;
+  words4 = tracking == Tracking::Words || (tracking == Tracking::Auto && words <= SMALL_WORDS);
+  if (words4 && words > SMALL_WORDS) words4 = false;  // too large to be tracked by words
+  if (words4) words = SMALL_WORDS;
 
   // Colours get ids in order of first appearance, the grid's before the boxes'.
   std::unordered_map<std::string, int> ids;
@@ -115,6 +119,7 @@ void TapSearch::Reset() {
   stackIdx.assign(stacks.size(), 0);
   slotCount = 0;
   capped = false;
+  cancelled = false;
   pathsFound = 0;
   explored = 0;
   firstPath.reset();
@@ -190,6 +195,13 @@ int TapSearch::EatLoop(int firstNew) {
       slot.antsLeft = n - taken;
     }
     if (eatenLog.size() == passStart) break;
+    if (words4) {
+      std::uint64_t accBefore[SMALL_WORDS];
+      for (std::size_t w = 0; w < SMALL_WORDS; ++w) accBefore[w] = acc[w];
+      GrowWords(passStart);
+      if (!CanEatAnyWords(accBefore)) break;
+      continue;
+    }
     const std::size_t accBefore = accTop;
     for (std::size_t i = passStart; i < eatenLog.size(); ++i) Open(eatenLog[i].cell);
     if (!CanEatAny(accBefore)) break;
@@ -220,6 +232,67 @@ bool TapSearch::CanEatAny(std::size_t from) const {
   return false;
 }
 
+// x dilated by one step right, left, down and up (bits past either end read 0).
+void TapSearch::Dilate(const std::uint64_t* x, std::uint64_t* out) const {
+  constexpr int W = static_cast<int>(SMALL_WORDS);
+  const int q = stride >> 6;
+  const int r = stride & 63;
+  const auto at = [&](int w) { return w >= 0 && w < W ? x[w] : std::uint64_t{0}; };
+  for (int w = 0; w < W; ++w) {
+    // Bit k gets bit k - 1 (its left neighbour) and bit k + 1 (its right one).
+    std::uint64_t d = x[w] << 1 | at(w - 1) >> 63;
+    d |= x[w] >> 1 | at(w + 1) << 63;
+    // Bit k gets bit k - stride (one row down) and bit k + stride (one row up).
+    std::uint64_t up = at(w - q) << r;
+    std::uint64_t down = at(w + q) >> r;
+    if (r != 0) {
+      up |= at(w - q - 1) >> (64 - r);
+      down |= at(w + q + 1) << (64 - r);
+    }
+    out[w] = d | up | down;
+  }
+}
+
+// The cells eaten in this pass join the reachable set, which then floods
+// through open cells; the neighbours of the reachable set are accessible.
+void TapSearch::GrowWords(std::size_t passStart) {
+  std::uint64_t* const o = occ.data();
+  std::uint64_t* const re = reach.data();
+  for (std::size_t i = passStart; i < eatenLog.size(); ++i) {
+    const int cell = eatenLog[i].cell;
+    re[cell >> 6] |= std::uint64_t{1} << (cell & 63);
+  }
+  std::uint64_t d[SMALL_WORDS];
+  for (;;) {
+    Dilate(re, d);
+    std::uint64_t grown = 0;
+    for (std::size_t w = 0; w < SMALL_WORDS; ++w) {
+      const std::uint64_t g = d[w] & ~o[w] & ~re[w];
+      re[w] |= g;
+      grown |= g;
+    }
+    if (grown == 0) break;
+  }
+  for (std::size_t w = 0; w < SMALL_WORDS; ++w) acc[w] |= d[w];
+}
+
+bool TapSearch::CanEatAnyWords(const std::uint64_t* accBefore) const {
+  std::uint64_t fresh[SMALL_WORDS];
+  std::uint64_t any = 0;
+  for (std::size_t w = 0; w < SMALL_WORDS; ++w) {
+    fresh[w] = acc[w] & ~accBefore[w] & occ[w];
+    any |= fresh[w];
+  }
+  if (any == 0) return false;
+  for (int s = 0; s < slotCount; ++s) {
+    if (slots[s].antsLeft <= 0) continue;
+    const std::uint64_t* bits = colorBits.data() + static_cast<std::size_t>(slots[s].color) * SMALL_WORDS;
+    for (std::size_t w = 0; w < SMALL_WORDS; ++w)
+      if (bits[w] & fresh[w]) return true;
+  }
+  return false;
+}
+
 void TapSearch::Undo(const Frame& frame) {
   while (eatenLog.size() > frame.eatenMark) {
     const Eaten& e = eatenLog.back();
@@ -227,6 +300,13 @@ void TapSearch::Undo(const Frame& frame) {
     colorBits[static_cast<std::size_t>(e.color) * words + static_cast<std::size_t>(e.cell >> 6)] |=
         std::uint64_t{1} << (e.cell & 63);
     eatenLog.pop_back();
+  }
+  if (words4) {
+    const std::uint64_t* from = saved.data() + (frames.size() - 1) * 2 * SMALL_WORDS;
+    for (std::size_t w = 0; w < SMALL_WORDS; ++w) {
+      reach[w] = from[w];
+      acc[w] = from[SMALL_WORDS + w];
+    }
   }
   while (reachTop > frame.reachMark) Clear(reach, reachLog[--reachTop]);
   while (accTop > frame.accMark) Clear(acc, accLog[--accTop]);
@@ -248,6 +328,11 @@ bool TapSearch::Enter(int cubesEaten) {
     capped = true;
     return false;
   }
+  if (cancelFlag && (explored & 255) == 0 && cancelFlag->load(std::memory_order_relaxed)) {
+    cancelled = true;
+    capped = true;  // ends the run like the cap does
+    return false;
+  }
   if (cubesEaten == totalCubes) {
     ++pathsFound;
     if (!firstPath) firstPath = colPath;
@@ -260,12 +345,22 @@ bool TapSearch::Enter(int cubesEaten) {
   f.accMark = static_cast<std::uint32_t>(accTop);
   f.slotCount = slotCount;
   for (int s = 0; s < slotCount; ++s) f.slots[s] = slots[s];
+  if (words4) {
+    const std::size_t at = (frames.size() - 1) * 2 * SMALL_WORDS;
+    if (saved.size() < at + 2 * SMALL_WORDS) saved.resize(at + 2 * SMALL_WORDS);
+    std::uint64_t* to = saved.data() + at;
+    for (std::size_t w = 0; w < SMALL_WORDS; ++w) {
+      to[w] = reach[w];
+      to[SMALL_WORDS + w] = acc[w];
+    }
+  }
   return true;
 }
 
-void TapSearch::Run(bool stopAtFirstPath, int cap) {
+void TapSearch::Run(bool stopAtFirstPath, int cap, const std::atomic<bool>* cancel) {
   stopAtFirst = stopAtFirstPath;
   nodeCap = cap;
+  cancelFlag = cancel;
   Reset();
   const int stackCount = static_cast<int>(stacks.size());
   Enter(0);

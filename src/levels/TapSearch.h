@@ -5,6 +5,7 @@
 // an explicit stack (no recursion, nothing allocated per node once warm).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,14 +17,25 @@ namespace cakeants {
 
 class TapSearch {
  public:
+  // How the reachable and accessible sets follow the eaten cubes. Small
+  // pictures (padding included, at most SMALL_WORDS words) recompute both
+  // word by word and save them per node; larger ones grow them cell by cell
+  // and roll back logs. Auto picks by size; tests force each to compare them.
+  enum class Tracking { Auto, Words, Cells };
+  static constexpr std::size_t SMALL_WORDS = 4;
+
   // Cells of `grid` beyond `cols` are ignored and missing ones read as empty.
   // Boxes with a count below 1 or an empty colour are left out.
-  TapSearch(const Grid& grid, int rows, int cols, const std::vector<AntStack>& stacks);
+  TapSearch(const Grid& grid, int rows, int cols, const std::vector<AntStack>& stacks,
+            Tracking tracking = Tracking::Auto);
 
   // Searches from the start position in ascending stack order until the first
   // completing sequence (stopAtFirst) or every one of them, visiting at most
-  // nodeCap nodes. May be called again; each run starts afresh.
-  void Run(bool stopAtFirst, int nodeCap);
+  // nodeCap nodes. May be called again; each run starts afresh. A set
+  // `cancel` flag (looked at every few hundred nodes) ends the run early with
+  // Cancelled() true and the other answers meaningless.
+  void Run(bool stopAtFirst, int nodeCap, const std::atomic<bool>* cancel = nullptr);
+  bool Cancelled() const { return cancelled; }
 
   int TotalCubes() const { return totalCubes; }
   bool Capped() const { return capped; }
@@ -83,6 +95,9 @@ class TapSearch {
   void Open(int cell);
   int EatLoop(int firstNew);
   bool CanEatAny(std::size_t from) const;
+  void Dilate(const std::uint64_t* x, std::uint64_t* out) const;
+  void GrowWords(std::size_t passStart);
+  bool CanEatAnyWords(const std::uint64_t* accBefore) const;
   void Undo(const Frame& frame);
   bool Enter(int cubesEaten);
 
@@ -121,12 +136,17 @@ class TapSearch {
   std::vector<int> queue;
   std::size_t reachTop = 0;
   std::size_t accTop = 0;
+  // Word-by-word tracking: reach and acc saved per frame.
+  bool words4 = false;
+  std::vector<std::uint64_t> saved;
   std::vector<Frame> frames;
   std::vector<int> colPath;
 
   bool stopAtFirst = true;
   int nodeCap = 0;
   bool capped = false;
+  bool cancelled = false;
+  const std::atomic<bool>* cancelFlag = nullptr;
   int pathsFound = 0;
   int explored = 0;
   std::optional<std::vector<int>> firstPath;

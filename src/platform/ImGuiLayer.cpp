@@ -67,7 +67,12 @@ bool ImGuiLayer::EnsureInitialised() {
   std::error_code ec;
   // Latin-1, dashes and quotes, arrows and the small triangles.
   static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2193, 0x25B2, 0x25BC, 0};
-  if (std::filesystem::exists(toolFont, ec)) io.Fonts->AddFontFromFileTTF(toolFont, 16.0f, nullptr, ranges);
+  const char* toolBold = "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf";
+  if (std::filesystem::exists(toolFont, ec)) {
+    io.Fonts->AddFontFromFileTTF(toolFont, 16.0f, nullptr, ranges);
+    // Font 1: headings.
+    if (std::filesystem::exists(toolBold, ec)) io.Fonts->AddFontFromFileTTF(toolBold, 16.0f, nullptr, ranges);
+  }
   ImGui::StyleColorsDark();
   const bool platformOk = window ? ImGui_ImplSDL2_InitForSDLRenderer(window) : true;
   if (!platformOk || !ImGui_ImplSDLRenderer_Init(renderer)) {

@@ -148,8 +148,13 @@ void SdlDrawBackend::SetSoftwareTarget(SDL_Surface* surface) {
   softwareTarget = software && surface != nullptr && surface->format->BytesPerPixel == 4 ? surface : nullptr;
 }
 
-void SdlDrawBackend::FillRectsDirect(std::span<const SDL_FRect> rects, std::span<const VertexColor> colors) {
+bool SdlDrawBackend::FillRectsDirect(std::span<const SDL_FRect> rects, std::span<const VertexColor> colors) {
   SDL_Surface* target = softwareTarget;
+  if (target == nullptr) return false;
+  // A scaled renderer maps rectangles in ways of its own: leave it to SDL.
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+  if (scaleX != 1.0f || scaleY != 1.0f) return false;
   // Whatever SDL still holds is drawn first, so the order is kept.
   SDL_RenderFlush(renderer);
   SDL_Rect viewport{};
@@ -161,7 +166,7 @@ void SdlDrawBackend::FillRectsDirect(std::span<const SDL_FRect> rects, std::span
     SDL_RenderGetClipRect(renderer, &clip);
     clip.x += viewport.x;
     clip.y += viewport.y;
-    if (!SDL_IntersectRect(&area, &clip, &area)) return;
+    if (!SDL_IntersectRect(&area, &clip, &area)) return true;
   }
   const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
   auto* pixels = static_cast<Uint8*>(target->pixels);
@@ -185,6 +190,7 @@ void SdlDrawBackend::FillRectsDirect(std::span<const SDL_FRect> rects, std::span
     }
   }
   if (locked) SDL_UnlockSurface(target);
+  return true;
 }
 
 void SdlDrawBackend::FillOpaqueRect(float x, float y, float w, float h, VertexColor color) {
@@ -200,10 +206,7 @@ void SdlDrawBackend::FillOpaqueRect(float x, float y, float w, float h, VertexCo
   if (w == 0.0f || h == 0.0f) return;
   const SDL_FRect rect{x, y, w, h};
   ++stats.drawCalls;
-  if (softwareTarget != nullptr) {
-    FillRectsDirect({&rect, 1}, {&color, 1});
-    return;
-  }
+  if (FillRectsDirect({&rect, 1}, {&color, 1})) return;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, 255);
   if (SDL_RenderFillRectF(renderer, &rect) != 0)
@@ -244,15 +247,19 @@ void SdlDrawBackend::FillRectRun() {
   if (rectRun.empty()) return;
   const VertexColor c = rectColors.front();
   ++stats.drawCalls;
-  if (c.a == 255 && softwareTarget != nullptr) {
-    FillRectsDirect(rectRun, rectColors);
-  } else {
-    // One colour: an opaque fill replaces the pixels exactly as blending at
-    // full alpha would.
+  if (c.a != 255 || !FillRectsDirect(rectRun, rectColors)) {
+    // An opaque fill replaces the pixels exactly as blending at full alpha
+    // would. Runs of several colours are filled a colour at a time.
     SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-    if (SDL_RenderFillRectsF(renderer, rectRun.data(), static_cast<int>(rectRun.size())) != 0)
-      Log::Error(std::string("Filling rectangles failed: ") + SDL_GetError());
+    for (std::size_t first = 0; first < rectRun.size();) {
+      std::size_t end = first + 1;
+      while (end < rectRun.size() && rectColors[end] == rectColors[first]) ++end;
+      const VertexColor k = rectColors[first];
+      SDL_SetRenderDrawColor(renderer, k.r, k.g, k.b, k.a);
+      if (SDL_RenderFillRectsF(renderer, rectRun.data() + first, static_cast<int>(end - first)) != 0)
+        Log::Error(std::string("Filling rectangles failed: ") + SDL_GetError());
+      first = end;
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   }
   rectRun.clear();
@@ -348,12 +355,13 @@ TextureId SdlDrawBackend::LoadTexture(std::string_view name) {
 }
 
 TextureId SdlDrawBackend::CreateTexture(const Image& image) {
-  if (image.Empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4u) return 0;
-  SDL_Texture* tex =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (image.Empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4u)
+    return 0;
+  SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
   if (!tex) {
-    Log::Warning(std::string("A texture of ") + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                 " could not be created: " + SDL_GetError());
+    Log::Warning(std::string("A texture of ") + std::to_string(image.width) + "x" +
+                 std::to_string(image.height) + " could not be created: " + SDL_GetError());
     return 0;
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

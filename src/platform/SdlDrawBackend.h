@@ -102,8 +102,9 @@ class SdlDrawBackend : public DrawBackend {
   void SubmitSoftware(std::span<const Vertex> vertices);
   void FillRectRun();
   // Fills `rects` into the software target, each in its colour taken as
-  // opaque, clipped as SDL would clip them.
-  void FillRectsDirect(std::span<const SDL_FRect> rects, std::span<const VertexColor> colors);
+  // opaque, clipped as SDL would clip them. False, with nothing drawn, when
+  // there is no target or the renderer is scaled.
+  bool FillRectsDirect(std::span<const SDL_FRect> rects, std::span<const VertexColor> colors);
   void RenderTriangleRun(std::span<const Vertex> vertices, bool opaque);
 
   // The font file for a name, falling back to the default (logged once).

@@ -6,7 +6,6 @@
 
 #include "game/DebugOverlay.h"
 #include "game/GameManager.h"
-#include "game/VarnetConfig.h"
 #include "render/GameRenderer.h"
 
 namespace cakeants {
@@ -16,16 +15,12 @@ namespace {
 constexpr Color TRANSLUCENT_BLACK{0.0f, 0.0f, 0.0f, 0.5f};
 constexpr Color GHOST_FILL{1.0f, 1.0f, 1.0f, 0.06f};
 
-// HUD buttons.
-constexpr float SETTINGS_X = 14.0f;
-constexpr float BUTTON_Y = 24.0f;
-constexpr float SETTINGS_SIZE = 36.0f;
-constexpr float SPEED_X = 296.0f;
-constexpr float SPEED_W = 80.0f;
-constexpr float BUTTON_H = 36.0f;
+// HUD buttons: drawn where GameManager hit-tests them.
+constexpr CanvasRect GEAR = GameManager::gearBtn;
+constexpr CanvasRect SPEED = GameManager::speedBtn;
 constexpr float PILL_R = 18.0f;
 constexpr float OUTLINE_T = 1.5f;
-constexpr float SPEED_TEXT_X = 336.0f;
+constexpr float SPEED_TEXT_X = SPEED.x + SPEED.w / 2.0f;
 constexpr Color SPEED_ON_FILL{0.95f, 0.8f, 0.15f, 1.0f};
 constexpr Color SPEED_ON_OUTLINE{0.6f, 0.5f, 0.05f, 1.0f};
 constexpr Color SPEED_ON_TEXT{0.15f, 0.12f, 0.0f, 1.0f};
@@ -169,7 +164,7 @@ void HudDrawing::DrawHUD(const GameManager& gm) {
   // The countdown shows while a boost runs, also on a level without the button.
   const bool running = gm.TimeScale() > 1.0f;
   if (running && gm.SpeedBoostSecondsLeft() > 0.0f) {
-    Text(SPEED_TEXT_X, 72.0f, FormatCountdown(gm.SpeedBoostSecondsLeft()), 14, COUNTDOWN_TEXT);
+    Text(SPEED_TEXT_X, SPEED.y + 48.0f, FormatCountdown(gm.SpeedBoostSecondsLeft()), 14, COUNTDOWN_TEXT);
   }
 
   if (gm.FromComposer()) {
@@ -184,48 +179,51 @@ void HudDrawing::DrawHUD(const GameManager& gm) {
 void HudDrawing::DrawSettingsButton() {
   const RendererTextures& tex = r.Textures();
   if (tex.settingsBgTex != 0 && tex.settingsIconTex != 0) {
-    r.DrawTexturedQuad(tex.settingsBgTex, SETTINGS_X, BUTTON_Y, SETTINGS_SIZE, SETTINGS_SIZE, WHITE);
-    r.DrawTexturedQuad(tex.settingsIconTex, SETTINGS_X + 4.0f, BUTTON_Y + 4.0f, 28.0f, 28.0f, WHITE);
+    r.DrawTexturedQuad(tex.settingsBgTex, GEAR.x, GEAR.y, GEAR.w, GEAR.h, WHITE);
+    r.DrawTexturedQuad(tex.settingsIconTex, GEAR.x + 4.0f, GEAR.y + 4.0f, GEAR.w - 8.0f, GEAR.h - 8.0f,
+                       WHITE);
     return;
   }
-  r.FillRoundRect(SETTINGS_X, BUTTON_Y, SETTINGS_SIZE, SETTINGS_SIZE, PILL_R, GHOST_FILL);
-  r.DrawRoundRectOutline(SETTINGS_X, BUTTON_Y, SETTINGS_SIZE, SETTINGS_SIZE, PILL_R,
-                         {1.0f, 1.0f, 1.0f, 0.35f}, OUTLINE_T);
-  Text(SETTINGS_X + SETTINGS_SIZE / 2.0f, BUTTON_Y + SETTINGS_SIZE / 2.0f, "O", 22, WHITE);
+  r.FillRoundRect(GEAR.x, GEAR.y, GEAR.w, GEAR.h, PILL_R, GHOST_FILL);
+  r.DrawRoundRectOutline(GEAR.x, GEAR.y, GEAR.w, GEAR.h, PILL_R, {1.0f, 1.0f, 1.0f, 0.35f}, OUTLINE_T);
+  Text(GEAR.x + GEAR.w / 2.0f, GEAR.y + GEAR.h / 2.0f, "O", 22, WHITE);
 }
 
 void HudDrawing::DrawSpeedButton(const GameManager& gm) {
-  const int levelNumber = gm.LevelManagerSystem().CurrentLevelIndex() + 1;
-  if (levelNumber < VarnetConfig::remoteConfig.speedBoostMinLevel) return;
+  if (!gm.SpeedButtonShown()) return;
 
   const RendererTextures& tex = r.Textures();
   const bool running = gm.TimeScale() > 1.0f;
   if (running) {
     if (tex.speedBgTex != 0) {
-      r.DrawTexturedQuad(tex.speedBgTex, SPEED_X, BUTTON_Y, SPEED_W, BUTTON_H, WHITE);
+      r.DrawTexturedQuad(tex.speedBgTex, SPEED.x, SPEED.y, SPEED.w, SPEED.h, WHITE);
     } else {
-      r.FillRoundRect(SPEED_X, BUTTON_Y, SPEED_W, BUTTON_H, PILL_R, SPEED_ON_FILL);
-      r.DrawRoundRectOutline(SPEED_X, BUTTON_Y, SPEED_W, BUTTON_H, PILL_R, SPEED_ON_OUTLINE, OUTLINE_T);
+      r.FillRoundRect(SPEED.x, SPEED.y, SPEED.w, SPEED.h, PILL_R, SPEED_ON_FILL);
+      r.DrawRoundRectOutline(SPEED.x, SPEED.y, SPEED.w, SPEED.h, PILL_R, SPEED_ON_OUTLINE, OUTLINE_T);
     }
-    Text(SPEED_TEXT_X, 35.0f, "X2", 18, SPEED_ON_TEXT);
-    Text(SPEED_TEXT_X, 51.0f, "Speed", 11, SPEED_ON_TEXT);
+    Text(SPEED_TEXT_X, SPEED.y + 11.0f, "X2", 18, SPEED_ON_TEXT);
+    Text(SPEED_TEXT_X, SPEED.y + 27.0f, "Speed", 11, SPEED_ON_TEXT);
     return;
   }
 
   if (tex.speedBgTex != 0) {
-    r.DrawTexturedQuad(tex.speedBgTex, SPEED_X, BUTTON_Y, SPEED_W, BUTTON_H, SPEED_OFF_TINT);
+    r.DrawTexturedQuad(tex.speedBgTex, SPEED.x, SPEED.y, SPEED.w, SPEED.h, SPEED_OFF_TINT);
   } else {
-    r.FillRoundRect(SPEED_X, BUTTON_Y, SPEED_W, BUTTON_H, PILL_R, GHOST_FILL);
-    r.DrawRoundRectOutline(SPEED_X, BUTTON_Y, SPEED_W, BUTTON_H, PILL_R, SPEED_OFF_OUTLINE, OUTLINE_T);
+    r.FillRoundRect(SPEED.x, SPEED.y, SPEED.w, SPEED.h, PILL_R, GHOST_FILL);
+    r.DrawRoundRectOutline(SPEED.x, SPEED.y, SPEED.w, SPEED.h, PILL_R, SPEED_OFF_OUTLINE, OUTLINE_T);
   }
-  Text(SPEED_TEXT_X, 35.0f, "X2", 18, WHITE);
-  Text(SPEED_TEXT_X, 51.0f, "Speed", 11, WHITE);
+  Text(SPEED_TEXT_X, SPEED.y + 11.0f, "X2", 18, WHITE);
+  Text(SPEED_TEXT_X, SPEED.y + 27.0f, "Speed", 11, WHITE);
   if (!gm.SpeedBoostNeedsAd()) return;
   if (tex.speedAdIconTex != 0) {
-    r.DrawTexturedQuad(tex.speedAdIconTex, 366.0f, 19.0f, 16.0f, 16.0f, WHITE);
+    r.DrawTexturedQuad(tex.speedAdIconTex, SPEED.x + 70.0f, SPEED.y - 5.0f, 16.0f, 16.0f, WHITE);
   } else {
-    r.FillRoundRect(360.0f, 23.0f, 20.0f, 16.0f, 4.0f, AD_BADGE_FILL);
-    r.FillQuad({368.0f, 35.0f}, {368.0f, 27.0f}, {374.0f, 31.0f}, {374.0f, 31.0f}, WHITE);
+    // The badge's play sign in its middle.
+    const float bx = SPEED.x + 64.0f;
+    const float by = SPEED.y - 1.0f;
+    r.FillRoundRect(bx, by, 20.0f, 16.0f, 4.0f, AD_BADGE_FILL);
+    r.FillQuad({bx + 8.0f, by + 12.0f}, {bx + 8.0f, by + 4.0f}, {bx + 14.0f, by + 8.0f},
+               {bx + 14.0f, by + 8.0f}, WHITE);
   }
 }
 

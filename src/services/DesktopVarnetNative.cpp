@@ -70,10 +70,11 @@ void DesktopVarnetNative::ShowRatePopup() {
   Log::Info("[Varnet] Rate request skipped: no store on this build");
 }
 
-void DesktopVarnetNative::SendEvent(std::string_view eventName, std::string_view payload, std::string_view) {
+void DesktopVarnetNative::SendEvent(std::string_view eventName, std::string_view payload,
+                                    std::string_view fps) {
   ++eventSeq;
   if (eventSink) {
-    eventSink(eventName, payload);
+    eventSink(eventName, payload, fps);
     return;
   }
   Log::Info("[Varnet] event " + std::string(eventName) + " " + std::string(payload));

@@ -1,7 +1,8 @@
 // The native layer of the desktop build: a fresh session id per session, the
 // install store, build code and signing hash from the build settings, consent
 // answered "Done" on the next frame, the advertising id found a few frames
-// after it was asked for, the process start time. Events go to the log.
+// after it was asked for, the process start time. Events go to the sink the
+// application sets (the durable outbox), else to the log.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,8 @@ class DesktopVarnetNative : public VarnetNativeLayer {
   void SendEvent(std::string_view eventName, std::string_view payload, std::string_view fps) override;
 
   // Replaces where events go (the log by default).
-  void SetEventSink(std::function<void(std::string_view name, std::string_view payload)> sink) {
+  void SetEventSink(
+      std::function<void(std::string_view name, std::string_view payload, std::string_view fps)> sink) {
     eventSink = std::move(sink);
   }
 
@@ -57,7 +59,7 @@ class DesktopVarnetNative : public VarnetNativeLayer {
   int idfaFramesLeft = 0;
   int eventSeq = 0;
   std::function<void(std::string_view)> pendingConsent;
-  std::function<void(std::string_view, std::string_view)> eventSink;
+  std::function<void(std::string_view, std::string_view, std::string_view)> eventSink;
 };
 
 }  // namespace cakeants

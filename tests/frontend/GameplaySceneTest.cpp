@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "core/AppContext.h"
 #include "core/Clock.h"
@@ -61,6 +63,17 @@ class GameplaySceneTest : public FrontendTest {
     scene->AfterRender();
   }
   static Vec2 Centre(const CanvasRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+  // One frame with a press at a pixel of the screen (origin top-left).
+  void FrameAtPixel(Vec2 pixel) {
+    input.BeginFrame();
+    ReleasePointer(input.mouse, input.mouse.position);
+    input.BeginFrame();
+    PressPointer(input.mouse, TopLeftToScreen(pixel, draw.ScreenHeight()));
+    clock.Advance(1.0 / 60.0);
+    scene->Update();
+    scene->Routines().StepFrame();
+    scene->AfterRender();
+  }
 
   AppContext ctx;
   RecordingDrawBackend draw{1080, 2340};
@@ -83,6 +96,43 @@ TEST_F(GameplaySceneTest, GearOpensThePopupWhichTakesEveryPressUntilClosed) {
   EXPECT_EQ(gm.TapsPassed(), 0);
   Frame(box);
   EXPECT_EQ(gm.TapsPassed(), 1);
+}
+
+// The tap goes where the gear was drawn, with and without its textures, so
+// moving the drawing or the hit rectangle alone fails here.
+TEST_F(GameplaySceneTest, ATapOnTheDrawnGearOpensTheSettings) {
+  for (const bool textured : {false, true}) {
+    SCOPED_TRACE(textured ? "textured gear" : "drawn gear");
+    draw.availableTextures.clear();
+    if (textured) draw.availableTextures = {"SettingsBg", "SettingsIcon"};
+    StartScene();
+    draw.Clear();
+    Frame();
+    std::optional<Vec2> gear;
+    if (textured) {
+      const TextureId bg = draw.LoadTexture("SettingsBg");
+      for (const auto& batch : draw.batches) {
+        if (batch.texture != bg || batch.vertices.empty()) continue;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const Vertex& v : batch.vertices) {
+          x0 = std::min(x0, v.x);
+          y0 = std::min(y0, v.y);
+          x1 = std::max(x1, v.x);
+          y1 = std::max(y1, v.y);
+        }
+        gear = Vec2{(x0 + x1) / 2, (y0 + y1) / 2};
+      }
+    } else {
+      for (const auto& text : draw.texts)
+        if (text.text == "O") gear = Vec2{text.cx, text.cy};  // the drawn gear's sign, centred on it
+    }
+    ASSERT_TRUE(gear.has_value()) << "the gear was drawn";
+    ASSERT_FALSE(SettingsPopup::AnyOpen());
+    FrameAtPixel(*gear);
+    EXPECT_TRUE(SettingsPopup::AnyOpen());
+    EXPECT_EQ(scene->Manager().TapsPassed(), 0);
+    scene.reset();
+  }
 }
 
 TEST_F(GameplaySceneTest, PopupRestartButtonRestartsTheLevel) {

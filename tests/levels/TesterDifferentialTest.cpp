@@ -9,6 +9,7 @@
 #include "levels/LevelAutoTester.h"
 #include "levels/PathCounter.h"
 #include "levels/ReferenceAutoTester.h"
+#include "levels/TapSearch.h"
 
 namespace cakeants {
 namespace {
@@ -218,6 +219,15 @@ struct Generator {
   }
 };
 
+// The fast tester with the reachable set followed one way or the other.
+LevelAutoTester::Result FastWith(const LevelDef& level, TapSearch::Tracking tracking) {
+  if (std::optional<LevelAutoTester::Result> early = LevelAutoTester::EarlyAnswer(level)) return *early;
+  TapSearch search(level.Grid, level.Rows(), level.Cols(), level.AntStacks, tracking);
+  search.Run(true, LevelAutoTester::MAX_NODES);
+  return LevelAutoTester::FromSearch(search.PathsFound() > 0, search.Capped(), search.FirstPath(),
+                                     search.Explored(), search.TotalCubes());
+}
+
 const char* KindName(Kind kind) {
   switch (kind) {
     case Kind::Exact: return "exact";
@@ -250,6 +260,8 @@ TEST(TesterDifferentialTest, FastTesterAnswersLikeTheReference) {
       EXPECT_EQ(actual.SolutionPath, expected.SolutionPath);
       EXPECT_EQ(actual.Explored, expected.Explored);
       EXPECT_EQ(actual.TotalCubes, expected.TotalCubes);
+      EXPECT_EQ(FastWith(level, TapSearch::Tracking::Cells), expected);
+      EXPECT_EQ(FastWith(level, TapSearch::Tracking::Words), expected);
       if (expected.Solvable) {
         ++solvable;
         if (expected.Explored > static_cast<int>(expected.SolutionPath->size()) + 1) ++backtracked;

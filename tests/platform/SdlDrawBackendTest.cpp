@@ -379,16 +379,20 @@ TEST_F(DrawFixture, SoftwareDrawingGivesSdlsOwnPixels) {
     const char* name;
     bool directTarget;
     PixelRect clip;
+    float scale = 1.0f;  // a scaled renderer is left to SDL
   };
   const Case cases[] = {
       {"through SDL", false, {}},
       {"into the surface", true, {}},
       {"into the surface, clipped", true, {13, 7, 120, 61}},
+      {"scaled renderer", true, {}, 1.5f},
   };
   for (const Case& c : cases) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
       Reference ref;
       draw->SetSoftwareTarget(c.directTarget ? surface : nullptr);
+      SDL_RenderSetScale(renderer, c.scale, c.scale);
+      SDL_RenderSetScale(ref.renderer, c.scale, c.scale);
       Clear();
       const bool clipped = c.clip.w > 0;
       if (clipped) {
@@ -404,6 +408,7 @@ TEST_F(DrawFixture, SoftwareDrawingGivesSdlsOwnPixels) {
       EXPECT_EQ(DifferingPixels(surface, ref.surface), 0) << c.name << ", seed " << seed;
     }
   }
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
   draw->SetSoftwareTarget(nullptr);
 }
 

@@ -185,6 +185,29 @@ class HudDrawingTest : public GameTestFixture, public test::PlayHarness {
   std::unique_ptr<PlayRenderer> renderer;
 };
 
+// Drawing and taps read the controller's injected configuration, never the
+// process-wide block behind it.
+TEST_F(HudDrawingTest, SpeedButtonFollowsTheInjectedConfiguration) {
+  struct Case {
+    int injected;
+    int processWide;
+    bool shown;
+  };
+  const Case cases[] = {{1, 99, true}, {99, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.injected);
+    config.levelSequence = "a,b,c,d,e";
+    config.speedBoostMinLevel = c.injected;
+    VarnetConfig::remoteConfig.speedBoostMinLevel = c.processWide;
+    configSource = &config;
+    GameManager& gm = Make(0);
+    Draw();
+    EXPECT_EQ(Shows("X2"), c.shown);
+    Frame(1.0 / 60.0, Centre(GameManager::speedBtn));
+    EXPECT_EQ(gm.TimeScale() > 1.0f, c.shown) << "the tap does what the drawing shows";
+  }
+}
+
 TEST_F(HudDrawingTest, SpeedButtonFollowsLevelBoostAndAdState) {
   enum class Boost { Free, Running, SwitchedOff, NeedsAd };
   struct Case {

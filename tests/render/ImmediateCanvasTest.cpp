@@ -317,5 +317,31 @@ TEST_F(ImmediateCanvasTest, MissingTextureDrawsNothingButStillEndsTheBatch) {
   EXPECT_EQ(canvas.PendingVertexCount(), 0u);
 }
 
+TEST_F(ImmediateCanvasTest, OpaqueRectEndsTheBatchAndGoesToTheRectangleFill) {
+  canvas.SetProjection({2.0f, 150.0f, 10.0f});
+  canvas.FillRect(0, 0, 10, 10, RED);
+  canvas.FillOpaqueRect(5, 6, 20, 30, {0.2f, 0.4f, 0.6f, 1.0f});
+  EXPECT_EQ(canvas.GlMode(), ImmediateCanvas::MODE_NONE);
+  // Not fully opaque: blended like any rectangle, in the batch.
+  canvas.FillOpaqueRect(0, 0, 10, 10, {0.2f, 0.4f, 0.6f, 0.5f});
+  canvas.FlushBatch();
+  backend.Flush();
+
+  using Kind = RecordingDrawBackend::CallKind;
+  ASSERT_EQ(backend.calls.size(), 3u);
+  EXPECT_EQ(backend.calls[0].kind, Kind::Batch) << "what was drawn before comes first";
+  EXPECT_EQ(backend.calls[1].kind, Kind::OpaqueRect);
+  EXPECT_EQ(backend.calls[2].kind, Kind::Batch);
+  ASSERT_EQ(backend.opaqueRects.size(), 1u);
+  const auto& rect = backend.opaqueRects[0];
+  EXPECT_FLOAT_EQ(rect.x, 160);
+  EXPECT_FLOAT_EQ(rect.y, 22);
+  EXPECT_FLOAT_EQ(rect.w, 40);
+  EXPECT_FLOAT_EQ(rect.h, 60);
+  EXPECT_EQ(rect.color, PackColor({0.2f, 0.4f, 0.6f, 1.0f}));
+  EXPECT_EQ(backend.batches[1].vertices.size(), 6u);
+  EXPECT_EQ(backend.batches[1].vertices[0].color.a, PackChannel(0.5f));
+}
+
 }  // namespace
 }  // namespace cakeants

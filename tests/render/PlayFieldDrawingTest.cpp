@@ -266,6 +266,22 @@ TEST_F(PlayFieldDrawingTest, CubeBeingTakenShakesAndDarkensFromTheCorner) {
   }
 }
 
+TEST_F(PlayFieldDrawingTest, APlainCubeBeingTakenTremblesAsOneRectangle) {
+  cake.Init(MakeGrid({std::string(200, 'R')}), TestPalette());
+  Cube* cube = cake.GetAt(0, 100);
+  cube->TakeTimer = 0.3f;
+  field.DrawCake(cake);
+  const std::vector<DrawnQuad> q = Quads(Flushed());
+  const float ax = cube->WorldX - 1.0f;
+  const float shaken = ax + 2.0f * std::sin(40.0f * 0.3f);
+  const auto at = [&](float x) {
+    return std::count_if(q.begin(), q.end(), [&](const DrawnQuad& d) { return std::fabs(d.x0 - x) < 1e-4f; });
+  };
+  EXPECT_EQ(at(shaken), 1) << "the trembling front";
+  EXPECT_EQ(at(ax), 0) << "not also at rest";
+  for (const DrawnQuad& d : q) ExpectColor(d.color, RED.Fill, "only the fill");
+}
+
 TEST_F(PlayFieldDrawingTest, TakenCubesAndUnknownColoursAreNotDrawnButCrumbsAre) {
   cake.Init(MakeGrid({"RXR"}), TestPalette());  // X is not in the palette
   cake.RemoveCube(0);                           // leaves three crumbs

@@ -273,7 +273,9 @@ TEST(ComposerScreenshotsTest, StacksColorsAndWaterTabsDrawFromTheDocument) {
   options.height = 720;
   options.mute = true;
   options.seed = 3;
-  options.persistentDir = (out / "persistent").string();
+  const fs::path persistent =
+      fs::temp_directory_path() / ("composer-shots-prefs-" + std::to_string(::getpid()));
+  options.persistentDir = persistent.string();
   options.dataDir = CAKEANTS_ASSETS_DIR;
   options.frames = 200;
   Log::SetStderrLevel(LogLevel::Error);
@@ -320,9 +322,12 @@ TEST(ComposerScreenshotsTest, StacksColorsAndWaterTabsDrawFromTheDocument) {
     });
     wait(1);
   };
-  frames.reserve(3);
+  frames.reserve(4);
   wait(8);
   shoot("composer.png");
+  click([&] { return scene->Layout().autoTest; });
+  shoot("composer_autotest.png");
+  click([&] { return ComputePopupLayout(scene->Layout(), true).ok; });
   click([&] { return scene->Layout().tabs[1]; });
   shoot("composer_colors.png");
   click([&] { return scene->Layout().tabs[3]; });
@@ -346,8 +351,9 @@ TEST(ComposerScreenshotsTest, StacksColorsAndWaterTabsDrawFromTheDocument) {
   });
   EXPECT_EQ(app.Run("LevelComposer"), 0);
   Log::SetStderrLevel(LogLevel::Info);
-  ASSERT_EQ(frames.size(), 3u);
-  for (const char* name : {"composer.png", "composer_colors.png", "composer_water.png"})
+  ASSERT_EQ(frames.size(), 4u);
+  for (const char* name :
+       {"composer.png", "composer_autotest.png", "composer_colors.png", "composer_water.png"})
     EXPECT_TRUE(fs::exists(out / name)) << name;
 
   const ComposerLayout layout = ComputeComposerLayout(1280, 720);
@@ -358,19 +364,261 @@ TEST(ComposerScreenshotsTest, StacksColorsAndWaterTabsDrawFromTheDocument) {
   auto near = [](Color a, Color b) {
     return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
   };
+  // The Auto Test popup of the shipped level has the green header of a
+  // completable level and the Auto Play button.
+  const PopupLayout popupLayout = ComputePopupLayout(layout, true);
+  EXPECT_TRUE(near(pixel(frames[1], popupLayout.header.x + 3, popupLayout.header.CenterY()),
+                   Color{0.2f, 0.55f, 0.25f, 1}));
+  EXPECT_TRUE(near(pixel(frames[1], popupLayout.autoPlay.x + 2, popupLayout.autoPlay.y + 2),
+                   Color{0.2f, 0.55f, 0.25f, 1}));
   // The Colors tab shows the first entry's swatch in its fill colour.
   const PaletteEntryLayout first = ComputePaletteTabLayout(layout.scrollArea.w).Entry(0);
-  const Color swatch = pixel(frames[1], layout.scrollArea.x + first.swatch.CenterX(),
+  const Color swatch = pixel(frames[2], layout.scrollArea.x + first.swatch.CenterX(),
                              layout.scrollArea.y + first.swatch.CenterY());
   EXPECT_TRUE(near(swatch, level->Palette.Entries()[0].second.Fill))
       << swatch.r << " " << swatch.g << " " << swatch.b;
   // The river's first cell is water, drawn in the water colour.
   EXPECT_EQ(riverTop, "WATER");
-  const Color water = pixel(frames[2], layout.gridPanel.x + riverCell.x + riverCell.size / 2,
+  const Color water = pixel(frames[3], layout.gridPanel.x + riverCell.x + riverCell.size / 2,
                             layout.gridPanel.y + riverCell.y + riverCell.size / 2);
   EXPECT_TRUE(near(water, ComposerManager::WATER_COLOR)) << water.r << " " << water.g << " " << water.b;
   if (!docs) fs::remove_all(out);
+  fs::remove_all(persistent);
   ComposerBridge() = ComposerBridgeState{};
+}
+
+}  // namespace
+}  // namespace cakeants
+
+namespace cakeants {
+namespace {
+
+// Auto Test finds the taps, Auto Play hands them to the play scene through
+// the hand-off record, play wins the level by itself, and its back key brings
+// the same document back to the composer.
+TEST(ComposerAutoPlayTest, AutoPlayWinsInPlayAndComesBack) {
+  ComposerBridge() = ComposerBridgeState{};
+  LevelDef level;
+  level.Id = "tiny";
+  level.OffsetY = 100;
+  level.CubeSize = 14;
+  level.Gap = 1;
+  level.Grid = {{"k", "k"}, {"k", ""}};
+  level.Palette.Set("k", ColorData{{0.9f, 0.3f, 0.3f, 1}, {0.5f, 0.1f, 0.1f, 1}, {1, 0.6f, 0.6f, 1}});
+  level.AntStacks = {{}, {{"k", 3, false, 0}}};
+  ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(level);
+
+  const fs::path dir = fs::temp_directory_path() / ("composer-autoplay-" + std::to_string(::getpid()));
+  AppOptions options;
+  options.headless = true;
+  options.width = 640;
+  options.height = 360;
+  options.mute = true;
+  options.seed = 9;
+  options.persistentDir = (dir / "persistent").string();
+  options.dataDir = CAKEANTS_ASSETS_DIR;
+  options.frames = 3000;  // a bound; the script quits when it is done
+  Log::SetStderrLevel(LogLevel::Error);
+  App app(options);
+  std::string error;
+  ASSERT_TRUE(app.Init(error)) << error;
+  GameSettings::Bind(app.Context().prefs);
+  Varnet::SetBackend(std::make_unique<VarnetStandIn>("test"));
+  app.Scenes().Register("LevelComposer", [](AppContext& c) { return std::make_unique<ComposerScene>(c); });
+  app.Scenes().Register("Gameplay",
+                        [](AppContext& c) { return std::make_unique<GameplayScene>(c, GameplayOptions{}); });
+  auto composer = [&]() -> ComposerScene* {
+    return app.Scenes().ActiveSceneName() == "LevelComposer"
+               ? static_cast<ComposerScene*>(app.Scenes().ActiveScene())
+               : nullptr;
+  };
+  auto play = [&]() -> GameplayScene* {
+    return app.Scenes().ActiveSceneName() == "Gameplay"
+               ? static_cast<GameplayScene*>(app.Scenes().ActiveScene())
+               : nullptr;
+  };
+
+  InputStatePointer pointer;
+  // Each step returns true when it is done; the script moves on then.
+  std::vector<std::function<bool(InputState&)>> steps;
+  auto click = [&](std::function<ScreenRect()> rect) {
+    steps.push_back([&, rect](InputState& in) {
+      const ComposerLayout& l = composer()->Layout();
+      pointer.Down(in, l.Px(rect().CenterX()), l.Px(rect().CenterY()));
+      return true;
+    });
+    steps.push_back([&, rect](InputState& in) {
+      const ComposerLayout& l = composer()->Layout();
+      pointer.Up(in, l.Px(rect().CenterX()), l.Px(rect().CenterY()));
+      return true;
+    });
+  };
+  int waited = 0;
+  auto waitFor = [&](std::function<bool()> done) {
+    steps.push_back([&, done](InputState&) { return ++waited > 5 && done(); });
+  };
+  ComposerDocument before;
+  std::vector<int> handedOver;
+  waitFor([&] { return composer() && composer()->Manager().GetGridEditor().Built(); });
+  steps.push_back([&](InputState&) {
+    before = composer()->Manager().Document();
+    return true;
+  });
+  click([&] { return composer()->Layout().autoTest; });
+  waitFor([&] { return composer()->Manager().Popup().has_value(); });
+  click([&] { return ComputePopupLayout(composer()->Layout(), true).autoPlay; });
+  waitFor([&] {
+    if (handedOver.empty() && play()) handedOver = {1};
+    return play() && play()->Manager().State() == GameState::Won;
+  });
+  steps.push_back([&](InputState& in) {
+    in.escapePressed = true;
+    return true;
+  });
+  waitFor([&] { return composer() && composer()->Manager().GetGridEditor().Built(); });
+
+  std::size_t next = 0;
+  ComposerDocument after;
+  app.SetInputInjector([&](InputState& in, std::int64_t) {
+    if (next < steps.size()) {
+      if (steps[next](in)) {
+        ++next;
+        waited = 0;
+      }
+    } else {
+      after = composer()->Manager().Document();
+      app.Context().RequestQuit();
+    }
+  });
+  EXPECT_EQ(app.Run("LevelComposer"), 0);
+  Log::SetStderrLevel(LogLevel::Info);
+  Varnet::SetBackend(nullptr);
+  GameSettings::Bind(nullptr);
+  EXPECT_EQ(next, steps.size()) << "stopped at step " << next;
+  EXPECT_FALSE(handedOver.empty()) << "the play scene ran";
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(ComposerBridge().AutoPlayPath.empty()) << "play took the taps";
+  ComposerBridge() = ComposerBridgeState{};
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace cakeants
+
+namespace cakeants {
+namespace {
+
+// The tabs' controls answer presses at the rectangles the layout gives them.
+TEST(ComposerTabsTest, ControlsAnswerAtTheirLayoutRectangles) {
+  ComposerBridge() = ComposerBridgeState{};
+  const fs::path dir = fs::temp_directory_path() / ("composer-tabs-" + std::to_string(::getpid()));
+  AppOptions options;
+  options.headless = true;
+  options.width = 1280;
+  options.height = 720;
+  options.mute = true;
+  options.seed = 4;
+  options.persistentDir = (dir / "persistent").string();
+  options.dataDir = CAKEANTS_ASSETS_DIR;
+  options.frames = 400;
+  Log::SetStderrLevel(LogLevel::Error);
+  App app(options);
+  std::string error;
+  ASSERT_TRUE(app.Init(error)) << error;
+  ComposerScene* scene = nullptr;
+  app.Scenes().Register("LevelComposer", [&](AppContext& c) {
+    auto s = std::make_unique<ComposerScene>(c);
+    scene = s.get();
+    return s;
+  });
+
+  InputStatePointer pointer;
+  std::vector<std::function<void(InputState&)>> steps;
+  auto wait = [&](int frames) {
+    for (int i = 0; i < frames; ++i) steps.push_back([](InputState&) {});
+  };
+  auto inScroll = [&](ScreenRect r) {
+    r.x += scene->Layout().scrollArea.x;
+    r.y += scene->Layout().scrollArea.y;
+    return r;
+  };
+  auto click = [&](std::function<ScreenRect()> rect) {
+    steps.push_back([&, rect](InputState& in) {
+      const ComposerLayout& l = scene->Layout();
+      pointer.Down(in, l.Px(rect().CenterX()), l.Px(rect().CenterY()));
+    });
+    steps.push_back([&, rect](InputState& in) {
+      const ComposerLayout& l = scene->Layout();
+      pointer.Up(in, l.Px(rect().CenterX()), l.Px(rect().CenterY()));
+    });
+    wait(1);
+  };
+  std::vector<std::string> failures;
+  auto check = [&](std::string what, std::function<bool()> ok) {
+    steps.push_back([&failures, what, ok](InputState&) {
+      if (!ok()) failures.push_back(what);
+    });
+  };
+  auto stacksTab = [&] { return ComputeStacksTabLayout(scene->Layout().scrollArea.w, 3); };
+
+  wait(6);
+  ComposerManager* m = nullptr;
+  steps.push_back([&](InputState&) {
+    m = &scene->Manager();
+    for (int c = 0; c < 5; ++c) m->GetGrid()[0][c] = "blue";
+  });
+  click([&] { return inScroll(stacksTab().autoFill); });
+  check("Auto-fill filled the stacks", [&] {
+    return m->GetStacks()[0] == AntStackEdit{{"blue", 2, false, 0}} && m->UndoCount() == 1;
+  });
+  click([&] { return inScroll(stacksTab().addStack); });
+  check("+ added a stack", [&] { return m->GetStacks().size() == 4; });
+  click(
+      [&] { return inScroll(ComputeStacksTabLayout(scene->Layout().scrollArea.w, 4).BoxRow(0, 0).secret); });
+  check("S marked the box secret", [&] { return m->GetStacks()[0][0].Secret; });
+  click([&] { return inScroll(ComputeStacksTabLayout(scene->Layout().scrollArea.w, 4).AddBox(3, 0)); });
+  check("+ Box added a box", [&] { return m->GetStacks()[3] == AntStackEdit{{"blue", 10, false, 0}}; });
+
+  click([&] { return scene->Layout().tabs[1]; });
+  check("the Colors tab", [&] { return m->ActiveTab() == TAB_COLORS; });
+  click([&] { return inScroll(ComputePaletteTabLayout(scene->Layout().scrollArea.w).addColor); });
+  check("+ Add Color appended color2 and selected it", [&] {
+    return m->GetPaletteColors().size() == 2 && m->GetPaletteColors()[1].Key == "color2" &&
+           m->GetSelectedColorKey() == "color2";
+  });
+  click([&] { return inScroll(ComputePaletteTabLayout(scene->Layout().scrollArea.w).Entry(0).swatch); });
+  check("a click on an entry selects it", [&] { return m->GetSelectedColorKey() == "blue"; });
+  click([&] { return inScroll(ComputePaletteTabLayout(scene->Layout().scrollArea.w).Entry(1).remove); });
+  check("X removed the entry", [&] { return m->GetPaletteColors().size() == 1; });
+
+  click([&] { return scene->Layout().tabs[3]; });
+  click([&] { return inScroll(ComputeWaterTabLayout(scene->Layout().scrollArea.w).plus); });
+  click([&] { return inScroll(ComputeWaterTabLayout(scene->Layout().scrollArea.w).eraser); });
+  check("size + and the eraser", [&] { return m->WaterBrushSize == 5 && !m->WaterBrushActive; });
+  click([&] { return inScroll(ComputeWaterTabLayout(scene->Layout().scrollArea.w).presets[1]); });
+  check("H-Line (Middle)", [&] { return m->GetGrid()[10][0] == "WATER" && m->GetGrid()[10][20] == "WATER"; });
+  click([&] { return scene->Layout().undo; });
+  check("the Undo button", [&] { return m->GetGrid()[10][0].empty(); });
+  click([&] { return scene->Layout().redo; });
+  check("the Redo button", [&] { return m->GetGrid()[10][0] == "WATER"; });
+
+  std::size_t next = 0;
+  app.SetInputInjector([&](InputState& in, std::int64_t) {
+    if (next < steps.size())
+      steps[next++](in);
+    else
+      app.Context().RequestQuit();
+  });
+  EXPECT_EQ(app.Run("LevelComposer"), 0);
+  Log::SetStderrLevel(LogLevel::Info);
+  EXPECT_EQ(next, steps.size());
+  EXPECT_TRUE(failures.empty()) << [&] {
+    std::string all;
+    for (const std::string& f : failures) all += f + "\n";
+    return all;
+  }();
+  ComposerBridge() = ComposerBridgeState{};
+  fs::remove_all(dir);
 }
 
 }  // namespace

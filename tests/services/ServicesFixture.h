@@ -70,7 +70,7 @@ class ServicesTest : public ::testing::Test {
   VarnetManager& MakeManager() {
     manager.reset();
     native = std::make_unique<DesktopVarnetNative>(build, 42, nativeLanguage);
-    native->SetEventSink([this](std::string_view name, std::string_view payload) {
+    native->SetEventSink([this](std::string_view name, std::string_view payload, std::string_view) {
       events.push_back({std::string(name), nlohmann::json::parse(payload), std::string(payload)});
     });
     VarnetEnvironment env;

@@ -4,7 +4,9 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "composer/ColorHex.h"
@@ -13,6 +15,7 @@
 #include "core/ImmediateUi.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Numbers.h"
 #include "core/SceneManager.h"
 #include "model/ComposerBridge.h"
 
@@ -29,6 +32,7 @@ constexpr Color TAB_ACTIVE{0.3f, 0.3f, 0.35f, 1};
 constexpr Color TAB_IDLE{0.15f, 0.15f, 0.18f, 1};
 constexpr Color NOTIFICATION_BG{0.15f, 0.4f, 0.2f, 0.95f};
 constexpr float TEXT_SIZE = 12.0f;
+constexpr float ROW_TEXT_SIZE = 10.0f;  // the stack editor's box rows
 // Text "of size 12" is 12 units to the em; ImGui sizes a font by its full
 // line height, which for Open Sans is about 4/3 of the em.
 constexpr float LINE_HEIGHT_PER_EM = 16.0f / 12.0f;
@@ -77,6 +81,22 @@ class Widgets {
     return clicked;
   }
 
+  // A button showing a small triangle pointing up or down.
+  bool Arrow(const std::string& id, const ScreenRect& r, bool up) const {
+    const bool clicked = Button(id.c_str(), "", r);
+    const ImVec2 min = Min(r), max = Max(r);
+    const float cx = (min.x + max.x) * 0.5f, cy = (min.y + max.y) * 0.5f;
+    const float half = std::min(max.x - min.x, max.y - min.y) * 0.3f;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    if (up)
+      draw->AddTriangleFilled(ImVec2(cx, cy - half), ImVec2(cx + half, cy + half),
+                              ImVec2(cx - half, cy + half), ToU32(WHITE));
+    else
+      draw->AddTriangleFilled(ImVec2(cx - half, cy - half), ImVec2(cx + half, cy - half),
+                              ImVec2(cx, cy + half), ToU32(WHITE));
+    return clicked;
+  }
+
   void Label(const std::string& text, const ScreenRect& r, float opacity = 0.8f) const {
     const float fontPx = ImGui::GetFontSize();
     ImGui::GetWindowDrawList()->AddText(ImVec2(Min(r).x, Min(r).y + (layout.Px(r.h) - fontPx) * 0.5f),
@@ -92,10 +112,11 @@ class Widgets {
   }
 
   // A one-line text field; true on the frame editing ends with a change.
-  bool Field(const char* id, std::string& value, const ScreenRect& r, ImGuiInputTextFlags flags = 0) const {
+  bool Field(const char* id, std::string& value, const ScreenRect& r, ImGuiInputTextFlags flags = 0,
+             float inset = 4.0f) const {
     Place(r);
     const float padY = std::max((layout.Px(r.h) - ImGui::GetFontSize()) * 0.5f, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(layout.Px(4), padY));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(layout.Px(inset), padY));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ToVec4(FIELD_BG));
     ImGui::SetNextItemWidth(layout.Px(r.w));
     ImGui::InputText((std::string("##") + id).c_str(), &value, flags);
@@ -124,15 +145,15 @@ bool BeginScrollArea(const char* id, const ComposerLayout& layout) {
   ImGui::PopStyleColor();
   return open;
 }
-
 }  // namespace
 
-ComposerScene::ComposerScene(AppContext& context)
+ComposerScene::ComposerScene(AppContext& context, bool autoTest)
     : Scene(context),
       manager(ComposerHooks{[this](std::string_view name) {
                               if (ctx.scenes) ctx.scenes->LoadScene(name);
                             },
-                            nullptr}) {}
+                            nullptr}),
+      autoTestPending(autoTest) {}
 
 void ComposerScene::Start() {
   if (ctx.ui) {
@@ -175,6 +196,8 @@ void ComposerScene::Update() {
     gridBuilt = true;
     builtWidth = layout.gridPanel.w;
     builtHeight = layout.gridPanel.h;
+    if (autoTestPending) manager.OnAutoTest();
+    autoTestPending = false;
   } else if (gridBuilt && (builtWidth != layout.gridPanel.w || builtHeight != layout.gridPanel.h)) {
     // A window of another shape: lay the same cells out again.
     manager.GetGridEditor().BuildGrid(manager.GetGridRows(), manager.GetGridCols(), manager.GetGrid());
@@ -183,6 +206,7 @@ void ComposerScene::Update() {
   }
 
   manager.Update(dt, ReadKeys());
+  liveCheck.Update(manager.Document(), elapsed);
   if (uiReady && ImGui::GetCurrentContext()) DrawScreen();
 }
 
@@ -207,6 +231,7 @@ void ComposerScene::DrawScreen() {
     DrawTabs();
   }
   ImGui::End();
+  DrawPopup();
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar(3);
   DrawNotification();
@@ -232,10 +257,13 @@ void ComposerScene::DrawTopBar() {
   if (ui.Button("apply", "Apply", layout.apply)) manager.OnApplyClicked();
   if (ui.Button("undo", "Undo", layout.undo, {0.55f, 0.45f, 0.3f, 1})) manager.Undo();
   if (ui.Button("redo", "Redo", layout.redo, {0.45f, 0.45f, 0.3f, 1})) manager.Redo();
-  // Auto Test arrives with the composer's checks.
-  ui.Button("autotest", "Auto Test", layout.autoTest, {0.6f, 0.5f, 0.2f, 1});
+  if (ui.Button("autotest", "Auto Test", layout.autoTest, {0.6f, 0.5f, 0.2f, 1})) manager.OnAutoTest();
   if (ui.Button("save", "Save", layout.save, {0.3f, 0.5f, 0.7f, 1})) manager.OnSave();
   if (ui.Button("play", "Play", layout.play, {0.2f, 0.65f, 0.3f, 1})) manager.OnPlay();
+  // The live verdict sits under the right-hand buttons, in the bar's free row.
+  const ScreenRect verdict{layout.redo.x, layout.autoTest.y + layout.autoTest.h + 6.0f,
+                           layout.play.x + layout.play.w - layout.redo.x, layout.autoTest.h};
+  ui.Label(liveCheck.Verdict(), verdict, 0.9f);
 }
 
 void ComposerScene::DrawFooter() {
@@ -346,26 +374,119 @@ void ComposerScene::DrawTabs() {
   }
 }
 
+bool ComposerScene::PersistentField(const void* widgets, const std::string& id, const std::string& value,
+                                    const ScreenRect& rect, std::string& typed, int flags) {
+  const Widgets& ui = *static_cast<const Widgets*>(widgets);
+  std::string& text = fieldTexts[id];
+  if (!editingFields.contains(id)) text = value;
+  // The box rows are narrow: their text sits closer to the edges.
+  const bool ended = ui.Field(id.c_str(), text, rect, flags, rect.h < 24.0f && rect.w < 40.0f ? 1.0f : 4.0f);
+  if (ImGui::IsItemActive())
+    editingFields.insert(id);
+  else
+    editingFields.erase(id);
+  typed = text;
+  return ended;
+}
+
+bool ComposerScene::IntField(const void* widgets, const std::string& id, int value, const ScreenRect& rect,
+                             int& typed) {
+  std::string text;
+  if (!PersistentField(widgets, id, std::to_string(value), rect, text, ImGuiInputTextFlags_CharsDecimal))
+    return false;
+  // Text that is not an integer leaves the value as it was.
+  const std::optional<int> parsed = ParseInteger<int>(text);
+  if (!parsed) return false;
+  typed = *parsed;
+  return true;
+}
+
 void ComposerScene::DrawStacksTab() {
   if (BeginScrollArea("##stacks", layout)) {
-    const Widgets ui(layout, layout.Units(ImGui::GetCursorScreenPos().x),
-                     layout.Units(ImGui::GetCursorScreenPos().y));
-    float y = 6.0f;
-    const auto& stacks = manager.GetStacks();
-    for (std::size_t s = 0; s < stacks.size(); ++s) {
-      ui.Label("Stack " + std::to_string(s + 1), {8, y, 200, 20}, 1.0f);
-      y += 22.0f;
-      for (const AntBoxEdit& box : stacks[s]) {
-        ui.Fill({12, y + 2, 16, 16}, manager.GetPaletteFillColor(box.Color));
-        std::string text = (box.Color.empty() ? std::string("(no colour)") : box.Color) + " x" +
-                           std::to_string(box.Count) + (box.Secret ? "  secret" : "") +
-                           (box.Group > 0 ? "  group " + std::to_string(box.Group) : "");
-        ui.Label(text, {34, y, 300, 20});
-        y += 22.0f;
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const Widgets ui(layout, layout.Units(origin.x), layout.Units(origin.y));
+    AntStackEditor& editor = manager.GetStackEditor();
+    std::vector<AntStackEdit>& stacks = manager.GetStacks();
+    const StacksTabLayout tab = ComputeStacksTabLayout(layout.scrollArea.w, static_cast<int>(stacks.size()));
+    int v = 0;
+    std::string typed;
+    if (ui.Button("autofill", "Auto-fill from grid", tab.autoFill, {0.3f, 0.55f, 0.35f, 1}))
+      manager.StackAutoFill();
+    ui.Label("Max:", tab.maxLabel);
+    if (IntField(&ui, "max", editor.autoFillMaxPerColor, tab.maxField, v)) editor.SetAutoFillMax(v);
+    if (ui.Button("autofillmax",
+                  "Auto-fill from grid MAX (" + std::to_string(editor.autoFillMaxPerColor) + ")",
+                  tab.autoFillCapped, {0.3f, 0.5f, 0.4f, 1}))
+      manager.StackAutoFillCapped();
+    ui.Label("Chk:", tab.chunkLabel);
+    if (IntField(&ui, "chunk", editor.reorderChunk, tab.chunkField, v)) editor.SetReorderChunk(v);
+    if (ui.Button("reorder", "Reorder Boxes", tab.reorder)) manager.StackReorder();
+    ui.Label("%:", tab.secretLabel);
+    if (IntField(&ui, "secretpct", editor.secretPercent, tab.secretField, v)) editor.SetSecretPercent(v);
+    if (ui.Button("secret", "Secret Boxes (?)", tab.secret)) manager.StackSecret();
+    ui.Label("Color:", tab.colorLabel);
+    if (PersistentField(&ui, "filter", editor.splitMergeColorFilter, tab.colorField, typed))
+      editor.splitMergeColorFilter = typed;
+    ui.Label("%:", tab.splitLabel);
+    if (IntField(&ui, "splitpct", editor.splitPercent, tab.splitField, v)) editor.SetSplitPercent(v);
+    if (ui.Button("split", "Split Colors", tab.split)) manager.StackSplit();
+    if (ui.Button("merge", "Merge Colors", tab.merge)) manager.StackMerge();
+    if (IntField(&ui, "grouppct", editor.groups.percent, tab.groupPercentField, v)) editor.SetGroupPercent(v);
+    ui.Label("Sz:", tab.sizeLabel);
+    if (IntField(&ui, "groupmin", editor.groups.minSize, tab.groupMinField, v)) editor.SetGroupMin(v);
+    if (IntField(&ui, "groupmax", editor.groups.maxSize, tab.groupMaxField, v)) editor.SetGroupMax(v);
+    ui.Label("Row:", tab.rowLabel);
+    if (IntField(&ui, "rowdiff", editor.groups.rowDiff, tab.rowField, v)) editor.SetGroupRowDiff(v);
+    if (ui.Button("groups", "Connected Boxes", tab.groups)) manager.StackGroups();
+    if (ui.Button("ungroup", "X", tab.clearGroups, {0.6f, 0.25f, 0.25f, 1})) manager.StackClearGroups();
+
+    const int count = static_cast<int>(stacks.size());
+    ImGui::BeginDisabled(count <= MIN_STACKS);
+    if (ui.Button("removestack", "-", tab.removeStack)) manager.StackRemove();
+    ImGui::EndDisabled();
+    ui.CenteredText("Cols: " + std::to_string(count), tab.stackCountLabel, WHITE);
+    ImGui::BeginDisabled(count >= MAX_STACKS);
+    if (ui.Button("addstack", "+", tab.addStack)) manager.StackAdd();
+    ImGui::EndDisabled();
+
+    // One deferred action per frame: the buttons below may change the lists.
+    std::function<void()> action;
+    std::size_t longest = 0;
+    for (int s = 0; s < count; ++s) {
+      const AntStackEdit& stack = stacks[static_cast<std::size_t>(s)];
+      longest = std::max(longest, stack.size());
+      ui.CenteredText("Col " + std::to_string(s + 1), tab.ColumnTitle(s), {1, 1, 1, 0.8f});
+      for (int b = 0; b < static_cast<int>(stack.size()); ++b) {
+        const AntBoxEdit& box = stack[static_cast<std::size_t>(b)];
+        const StackBoxRowLayout row = tab.BoxRow(s, b);
+        const std::string id = std::to_string(s) + "_" + std::to_string(b);
+        if (b > 0 && ui.Arrow("up" + id, row.up, true)) action = [=, this] { manager.BoxUp(s, b); };
+        if (b + 1 < static_cast<int>(stack.size()) && ui.Arrow("down" + id, row.down, false))
+          action = [=, this] { manager.BoxDown(s, b); };
+        ui.Fill(row.swatch, manager.GetPaletteFillColor(box.Color));
+        ImGui::SetWindowFontScale(ROW_TEXT_SIZE / TEXT_SIZE);
+        if (PersistentField(&ui, "color" + id, box.Color, row.color, typed))
+          action = [=, this] { manager.SetBoxColor(s, b, typed); };
+        int typedCount = 0;
+        if (IntField(&ui, "count" + id, box.Count, row.count, typedCount))
+          action = [=, this] { manager.SetBoxCount(s, b, typedCount); };
+        ImGui::SetWindowFontScale(1.0f);
+        const Color secretColor = box.Secret ? Color{0.6f, 0.45f, 0.2f, 1} : DEFAULT_BUTTON;
+        if (ui.Button(("secret" + id).c_str(), "S", row.secret, secretColor, ROW_TEXT_SIZE))
+          action = [=, this] { manager.BoxSecret(s, b); };
+        const std::string groupLabel = box.Group > 0 ? "G" + std::to_string(box.Group) : "G";
+        if (ui.Button(("group" + id).c_str(), groupLabel, row.group, GroupButtonColor(box.Group),
+                      ROW_TEXT_SIZE))
+          action = [=, this] { manager.BoxGroup(s, b); };
+        if (ui.Button(("x" + id).c_str(), "X", row.remove, {0.6f, 0.25f, 0.25f, 1}, ROW_TEXT_SIZE))
+          action = [=, this] { manager.BoxDelete(s, b); };
       }
-      y += 6.0f;
+      if (ui.Button(("addbox" + std::to_string(s)).c_str(), "+ Box",
+                    tab.AddBox(s, static_cast<int>(stack.size()))))
+        action = [=, this] { manager.BoxAdd(s); };
     }
-    ImGui::SetCursorPos(ImVec2(0, layout.Px(y)));
+    if (action) action();
+    ImGui::SetCursorPos(ImVec2(0, layout.Px(tab.ContentHeight(static_cast<int>(longest)))));
     ImGui::Dummy(ImVec2(1, 1));
   }
   ImGui::EndChild();
@@ -401,17 +522,15 @@ void ComposerScene::DrawPaletteTab() {
 
       PaletteColor& pc = colors[static_cast<std::size_t>(i)];
       ui.Fill(e.swatch, HtmlColorOrGrey(pc.FillHex));
-      std::string key = pc.Key;
-      if (ui.Field("key", key, e.key)) panel.SetKey(i, key);
+      const std::string n = std::to_string(i);
+      std::string typed;
+      if (PersistentField(&ui, "key" + n, pc.Key, e.key, typed)) panel.SetKey(i, typed);
       ui.Label("F:", e.fillLabel);
-      std::string fill = pc.FillHex;
-      if (ui.Field("fill", fill, e.fill)) panel.SetFillHex(i, fill);
+      if (PersistentField(&ui, "fill" + n, pc.FillHex, e.fill, typed)) panel.SetFillHex(i, typed);
       ui.Label("D:", e.darkLabel);
-      std::string dark = pc.DarkHex;
-      if (ui.Field("dark", dark, e.dark)) panel.SetDarkHex(i, dark);
+      if (PersistentField(&ui, "dark" + n, pc.DarkHex, e.dark, typed)) panel.SetDarkHex(i, typed);
       ui.Label("L:", e.lightLabel);
-      std::string light = pc.LightHex;
-      if (ui.Field("light", light, e.light)) panel.SetLightHex(i, light);
+      if (PersistentField(&ui, "light" + n, pc.LightHex, e.light, typed)) panel.SetLightHex(i, typed);
       const bool autoClicked = ui.Button("auto", "Auto", e.autoButton);
       const bool copyClicked = ui.Button("copy", "Copy", e.copy);
       const bool pasteClicked = ui.Button("paste", "Paste", e.paste);
@@ -506,6 +625,39 @@ void ComposerScene::DrawWaterTab() {
     ImGui::Dummy(ImVec2(1, 1));
   }
   ImGui::EndChild();
+}
+
+void ComposerScene::DrawPopup() {
+  const std::optional<AutoTestResult>& popup = manager.Popup();
+  if (!popup) return;
+  const bool autoPlay = popup->Success && !popup->AutoPlayPath.empty();
+  const PopupLayout p = ComputePopupLayout(layout, autoPlay);
+  ImGui::SetNextWindowPos(ImVec2(layout.Px(p.popup.x), layout.Px(p.popup.y)));
+  ImGui::SetNextWindowSize(ImVec2(layout.Px(p.popup.w), layout.Px(p.popup.h)));
+  ImGui::SetNextWindowFocus();
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ToVec4({0.15f, 0.15f, 0.18f, 0.95f}));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse;
+  if (ImGui::Begin("AutoTestPopup", nullptr, flags)) {
+    const Widgets ui(layout, 0, 0);
+    ui.Fill(p.header, popup->Success ? Color{0.2f, 0.55f, 0.25f, 1} : Color{0.7f, 0.25f, 0.2f, 1});
+    ImFont* bold = ImGui::GetIO().Fonts->Fonts.Size > 1 ? ImGui::GetIO().Fonts->Fonts[1] : ImGui::GetFont();
+    ImGui::PushFont(bold);
+    ImGui::SetWindowFontScale(14.0f / TEXT_SIZE);
+    ui.CenteredText(popup->Success ? "COMPLETABLE" : "NOT COMPLETABLE", p.header, WHITE);
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::PopFont();
+    const std::string& message = popup->Message;
+    const std::size_t lineBreak = message.find('\n');
+    const std::string body = lineBreak == std::string::npos ? std::string() : message.substr(lineBreak + 1);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ui.Min(p.body),
+                                        ToU32({1, 1, 1, 0.9f}), body.c_str(), nullptr, layout.Px(p.body.w));
+    if (ui.Button("ok", "OK", p.ok, {0.35f, 0.35f, 0.4f, 1})) manager.ClosePopup();
+    if (autoPlay && ui.Button("autoplay", "Auto Play", p.autoPlay, {0.2f, 0.55f, 0.25f, 1}, 11.0f))
+      manager.OnAutoPlay();
+  }
+  ImGui::End();
+  ImGui::PopStyleColor();
 }
 
 void ComposerScene::DrawNotification() {

@@ -3,12 +3,15 @@
 // manager for the life of the scene.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "composer/ComposerLayout.h"
 #include "composer/ComposerManager.h"
+#include "composer/LiveCheck.h"
 #include "core/Scene.h"
 
 namespace cakeants {
@@ -19,7 +22,8 @@ class ComposerScene : public Scene {
   // panel has its final size.
   static constexpr float GRID_BUILD_DELAY = 0.05f;
 
-  explicit ComposerScene(AppContext& context);
+  // autoTest: press Auto Test once the grid is laid out (for screenshots of the popup).
+  explicit ComposerScene(AppContext& context, bool autoTest = false);
 
   void Start() override;
   void Update() override;
@@ -27,6 +31,8 @@ class ComposerScene : public Scene {
 
   ComposerManager& Manager() { return manager; }
   const ComposerLayout& Layout() const { return layout; }
+  // The top bar's solvability verdict, refreshed after each edit.
+  LiveCheck& Check() { return liveCheck; }
 
  private:
   ComposerKeys ReadKeys() const;
@@ -40,15 +46,25 @@ class ComposerScene : public Scene {
   void DrawGenerateTab();
   void DrawWaterTab();
   void DrawNotification();
+  void DrawPopup();
+  // A text field whose text persists while it is edited; shows `value`
+  // otherwise. True on the frame editing ends, with the typed text in `typed`.
+  bool PersistentField(const void* widgets, const std::string& id, const std::string& value,
+                       const ScreenRect& rect, std::string& typed, int flags = 0);
+  bool IntField(const void* widgets, const std::string& id, int value, const ScreenRect& rect, int& typed);
 
   ComposerManager manager;
   ComposerLayout layout;
+  LiveCheck liveCheck;
   float elapsed = 0.0f;
   bool gridBuilt = false;
   bool uiReady = false;
+  bool autoTestPending = false;
   float builtWidth = 0.0f;  // grid panel size of the last layout, units
   float builtHeight = 0.0f;
-  std::optional<std::pair<int, int>> strokeCell;  // the cell under the pointer during a stroke
+  std::optional<std::pair<int, int>> strokeCell;
+  std::map<std::string, std::string> fieldTexts;
+  std::set<std::string> editingFields;  // the cell under the pointer during a stroke
 };
 
 }  // namespace cakeants

@@ -1,5 +1,6 @@
 // Writes an RGBA pixel buffer (8 bits per channel, rows from the top) as a PNG
-// file. Used by the level tool's previews and screenshots.
+// file with stb_image_write, without SDL. Used by the level tool (previews,
+// sheets) and anything else that writes a picture outside the game window.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,28 @@
+// `cakeants-levels check` and `cakeants-levels edit`: the composer's Auto Test
+// and stack editor actions on level files, running the code the composer's
+// buttons run on a document opened from the file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cakeants {
+
+#define CAKEANTS_COMPOSER_USAGE                                                                     \
+  "  cakeants-levels check [--json] FILE.json ...\n"                                                \
+  "      the composer's Auto Test for each file: \"== FILE\" then the popup's text\n"               \
+  "      (COMPLETABLE or NOT COMPLETABLE, then the body); --json prints one object a line:\n"       \
+  "      {\"file\", \"success\", \"message\", \"sample\": [stack indices] or null}\n"               \
+  "      exit status 0 every file completable, 1 some file not, 2 usage error or unreadable file\n" \
+  "  cakeants-levels edit FILE.json --out OUT.json [--seed N] OP ...\n"                             \
+  "      applies the stack editor's actions in order and writes the level to OUT (may be FILE):\n"  \
+  "      autofill, autofill-max:N, split:PERCENT[:COLOR], merge[:COLOR], secret:PERCENT,\n"         \
+  "      groups:PERCENT:MIN:MAX:ROWDIFF, reorder:CHUNK, stacks:N, ungroup; values are clamped as\n" \
+  "      the editor's fields clamp them; exit status 0 written, 2 usage error (nothing written)\n"  \
+  "      or a file that cannot be read or written\n"
+
+// args: everything after the command word.
+int RunCheck(const std::vector<std::string>& args);
+int RunEdit(const std::vector<std::string>& args);
+
+}  // namespace cakeants

@@ -1,0 +1,41 @@
+// The composer's "Auto Test": cubes against ants per colour, the group
+// warnings, a quick greedy simulation and the tester's count of completing
+// tap sequences, put together as the popup's message. Also the outer colours
+// the stack editor's reorder brings to the top. Pure functions over a grid
+// and the stack editor's stacks; `cakeants-levels check` prints the same text.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "composer/ComposerDocument.h"
+
+namespace cakeants {
+
+// Colours with at least one cube an ant can reach, water counted as open.
+std::set<std::string> ComputeOuterColors(const Grid& grid);
+// The picture peeled layer by layer: each pass lists the colours with an
+// accessible cube (with all their cubes) and removes those cubes.
+std::vector<std::pair<std::string, int>> ComputeColorLayers(const Grid& grid);
+
+// "Groups WARNING:\n..." or none when every group is sound.
+std::optional<std::string> CheckGroups(const std::vector<AntStackEdit>& stacks);
+// A greedy pass simulation without a slot limit: (cleared, report).
+std::pair<bool, std::string> RunSimulation(const Grid& grid, const std::vector<AntStackEdit>& stacks);
+// Every completing tap sequence counted up to the tester's node cap: the
+// report and the first sequence found (stack indices), none when there is none.
+std::pair<std::string, std::optional<std::vector<int>>> RunPathSimulation(
+    const Grid& grid, const std::vector<AntStackEdit>& stacks);
+
+struct AutoTestResult {
+  // "COMPLETABLE\n..." or "NOT COMPLETABLE\n...": the popup's whole text.
+  std::string Message;
+  bool Success = false;
+  std::vector<int> AutoPlayPath;  // the sample when completable
+};
+AutoTestResult RunAutoTest(const Grid& grid, const std::vector<AntStackEdit>& stacks);
+
+}  // namespace cakeants

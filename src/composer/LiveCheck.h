@@ -1,0 +1,62 @@
+// The composer's live solvability check: after the document has stayed the
+// same for a moment, a worker thread runs the auto-tester on a copy of it and
+// the top bar shows the verdict. A frame only compares and copies the
+// document; a newer edit cancels a run that is still going. Owned by the
+// composer screen.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "composer/ComposerDocument.h"
+#include "levels/LevelAutoTester.h"
+
+namespace cakeants {
+
+class LiveCheck {
+ public:
+  static constexpr float DEBOUNCE_SECONDS = 0.15f;
+
+  LiveCheck();
+  ~LiveCheck();
+  LiveCheck(const LiveCheck&) = delete;
+  LiveCheck& operator=(const LiveCheck&) = delete;
+
+  // Once per frame with the current document and the scene's clock in seconds.
+  void Update(const ComposerDocument& doc, float now);
+
+  // "Solvable: 12 moves", "No solution", "Capped", "Short: red", "Grid empty",
+  // "Checking..." while a newer verdict is on its way, "" before the first.
+  std::string Verdict() const;
+  static std::string VerdictText(const LevelAutoTester::Result& result);
+
+  // Blocks until the worker has nothing left to do (for tests).
+  void WaitIdle();
+
+ private:
+  void Work();
+
+  // Frame side.
+  std::optional<ComposerDocument> seen;  // the document as last seen
+  float changedAt = 0.0f;
+  bool submitted = false;  // `seen` has been handed to the worker
+
+  // Shared with the worker, under `mutex`.
+  mutable std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable idle;
+  std::optional<LevelDef> job;
+  bool running = false;
+  bool stopping = false;
+  bool pending = false;  // an edit whose verdict is not in yet
+  std::optional<LevelAutoTester::Result> result;
+  std::atomic<bool> cancel{false};
+
+  std::thread worker;
+};
+
+}  // namespace cakeants

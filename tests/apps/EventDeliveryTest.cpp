@@ -1,0 +1,141 @@
+// Events through the durable outbox to cakeants-devserver's collector: the game
+// is killed with SIGKILL at random moments, then started once more, and every
+// event it ever handed over arrives exactly once.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DevServerProcess.h"
+#include "ProcessRun.h"
+#include "services/VarnetEventOutbox.h"
+
+namespace cakeants {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DevServerProcess;
+
+class EventDeliveryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("cakeants_events_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cfg");
+    fs::create_directories(dir / "persistent");
+    std::ofstream(dir / "cfg" / "config.json") << "{}";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::vector<std::string> GameArgs(const std::string& seed, bool bounded) const {
+    std::vector<std::string> args = {(fs::path(CAKEANTS_BIN_DIR) / "cakeants").string(),
+                                     "--headless",
+                                     "--no-render",
+                                     "--autoplay",
+                                     "--seed",
+                                     seed,
+                                     "--persistent-dir",
+                                     (dir / "persistent").string()};
+    if (bounded) args.insert(args.end(), {"--max-seconds", "1"});
+    return args;
+  }
+  // Starts the game against the server with its output thrown away.
+  pid_t Spawn(const std::string& base, std::vector<std::string> args) const {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("CAKEANTS_CONFIG_ENDPOINT", base.c_str(), 1);
+      ::setenv("CAKEANTS_EVENTS_ENDPOINT", base.c_str(), 1);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    return pid;
+  }
+  std::vector<std::string> ServerIds() const {
+    std::vector<std::string> ids;
+    std::ifstream in(dir / "events.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+      if (e.is_object() && e["id"].is_string()) ids.push_back(e["id"].get<std::string>());
+    }
+    return ids;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(EventDeliveryTest, KilledRunsLoseNoEventAndTheCollectorGetsEachOnce) {
+  DevServerProcess server({"--config-dir", (dir / "cfg").string(), "--events-out",
+                           (dir / "events.jsonl").string(), "--fail-events", "3"},
+                          dir / "server.txt");
+  ASSERT_GT(server.Port(), 0);
+  std::mt19937 rng(20261223);
+  std::set<std::string> handedOver;
+  for (int run = 0; run < 8; ++run) {
+    const pid_t pid = Spawn(server.Base(), GameArgs(std::to_string(run + 1), false));
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 500)(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    // What the run handed over is in the outbox files or already at the collector.
+    for (const OutboxRecord& r : VarnetEventOutbox::ReadFolder((dir / "persistent").string()))
+      handedOver.insert(r.id);
+    for (const std::string& id : ServerIds()) handedOver.insert(id);
+  }
+  const testing::ProcessResult last = testing::RunProcess(
+      "/usr/bin/env",
+      [&] {
+        std::vector<std::string> args = {"CAKEANTS_CONFIG_ENDPOINT=" + server.Base(),
+                                         "CAKEANTS_EVENTS_ENDPOINT=" + server.Base()};
+        for (const std::string& a : GameArgs("99", true)) args.push_back(a);
+        return args;
+      }(),
+      dir / "last.txt");
+  EXPECT_TRUE(last.status == 0 || last.status == 3) << last.err;
+  const std::vector<std::string> delivered = ServerIds();
+  const std::set<std::string> unique(delivered.begin(), delivered.end());
+  EXPECT_EQ(unique.size(), delivered.size()) << "an event arrived twice";
+  EXPECT_FALSE(handedOver.empty());
+  for (const std::string& id : handedOver) EXPECT_TRUE(unique.count(id)) << "lost: " << id;
+  EXPECT_TRUE(VarnetEventOutbox::ReadFolder((dir / "persistent").string()).empty());
+
+  // The collector kept the payload's members in their order.
+  std::ifstream in(dir / "events.jsonl");
+  std::string first;
+  std::getline(in, first);
+  EXPECT_NE(first.find(R"("payload":{"level":)"), std::string::npos) << first;
+}
+
+TEST_F(EventDeliveryTest, PrintOutboxListsWhatWaits) {
+  const std::string line = VarnetEventOutbox::FormatLine("abc", "level_start", R"({"level":3})", "");
+  std::ofstream(dir / "persistent" / "VarnetEvents-1-x.outbox") << line << "\n"
+                                                                << "{\"torn";
+  const testing::ProcessResult run = testing::RunProcess(
+      fs::path(CAKEANTS_BIN_DIR) / "cakeants",
+      {"--print-outbox", "--persistent-dir", (dir / "persistent").string()}, dir / "err.txt");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.lines, std::vector<std::string>{line});
+  EXPECT_NE(run.err.find("1 events waiting"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace cakeants

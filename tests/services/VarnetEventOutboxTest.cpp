@@ -1,0 +1,190 @@
+#include "services/VarnetEventOutbox.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/HttpClient.h"
+#include "core/Log.h"
+
+namespace cakeants {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A collector answering from the sender's thread: the first `failures` batches
+// fail, later ones are acknowledged and their ids kept.
+class FakeCollector : public HttpClient {
+ public:
+  std::shared_ptr<HttpTransfer> Get(const HttpRequest& request) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++batches;
+    lastUrl = request.url;
+    lastHeaders = request.headers;
+    if (batches <= failures)
+      return std::make_shared<FinishedHttpTransfer>(HttpResponse{false, 503, "", "HTTP 503"});
+    const nlohmann::json body = nlohmann::json::parse(request.body);
+    for (const nlohmann::json& e : body["events"]) {
+      acknowledged.push_back(e["id"].get<std::string>());
+      names.push_back(e["name"].get<std::string>());
+    }
+    return std::make_shared<FinishedHttpTransfer>(HttpResponse{true, 200, "{}", ""});
+  }
+  std::vector<std::string> Acknowledged() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return acknowledged;
+  }
+  int Batches() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return batches;
+  }
+
+  std::mutex mutex;
+  int failures = 0;
+  int batches = 0;
+  std::string lastUrl;
+  std::vector<std::pair<std::string, std::string>> lastHeaders;
+  std::vector<std::string> acknowledged;
+  std::vector<std::string> names;
+};
+
+class OutboxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("cakeants-outbox-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  VarnetEventOutbox::Settings Settings(bool withCollector) {
+    VarnetEventOutbox::Settings s;
+    s.dir = dir.string();
+    if (withCollector) {
+      s.endpoint = "http://127.0.0.1:1";
+      s.token = "tok";
+      s.http = &collector;
+    }
+    s.firstRetrySeconds = 0.01;
+    s.maxRetrySeconds = 0.05;
+    return s;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Waits (bounded) until the condition holds.
+  template <typename Condition>
+  static bool Eventually(Condition condition) {
+    for (int i = 0; i < 2000; ++i) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+  }
+
+  fs::path dir;
+  FakeCollector collector;
+};
+
+TEST_F(OutboxTest, AnEventIsInTheFileWhenAppendReturns) {
+  VarnetEventOutbox outbox(Settings(false));
+  const std::string id = outbox.Append("level_start", R"({"level":1,"context":"x"})", "60");
+  const std::string text = Read(outbox.FilePath());
+  EXPECT_EQ(text,
+            VarnetEventOutbox::FormatLine(id, "level_start", R"({"level":1,"context":"x"})", "60") + "\n");
+  EXPECT_EQ(text, "{\"id\":\"" + id +
+                      R"(","name":"level_start","payload":{"level":1,"context":"x"},"fps":"60"})" + "\n");
+  // Without a collector it stays for inspection.
+  const std::vector<OutboxRecord> waiting = VarnetEventOutbox::ReadFolder(dir.string());
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].id, id);
+  EXPECT_EQ(waiting[0].payload, R"({"level":1,"context":"x"})");
+}
+
+TEST_F(OutboxTest, ALaterRunTakesOverAnEndedRunsEventsAndSkipsATornLastLine) {
+  const std::string good1 = VarnetEventOutbox::FormatLine("id-1", "app_start", "{}", "");
+  const std::string good2 = VarnetEventOutbox::FormatLine("id-2", "level_start", R"({"level":2})", "");
+  std::ofstream(dir / "VarnetEvents-1-dead.outbox", std::ios::binary)
+      << good1 << "\n"
+      << "garbage that is not a record\n"
+      << good2 << "\n"
+      << good1.substr(0, good1.size() / 2);  // killed mid-write
+  std::size_t skipped = 0;
+  EXPECT_EQ(VarnetEventOutbox::ReadFolder(dir.string(), &skipped).size(), 2u);
+  EXPECT_EQ(skipped, 2u);
+  {
+    VarnetEventOutbox outbox(Settings(false));
+    EXPECT_EQ(outbox.PendingCount(), 2u);
+    EXPECT_FALSE(fs::exists(dir / "VarnetEvents-1-dead.outbox"));
+    EXPECT_EQ(Read(outbox.FilePath()), good1 + "\n" + good2 + "\n");
+  }
+  // Undelivered, so the file stays for the next run.
+  EXPECT_EQ(VarnetEventOutbox::ReadFolder(dir.string()).size(), 2u);
+}
+
+TEST_F(OutboxTest, TwoRunningInstancesOnOneFolderKeepTheirOwnEvents) {
+  VarnetEventOutbox first(Settings(false));
+  first.Append("a", "{}", "");
+  VarnetEventOutbox second(Settings(false));  // the first's file is locked: not taken over
+  second.Append("b", "{}", "");
+  EXPECT_EQ(first.PendingCount(), 1u);
+  EXPECT_EQ(second.PendingCount(), 1u);
+  EXPECT_EQ(VarnetEventOutbox::ReadFolder(dir.string()).size(), 2u);
+}
+
+TEST_F(OutboxTest, TheSenderRetriesWhileTheCollectorFailsAndSendsNothingTwice) {
+  collector.failures = 3;
+  std::set<std::string> handed;
+  {
+    VarnetEventOutbox outbox(Settings(true));
+    for (int i = 0; i < 250; ++i) handed.insert(outbox.Append("e" + std::to_string(i), "{}", ""));
+    ASSERT_TRUE(Eventually([&] { return outbox.PendingCount() == 0; }));
+    EXPECT_EQ(outbox.DeliveredCount(), 250u);
+    // Compacted once acknowledged: nothing left in the file.
+    EXPECT_EQ(Read(outbox.FilePath()), "");
+  }
+  const std::vector<std::string> acked = collector.Acknowledged();
+  EXPECT_EQ(acked.size(), 250u);
+  EXPECT_EQ(std::set<std::string>(acked.begin(), acked.end()), handed);
+  EXPECT_GE(collector.Batches(), 3 + 2);  // three failures, then at most 200 per batch
+  EXPECT_EQ(collector.lastUrl, "http://127.0.0.1:1/events");
+  EXPECT_EQ(collector.lastHeaders[0], (std::pair<std::string, std::string>{"Authorization", "Bearer tok"}));
+  EXPECT_EQ(collector.names.front(), "e0");  // oldest first
+  EXPECT_TRUE(VarnetEventOutbox::ReadFolder(dir.string()).empty());
+}
+
+TEST_F(OutboxTest, BeyondTheCapTheOldestAreDroppedWithOneWarning) {
+  std::vector<std::string> warnings;
+  const auto id = Log::AddListener([&](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Warning) warnings.emplace_back(line);
+  });
+  VarnetEventOutbox::Settings s = Settings(false);
+  s.maxEvents = 5;
+  {
+    VarnetEventOutbox outbox(s);
+    for (int i = 0; i < 8; ++i) outbox.Append("e" + std::to_string(i), "{}", "");
+    EXPECT_EQ(outbox.PendingCount(), 5u);
+  }
+  Log::RemoveListener(id);
+  EXPECT_EQ(warnings.size(), 1u);
+  const std::vector<OutboxRecord> left = VarnetEventOutbox::ReadFolder(dir.string());
+  ASSERT_EQ(left.size(), 5u);
+  EXPECT_EQ(left.front().name, "e3");
+  EXPECT_EQ(left.back().name, "e7");
+}
+
+}  // namespace
+}  // namespace cakeants
