@@ -109,9 +109,14 @@ TEST_F(ExecutableFixture, HeadlessRunsShowNoAdsUnlessAskedTo) {
     const RunResult r = Run("--headless --size 200x400 --frames 90 --seed 3 --mute --screenshot '" +
                             png.string() + "'" + c.flags + Persistent());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err.find("rew_loaded") != std::string::npos, c.ads) << r.err;
-    EXPECT_EQ(r.err.find("int_loaded") != std::string::npos, c.ads) << r.err;
-    EXPECT_EQ(r.err.find(CAKEANTS_MEDIATION_KEY_FOR_TESTS), std::string::npos) << "the key is never logged";
+    // Without an events endpoint the events wait in the outbox.
+    const RunResult outbox = Run("--print-outbox" + Persistent());
+    ASSERT_EQ(outbox.exitCode, 0) << outbox.err;
+    EXPECT_EQ(outbox.out.find("\"rew_loaded\"") != std::string::npos, c.ads) << outbox.out;
+    EXPECT_EQ(outbox.out.find("\"int_loaded\"") != std::string::npos, c.ads) << outbox.out;
+    EXPECT_NE(outbox.out.find("\"app_start\""), std::string::npos) << outbox.out;
+    for (const std::string& text : {r.err, r.out, outbox.out})
+      EXPECT_EQ(text.find(CAKEANTS_MEDIATION_KEY_FOR_TESTS), std::string::npos) << "the key is never shown";
     // Nothing is shown before the level ends, so the frame is the same with or without ads.
     const std::string picture = ReadAll(png);
     if (firstPng.empty()) firstPng = picture;
