@@ -9,6 +9,7 @@
 #include <random>
 
 #include "composer/ComposerManager.h"
+#include "composer/PictureToolOps.h"
 #include "core/Numbers.h"
 #include "core/Random.h"
 #include "levels/LevelFileStore.h"
@@ -96,6 +97,9 @@ int RunEdit(const std::vector<std::string>& args) {
   std::string out;
   std::optional<std::uint32_t> seed;
   std::vector<std::function<void(ComposerManager&)>> ops;
+  // A picture tool whose KEY is not in the palette is found only once the
+  // level is open; it stops the run before anything is written.
+  std::string pictureProblem;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--out" || arg == "--seed") {
@@ -115,6 +119,16 @@ int RunEdit(const std::vector<std::string>& args) {
     if (arg.rfind("--", 0) == 0) return Usage("edit", "unknown option " + arg);
     if (file.empty()) {
       file = arg;
+      continue;
+    }
+    if (IsPictureToolOp(arg)) {
+      // The fillers take --seed as the composer's fill buttons take the panel's seed (none: the clock).
+      ops.push_back([arg, &seed, &pictureProblem](ComposerManager& m) {
+        if (!pictureProblem.empty()) return;
+        const std::int64_t fillSeed = seed ? static_cast<std::int64_t>(*seed) : -1;
+        if (std::optional<std::string> problem = ApplyPictureToolOp(m.Document(), arg, fillSeed))
+          pictureProblem = "operation " + *problem;
+      });
       continue;
     }
     // An operation: a word and its values after colons.
@@ -210,6 +224,7 @@ int RunEdit(const std::vector<std::string>& args) {
   OpenedDocument doc(random);
   doc.manager.OpenLevel(*level);
   for (const auto& op : ops) op(doc.manager);
+  if (!pictureProblem.empty()) return Usage("edit", pictureProblem);
   if (!LevelFileStore::SaveToPath(doc.manager.BuildLevelDef(), out, &error)) {
     std::fprintf(stderr, "cakeants-levels: %s\n", error.c_str());
     return EXIT_BAD_INPUT;

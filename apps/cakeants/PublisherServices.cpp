@@ -9,6 +9,7 @@
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Random.h"
+#include "core/SceneManager.h"
 #include "core/SystemInfo.h"
 #include "services/Varnet.h"
 #include "services/VarnetAds.h"
@@ -89,6 +90,9 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   }
   env.systemLanguage = SystemLanguageFromCode(language);
   env.build = std::move(build);
+  env.activeSceneName = [&context] {
+    return context.scenes ? std::string(context.scenes->ActiveSceneName()) : std::string();
+  };
 
   // Without a clock there is nothing to time the test ads by.
   if (ads != AdsMode::None && ctx.clock) {

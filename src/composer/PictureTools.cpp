@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "composer/AntStackEditor.h"
 #include "composer/ColorHex.h"
 #include "core/Numbers.h"
 #include "generators/MandalaGenerator.h"
@@ -102,12 +103,6 @@ int FrameWidthFromText(std::string_view text) {
   return value && *value > 0 ? *value : DEFAULT_FRAME_WIDTH;
 }
 
-void ReplaceColor(ComposerDocument& doc, const std::string& oldKey, const std::string& newKey) {
-  for (AntStackEdit& stack : doc.Stacks)
-    for (AntBoxEdit& box : stack)
-      if (box.Color == oldKey) box.Color = newKey;
-}
-
 int MergeSimilarColors(ComposerDocument& doc) {
   int merged = 0;
   std::vector<PaletteColor>& palette = doc.Palette;
@@ -129,7 +124,7 @@ int MergeSimilarColors(ComposerDocument& doc) {
       for (auto& row : doc.Grid)
         for (std::string& cell : row)
           if (cell == from) cell = into;
-      ReplaceColor(doc, from, into);
+      ReplaceColor(doc.Stacks, from, into);
       palette.erase(palette.begin() + static_cast<std::ptrdiff_t>(j));
       ++merged;  // the entry that moved up into j is looked at next
     }

@@ -204,7 +204,9 @@ void Varnet::StartBannerAutoRefresh() {
 }
 
 int Varnet::GetServerTime() {
-  return -1;
+  // The request would stall the frame for up to 3 s: the offline tracker's
+  // worker asks once a second, and this returns its latest answer.
+  return OnManager("GetServerTime", -1, [](VarnetManager& m) { return m.LastServerTime(); });
 }
 
 void Varnet::CrashCustomKey(std::string_view key, std::string_view value) {
@@ -292,7 +294,7 @@ void Varnet::ShowGDPRPopup() {
 }
 
 void Varnet::LogException(std::string_view exception, std::string_view stackTrace) {
-  Log::Error("[Varnet] exception: " + std::string(exception) + "\n" + std::string(stackTrace));
+  OnManager("LogException", [&](VarnetManager& m) { m.LogException(exception, stackTrace); });
 }
 
 }  // namespace cakeants

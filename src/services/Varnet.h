@@ -74,7 +74,8 @@ class Varnet {
   static void HideBanner();
   static void StopBannerAutoRefresh();
   static void StartBannerAutoRefresh();
-  // Unix seconds from the publisher's server, or -1.
+  // Unix seconds from the publisher's server, or -1: the latest answer of the
+  // services' background ask (never a request on the calling thread).
   static int GetServerTime();
   static void CrashCustomKey(std::string_view key, std::string_view value);
   static bool debug();
