@@ -163,13 +163,44 @@ bool Varnet::noAds() {
   return OnManager("noAds", false, [](VarnetManager& m) { return m.noAds; });
 }
 
-bool Varnet::InterstitialAvailable(std::string_view) {
-  // No ads manager in this build.
-  return false;
+bool Varnet::InterstitialAvailable(std::string_view placement) {
+  return OnManager("InterstitialAvailable", false,
+                   [&](VarnetManager& m) { return !m.noAds && VarnetAds::InterstitialAvailable(placement); });
 }
 
-bool Varnet::RewardedAvailable(std::string_view) {
-  return false;
+bool Varnet::RewardedAvailable(std::string_view placement) {
+  return OnManager("RewardedAvailable", false,
+                   [&](VarnetManager&) { return VarnetAds::RewardedAvailable(placement); });
+}
+
+bool Varnet::ShowInterstitial(std::string_view placement, std::function<void()> onClosed, bool showAlways) {
+  VarnetManager* manager = Manager();
+  if (!manager || manager->noAds) {
+    if (onClosed) onClosed();
+    return false;
+  }
+  return OnManager("ShowInterstitial", false, [&](VarnetManager&) {
+    return VarnetAds::ShowInterstitial(placement, std::move(onClosed), showAlways);
+  });
+}
+
+void Varnet::ShowBanner() {
+  OnManager("ShowBanner", [](VarnetManager& m) {
+    m.SendEventAfterInit("banner_start", "");
+    VarnetAds::ShowBanner();
+  });
+}
+
+void Varnet::HideBanner() {
+  OnManager("HideBanner", [](VarnetManager&) { VarnetAds::HideBanner(); });
+}
+
+void Varnet::StopBannerAutoRefresh() {
+  OnManager("StopBannerAutoRefresh", [](VarnetManager&) { VarnetAds::StopBannerAutoRefresh(); });
+}
+
+void Varnet::StartBannerAutoRefresh() {
+  OnManager("StartBannerAutoRefresh", [](VarnetManager&) { VarnetAds::StartBannerAutoRefresh(); });
 }
 
 int Varnet::GetServerTime() {
@@ -250,16 +281,6 @@ void Varnet::ProgressionCompleted(std::string_view world, std::string_view stage
 
 void Varnet::ProgressionFailed(std::string_view world, std::string_view stage, int seq) {
   OnManager("ProgressionFailed", [&](VarnetManager& m) { m.ProgressionFailed(world, stage, seq); });
-}
-
-void Varnet::ShowBanner() {
-  OnManager("ShowBanner", [](VarnetManager& m) { m.SendEventAfterInit("banner_start", ""); });
-}
-
-bool Varnet::ShowInterstitial(std::string_view placement, std::function<void()> onClosed, bool showAlways) {
-  const bool shown = ShowInterstitial(placement, showAlways);
-  if (!shown && onClosed) onClosed();
-  return shown;
 }
 
 void Varnet::RewardedButtonActive(std::string_view placement) {

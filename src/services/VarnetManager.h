@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Routine.h"
+#include "services/AdMediationSdk.h"
 #include "services/VarnetBackend.h"
 #include "services/VarnetBuildSettings.h"
 #include "services/VarnetLocalization.h"
@@ -23,6 +24,8 @@
 
 namespace cakeants {
 
+class AdQualitySdk;
+class AdRevenueReports;
 class Clock;
 class HttpClient;
 class PreferenceStore;
@@ -45,6 +48,13 @@ struct VarnetEnvironment {
   std::string uniqueDeviceId;  // "" lets the manager make one
   VarnetLanguages systemLanguage = VarnetLanguages::English;
   VarnetBuildSettings build;
+  // The ads' SDKs; without a mediation SDK no ad is ever shown.
+  AdMediationSdk* mediation = nullptr;
+  AdQualitySdk* adQuality = nullptr;
+  AdRevenueReports* adReports = nullptr;
+  // Units the ads use for a format the remote configuration names none for
+  // (the desktop test network's own); empty: that format stays off.
+  AdUnitIds fallbackAdUnits;
   // The active scene's name, for exception reports.
   std::function<std::string()> activeSceneName;
 };
