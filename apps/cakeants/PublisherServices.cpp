@@ -51,7 +51,7 @@ class LoggedAdRevenueReports : public AdRevenueReports {
 }  // namespace
 
 PublisherServices::PublisherServices(AppContext& context, std::string gameId, std::string appVersion,
-                                     AdsMode ads)
+                                     AdsMode ads, bool drawAds)
     : ctx(context), random(context.seed ^ 0x5A17C0DEull) {
   VarnetBuildSettings build;
   build.gameId = std::move(gameId);
@@ -127,7 +127,8 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
       if (manager) manager->OnApplicationPause(paused);
     });
   }
-  if (adView && ctx.appRoutines && ctx.draw) drawRoutine = ctx.appRoutines->Start(DrawAdsRoutine());
+  if (adView && drawAds && ctx.appRoutines && ctx.draw)
+    drawRoutine = ctx.appRoutines->Start(DrawAdsRoutine());
 }
 
 void PublisherServices::FrameUpdate() {
