@@ -17,6 +17,7 @@
 #include "core/Random.h"
 #include "services/IRemoteGameConfig.h"
 #include "services/StringExtensions.h"
+#include "services/VarnetAttribution.h"
 #include "services/VarnetNativeLayer.h"
 
 namespace cakeants {
@@ -45,6 +46,7 @@ std::string JsonText(std::string_view text) {
 VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(environment)), remote(*this) {}
 
 VarnetManager::~VarnetManager() {
+  attribution.reset();
   if (env.routines) {
     for (const RoutineHandle handle : routines) env.routines->Stop(handle);
   }
@@ -174,8 +176,9 @@ Routine VarnetManager::StartupRoutine() {
   NimbaraPort = remote.gameSettings.nimbara_port;
   NimbaraKey = remote.gameSettings.nimbara_key;
 
-  if (!remote.gameSettings.adjust_id.empty()) {
-    Log::Info("[Varnet Adjust] Attribution forwarding is not part of this build; adjust_id ignored");
+  if (!remote.gameSettings.adjust_id.empty() && !attribution) {
+    attribution = std::make_unique<VarnetAttribution>(*this, env.attribution);
+    attribution->Init();
   }
   CrashCustomKey("adjust_init", "");
   if (!remote.gameSettings.facebook_id.empty()) native.InitializeFB();
