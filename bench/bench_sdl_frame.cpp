@@ -27,7 +27,7 @@ class SoftwareTarget {
   SoftwareTarget(int w, int h) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_Init(SDL_INIT_VIDEO);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);  // as the App's
     renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (renderer) {
       draw = std::make_unique<SdlDrawBackend>(renderer, CAKEANTS_SOURCE_ASSETS);

@@ -9,6 +9,8 @@
 #include <random>
 
 #include "composer/ComposerManager.h"
+#include "composer/PictureToolOps.h"
+#include "core/Numbers.h"
 #include "core/Random.h"
 #include "levels/LevelFileStore.h"
 
@@ -24,15 +26,6 @@ int Usage(const std::string& command, const std::string& problem) {
                CAKEANTS_COMPOSER_USAGE);
   return EXIT_BAD_INPUT;
 }
-
-std::optional<int> ParseInt(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
 std::vector<std::string> SplitColons(const std::string& word) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -84,8 +77,10 @@ int RunCheck(const std::vector<std::string>& args) {
     const AutoTestResult& result = *doc.manager.Popup();
     allCompletable = allCompletable && result.Success;
     if (json) {
-      nlohmann::ordered_json line = {{"file", file}, {"success", result.Success}, {"message", result.Message}};
-      line["sample"] = result.Success ? nlohmann::ordered_json(result.AutoPlayPath) : nlohmann::ordered_json(nullptr);
+      nlohmann::ordered_json line = {
+          {"file", file}, {"success", result.Success}, {"message", result.Message}};
+      line["sample"] =
+          result.Success ? nlohmann::ordered_json(result.AutoPlayPath) : nlohmann::ordered_json(nullptr);
       std::cout << line.dump() << "\n";
     } else {
       std::cout << (first ? "" : "\n") << "== " << file << "\n" << result.Message << "\n";
@@ -102,6 +97,9 @@ int RunEdit(const std::vector<std::string>& args) {
   std::string out;
   std::optional<std::uint32_t> seed;
   std::vector<std::function<void(ComposerManager&)>> ops;
+  // A picture tool whose KEY is not in the palette is found only once the
+  // level is open; it stops the run before anything is written.
+  std::string pictureProblem;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--out" || arg == "--seed") {
@@ -123,6 +121,16 @@ int RunEdit(const std::vector<std::string>& args) {
       file = arg;
       continue;
     }
+    if (IsPictureToolOp(arg)) {
+      // The fillers take --seed as the composer's fill buttons take the panel's seed (none: the clock).
+      ops.push_back([arg, &seed, &pictureProblem](ComposerManager& m) {
+        if (!pictureProblem.empty()) return;
+        const std::int64_t fillSeed = seed ? static_cast<std::int64_t>(*seed) : -1;
+        if (std::optional<std::string> problem = ApplyPictureToolOp(m.Document(), arg, fillSeed))
+          pictureProblem = "operation " + *problem;
+      });
+      continue;
+    }
     // An operation: a word and its values after colons.
     const std::vector<std::string> parts = SplitColons(arg);
     const std::string& name = parts[0];
@@ -130,7 +138,7 @@ int RunEdit(const std::vector<std::string>& args) {
     for (std::size_t p = 1; p < parts.size(); ++p) {
       const bool colorArg = (name == "split" && p == 2) || (name == "merge" && p == 1);
       if (colorArg) continue;
-      const std::optional<int> v = ParseInt(parts[p]);
+      const std::optional<int> v = ParseInteger<int>(parts[p]);
       if (!v) return Usage("edit", "operation " + arg + ": \"" + parts[p] + "\" is not an integer");
       values.push_back(*v);
     }
@@ -216,6 +224,7 @@ int RunEdit(const std::vector<std::string>& args) {
   OpenedDocument doc(random);
   doc.manager.OpenLevel(*level);
   for (const auto& op : ops) op(doc.manager);
+  if (!pictureProblem.empty()) return Usage("edit", pictureProblem);
   if (!LevelFileStore::SaveToPath(doc.manager.BuildLevelDef(), out, &error)) {
     std::fprintf(stderr, "cakeants-levels: %s\n", error.c_str());
     return EXIT_BAD_INPUT;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PixelFont.h"
+#include "core/PngFile.h"
 #include "generators/GeometricGenerator.h"
 #include "generators/MandalaGenerator.h"
 #include "generators/PatternFillGenerator.h"
@@ -14,7 +15,6 @@
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "levels/LevelPreview.h"
-#include "core/PngFile.h"
 
 namespace cakeants {
 namespace {

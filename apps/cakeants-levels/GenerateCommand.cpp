@@ -9,10 +9,10 @@
 #include "FillSheet.h"
 #include "GeneratedLevel.h"
 #include "PixelFont.h"
+#include "core/PngFile.h"
 #include "generators/GeneratePanelState.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelPreview.h"
-#include "core/PngFile.h"
 
 namespace cakeants {
 

@@ -21,11 +21,12 @@
 #include "ComposerCommands.h"
 #include "GenerateCommand.h"
 #include "core/Log.h"
+#include "core/Numbers.h"
+#include "core/PngFile.h"
 #include "core/Rounding.h"
 #include "levels/LevelAutoTester.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelPreview.h"
-#include "core/PngFile.h"
 #include "sim/AntBoxSystem.h"
 #include "sim/CakeSystem.h"
 
@@ -71,23 +72,9 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 }
 
 bool ParseInt(const std::string& text, int& out) {
-  try {
-    std::size_t used = 0;
-    const int value = std::stoi(text, &used);
-    if (used != text.size()) return false;
-    out = value;
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-// A float as the shortest decimal that reads back to it (139.4, not 139.39999389648438).
-double Shortest(float value) {
-  char buffer[64] = {};
-  const auto res = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value);
-  *res.ptr = '\0';
-  return std::strtod(buffer, nullptr);
+  const std::optional<int> value = ParseInteger<int>(text);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 // An argument naming a file rather than a folder of the level tree.
@@ -385,13 +372,13 @@ int RunInspect(const std::vector<std::string>& args) {
   j["file"] = fs::path(args[0]).stem().string();
   j["rows"] = cake.GridRows();
   j["cols"] = cake.GridCols();
-  j["CubeSize"] = Shortest(cake.CubeSize());
-  j["Gap"] = Shortest(cake.Gap());
-  j["CellSize"] = Shortest(cake.CellSize());
-  j["startX"] = Shortest(cake.StartX());
-  j["offsetY"] = Shortest(cake.OffsetY());
-  j["topY"] = Shortest(cake.GetTopY());
-  j["bottomY"] = Shortest(cake.GetBottomY());
+  j["CubeSize"] = ShortestDouble(cake.CubeSize());
+  j["Gap"] = ShortestDouble(cake.Gap());
+  j["CellSize"] = ShortestDouble(cake.CellSize());
+  j["startX"] = ShortestDouble(cake.StartX());
+  j["offsetY"] = ShortestDouble(cake.OffsetY());
+  j["topY"] = ShortestDouble(cake.GetTopY());
+  j["bottomY"] = ShortestDouble(cake.GetBottomY());
   j["hole"] = {{"x", 195}, {"y", holeY}};
   j["cubesPerColor"] = std::move(cubes);
   j["antsPerColor"] = std::move(ants);

@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
 
   // Application-load hooks, once, before the first scene.
   GameSettings::Bind(ctx.prefs);
-  PublisherServices services(ctx, CAKEANTS_GAME_ID, CAKEANTS_VERSION);
+  PublisherServices services(ctx, CAKEANTS_GAME_ID, CAKEANTS_VERSION,
+                             options.ads.value_or(options.headless ? AdsMode::None : AdsMode::Player));
   VarnetConfig::init(CAKEANTS_GAME_ID);
   if (const int refused = PreparePlayRun(options); refused != 0) {
     GameSettings::Bind(nullptr);

@@ -8,27 +8,14 @@
 #include "composer/ColorHex.h"
 #include "composer/WaterPresets.h"
 #include "core/Log.h"
+#include "core/Numbers.h"
 #include "core/Random.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
 
 namespace cakeants {
-namespace {
-
-// A whole decimal integer, optionally surrounded by spaces; none otherwise.
-std::optional<int> ParseInteger(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ComposerManager::ComposerManager(ComposerHooks composerHooks) : hooks(std::move(composerHooks)) {
   gridEditor.Init(this);
@@ -155,8 +142,8 @@ void ComposerManager::ApplyGridSize(int rows, int cols) {
 }
 
 void ComposerManager::OnApplyClicked() {
-  const std::optional<int> rows = ParseInteger(rowsField);
-  const std::optional<int> cols = ParseInteger(colsField);
+  const std::optional<int> rows = ParseInteger<int>(rowsField);
+  const std::optional<int> cols = ParseInteger<int>(colsField);
   if (!rows || !cols) return;
   auto inRange = [](int v) { return v >= MIN_GRID_SIZE && v <= MAX_COMPOSER_GRID_SIZE; };
   if (!inRange(*rows) || !inRange(*cols)) {

@@ -6,7 +6,9 @@
 #include <optional>
 #include <unordered_set>
 
+#include "composer/AntStackEditor.h"
 #include "composer/ColorHex.h"
+#include "core/Numbers.h"
 #include "generators/MandalaGenerator.h"
 #include "generators/PatternFillGenerator.h"
 #include "generators/TribalGenerator.h"
@@ -97,18 +99,8 @@ void AddFrame(ComposerDocument& doc, int width, const std::string& key) {
 }
 
 int FrameWidthFromText(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return DEFAULT_FRAME_WIDTH;
-  return value;
-}
-
-void ReplaceColor(ComposerDocument& doc, const std::string& oldKey, const std::string& newKey) {
-  for (AntStackEdit& stack : doc.Stacks)
-    for (AntBoxEdit& box : stack)
-      if (box.Color == oldKey) box.Color = newKey;
+  const std::optional<int> value = ParseInteger<int>(text);
+  return value && *value > 0 ? *value : DEFAULT_FRAME_WIDTH;
 }
 
 int MergeSimilarColors(ComposerDocument& doc) {
@@ -132,7 +124,7 @@ int MergeSimilarColors(ComposerDocument& doc) {
       for (auto& row : doc.Grid)
         for (std::string& cell : row)
           if (cell == from) cell = into;
-      ReplaceColor(doc, from, into);
+      ReplaceColor(doc.Stacks, from, into);
       palette.erase(palette.begin() + static_cast<std::ptrdiff_t>(j));
       ++merged;  // the entry that moved up into j is looked at next
     }

@@ -38,8 +38,6 @@ int MergeSimilarColors(ComposerDocument& doc);
 // Palette entries whose key no cube cell uses are removed (also keys only
 // boxes use). True when any was.
 bool RemoveUnusedColors(ComposerDocument& doc);
-// Every box of oldKey gets newKey.
-void ReplaceColor(ComposerDocument& doc, const std::string& oldKey, const std::string& newKey);
 
 // The space fillers over the document's empty cells with its palette. "Sym"
 // fills the square of the first Rows rows and columns, cut to the columns the

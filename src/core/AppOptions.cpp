@@ -2,29 +2,37 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <type_traits>
 #include <vector>
+
+#include "core/Numbers.h"
 
 namespace cakeants {
 namespace {
 
 constexpr int MAX_SIZE = 16384;
 
+// A flag's value as a number of T (core/Numbers.h rules); false leaves out as it was.
 template <typename T>
-bool ParseNumber(std::string_view text, T& out) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
+bool ReadNumber(std::string_view text, T& out) {
+  std::optional<T> value;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (const std::optional<double> d = ParseNumber(text)) value = static_cast<T>(*d);
+  } else {
+    value = ParseInteger<T>(text);
+  }
+  if (value) out = *value;
+  return value.has_value();
 }
 
 // "WxH" with both in 1..MAX_SIZE.
 bool ParseSize(std::string_view text, int& w, int& h) {
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string_view::npos) return false;
-  if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+  if (!ReadNumber(text.substr(0, x), w) || !ReadNumber(text.substr(x + 1), h)) return false;
   return w > 0 && h > 0 && w <= MAX_SIZE && h <= MAX_SIZE;
 }
 
@@ -55,7 +63,7 @@ const std::vector<Flag>& Flags() {
       {"--frames", "N", "stop after N frames",
        [](AppOptions& o, std::string_view v) {
          std::int64_t n = 0;
-         if (!ParseNumber(v, n) || n < 1)
+         if (!ReadNumber(v, n) || n < 1)
            return "bad value for --frames: '" + std::string(v) + "' (expected a whole number of at least 1)";
          o.frames = n;
          return std::string();
@@ -75,7 +83,7 @@ const std::vector<Flag>& Flags() {
       {"--seed", "N", "seed of the shared random generator",
        [](AppOptions& o, std::string_view v) {
          std::uint64_t n = 0;
-         if (!ParseNumber(v, n))
+         if (!ReadNumber(v, n))
            return "bad value for --seed: '" + std::string(v) + "' (expected a non-negative whole number)";
          o.seed = n;
          return std::string();
@@ -122,7 +130,7 @@ const std::vector<Flag>& Flags() {
          while (start <= v.size()) {
            const std::size_t comma = std::min(v.find(',', start), v.size());
            int column = 0;
-           if (!ParseNumber(v.substr(start, comma - start), column) || column < 0)
+           if (!ReadNumber(v.substr(start, comma - start), column) || column < 0)
              return "bad value for --taps: '" + std::string(v) + "' (expected column numbers such as 0,2,1)";
            o.taps.push_back(column);
            start = comma + 1;
@@ -137,7 +145,7 @@ const std::vector<Flag>& Flags() {
       {"--max-seconds", "S", "stop after S seconds of simulation time",
        [](AppOptions& o, std::string_view v) {
          double s = 0.0;
-         if (!ParseNumber(v, s) || !(s > 0.0))
+         if (!ReadNumber(v, s) || !(s > 0.0))
            return "bad value for --max-seconds: '" + std::string(v) + "' (expected a number above 0)";
          o.maxSeconds = s;
          return std::string();
@@ -160,7 +168,7 @@ const std::vector<Flag>& Flags() {
       {"--debug-screenshot-at", "SECONDS", "take the debug screenshots after this many seconds of play",
        [](AppOptions& o, std::string_view v) {
          double s = 0.0;
-         if (!ParseNumber(v, s) || !(s >= 0.0))
+         if (!ReadNumber(v, s) || !(s >= 0.0))
            return "bad value for --debug-screenshot-at: '" + std::string(v) +
                   "' (expected seconds, 0 or more)";
          o.debugScreenshotAt = s;
@@ -169,6 +177,20 @@ const std::vector<Flag>& Flags() {
       {"--debug-overlay", "", "open the play scene's debug overlay at start",
        [](AppOptions& o, std::string_view) {
          o.debugOverlay = true;
+         return std::string();
+       }},
+      {"--ads", "watch|close|none",
+       "test ads: watch each to the end, close each as soon as it can be closed, or none (no ad is "
+       "shown, rewarded offers are declined; the headless default). In a window the player answers them",
+       [](AppOptions& o, std::string_view v) {
+         if (v == "watch")
+           o.ads = AdsMode::Watch;
+         else if (v == "close")
+           o.ads = AdsMode::Close;
+         else if (v == "none")
+           o.ads = AdsMode::None;
+         else
+           return "bad value for --ads: '" + std::string(v) + "' (expected watch, close or none)";
          return std::string();
        }},
       {"--autotest", "", "level composer: press Auto Test once the screen is built",
@@ -257,7 +279,7 @@ std::string AppOptionsUsage(std::string_view program) {
   text +=
       "\nenvironment: CAKEANTS_DATA_DIR and CAKEANTS_PERSISTENT_DIR set the two folders when the flags "
       "are not given;\nCAKEANTS_NO_USER_DATA=1 (used by the tests) plays with a fresh temporary persistent "
-      "folder,\nremoved again when the run ends.\n"
+      "folder,\nremoved again when the run ends. CAKEANTS_TEST_ADS_* set the test ad network (see README).\n"
       "\nexit status:\n"
       "  0  the run ended normally (a headless --autoplay or --taps run: the level was won)\n"
       "  1  the game could not start or the --screenshot file could not be written\n"

@@ -12,6 +12,10 @@
 
 namespace cakeants {
 
+// How the test ads are answered: by the player (the window's default), watched
+// to the end, closed at once, or not shown at all (the headless default).
+enum class AdsMode { Player, Watch, Close, None };
+
 struct AppOptions {
   bool headless = false;
   int width = 0;  // 0: the mode's default size
@@ -35,6 +39,7 @@ struct AppOptions {
   bool summary = false;                     // print one JSON line when the run ends
   std::optional<double> debugScreenshotAt;  // take the debug screenshots at this game time
   bool debugOverlay = false;                // open the debug overlay at start
+  std::optional<AdsMode> ads;               // none given: Player in a window, None headless
   bool printOutbox = false;                 // list the undelivered analytics events and exit
   bool autotest = false;                    // the composer presses Auto Test once built
 

@@ -14,7 +14,8 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view t
   static std::atomic<unsigned> counter{0};
   static const unsigned runTag = std::random_device{}();
   std::filesystem::path temp = target;
-  temp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(runTag) + "_" + std::to_string(counter++);
+  temp +=
+      ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(runTag) + "_" + std::to_string(counter++);
   std::error_code ec;
   std::string reason;
   if (!WriteFileDurably(temp, text, reason)) {

@@ -12,6 +12,7 @@ namespace cakeants {
 
 // False with the reason in *error when the temporary file cannot be written
 // or the rename fails; the target is then as it was and no temporary is left.
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view text, std::string* error = nullptr);
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view text,
+                         std::string* error = nullptr);
 
 }  // namespace cakeants

@@ -1,7 +1,6 @@
 #include "game/GameManager.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include "core/Image.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Numbers.h"
 #include "core/PreferenceStore.h"
 #include "core/Rounding.h"
 #include "core/ScreenCapture.h"
@@ -26,27 +26,6 @@
 #include "services/VarnetAds.h"
 
 namespace cakeants {
-namespace {
-
-// Any number style: leading/trailing spaces, a sign, exponents.
-std::optional<double> ParseNumber(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double value = 0.0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-// Shortest decimal that reads back to the same double, without locale.
-std::string ShortestRoundTrip(double value) {
-  char buffer[64] = {};
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
-}  // namespace
 
 GameManager::GameManager(Services servicesIn, Hooks hooksIn)
     : services(std::move(servicesIn)), hooks(std::move(hooksIn)) {}
@@ -462,7 +441,7 @@ void GameManager::GrantSpeedBoost() {
   speedBoostEndTime = Now() + SPEED_BOOST_DURATION();
   speedBoostSecondsLeft = SPEED_BOOST_DURATION();
   if (services.prefs) {
-    services.prefs->SetString(PREFS_BOOST_END, ShortestRoundTrip(speedBoostEndTime));
+    services.prefs->SetString(PREFS_BOOST_END, ShortestDecimal(speedBoostEndTime));
     services.prefs->Save();
   }
 }

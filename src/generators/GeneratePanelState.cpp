@@ -100,69 +100,60 @@ std::string FormatOneDecimal(float value) {
   return buffer;
 }
 
+namespace {
+
+// The four values every generator takes from the panel.
+template <class Config>
+Config WithPanelBasics(const GeneratePanelState& state) {
+  Config config;
+  config.GridSize = state.gridSize;
+  config.ColorCount = state.colorCount;
+  config.FillDensity = state.fillDensity;
+  config.Seed = state.seed;
+  return config;
+}
+
+}  // namespace
+
 GeneratedPicture RunGenerator(const GeneratePanelState& state) {
   GeneratedPicture out;
   out.Prefix = GENERATOR_PREFIXES[static_cast<std::size_t>(state.generatorType)];
   switch (state.generatorType) {
     case GeneratorKind::Mandala: {
-      MandalaConfig config;
-      config.GridSize = state.gridSize;
-      config.ColorCount = state.colorCount;
-      config.FillDensity = state.fillDensity;
-      config.Seed = state.seed;
+      auto config = WithPanelBasics<MandalaConfig>(state);
       config.SymmetryOrder = state.symmetryOrder;
       config.RingCount = state.ringCount;
       out.Result = MandalaGenerator::Generate(config);
       break;
     }
     case GeneratorKind::Kaleid: {
-      KaleidoConfig config;
-      config.GridSize = state.gridSize;
-      config.ColorCount = state.colorCount;
-      config.FillDensity = state.fillDensity;
-      config.Seed = state.seed;
+      auto config = WithPanelBasics<KaleidoConfig>(state);
       config.MirrorCount = state.mirrorCount;
       out.Result = KaleidoscopeGenerator::Generate(config);
       break;
     }
     case GeneratorKind::Snow: {
-      SnowflakeConfig config;
-      config.GridSize = state.gridSize;
-      config.ColorCount = state.colorCount;
-      config.FillDensity = state.fillDensity;
-      config.Seed = state.seed;
+      auto config = WithPanelBasics<SnowflakeConfig>(state);
       config.BranchDepth = state.branchDepth;
       config.ArmWidth = state.armWidth;
       out.Result = SnowflakeGenerator::Generate(config);
       break;
     }
     case GeneratorKind::Star: {
-      IslamicStarConfig config;
-      config.GridSize = state.gridSize;
-      config.ColorCount = state.colorCount;
-      config.FillDensity = state.fillDensity;
-      config.Seed = state.seed;
+      auto config = WithPanelBasics<IslamicStarConfig>(state);
       config.StarPoints = state.starPoints;
       out.Result = IslamicStarGenerator::Generate(config);
       break;
     }
     case GeneratorKind::Rose: {
-      RoseWindowConfig config;
-      config.GridSize = state.gridSize;
-      config.ColorCount = state.colorCount;
-      config.FillDensity = state.fillDensity;
-      config.Seed = state.seed;
+      auto config = WithPanelBasics<RoseWindowConfig>(state);
       config.RingCount = state.roseRings;
       config.BasePetals = state.basePetals;
       out.Result = RoseWindowGenerator::Generate(config);
       break;
     }
     case GeneratorKind::Quilt: {
-      QuiltConfig config;
-      config.GridSize = state.gridSize;
-      config.ColorCount = state.colorCount;
-      config.FillDensity = state.fillDensity;
-      config.Seed = state.seed;
+      auto config = WithPanelBasics<QuiltConfig>(state);
       config.BlockSize = state.blockSize;
       config.Variety = state.quiltVariety;
       out.Result = QuiltGenerator::Generate(config);

@@ -1,7 +1,6 @@
 #include "levels/LevelJsonSerializer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "core/Numbers.h"
 #include "core/Rounding.h"
 
 // Colours are stored and drawn in sRGB: the renderer blends in gamma space, so
@@ -28,13 +28,9 @@ int HexDigit(char ch) {
 }
 
 // The shortest decimal that reads back to the same float, so 0.1f is written
-// as 0.1 rather than 0.10000000149011612.
-double ShortestDouble(float value) {
-  if (!std::isfinite(value)) return 0.0;
-  char buffer[64] = {};
-  const auto res = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  *res.ptr = '\0';
-  return std::strtod(buffer, nullptr);
+// as 0.1; a value that is not finite is written as 0 (JSON has no infinity).
+double FileNumber(float value) {
+  return std::isfinite(value) ? ShortestDouble(value) : 0.0;
 }
 
 // The JSON type with its article, for messages: "an array", "a string", "null".
@@ -259,9 +255,9 @@ std::string LevelJsonSerializer::Serialize(const LevelDef& level) {
   const int cols = level.Cols();
   ordered_json root;
   root["id"] = level.Id;
-  root["offsetY"] = ShortestDouble(level.OffsetY);
-  root["cubeSize"] = ShortestDouble(level.CubeSize);
-  root["gap"] = ShortestDouble(level.Gap);
+  root["offsetY"] = FileNumber(level.OffsetY);
+  root["cubeSize"] = FileNumber(level.CubeSize);
+  root["gap"] = FileNumber(level.Gap);
   root["gridRows"] = rows;
   root["gridCols"] = cols;
   ordered_json grid = ordered_json::array();

@@ -1,5 +1,6 @@
 #include "levels/TapSearch.h"
 
+#include <algorithm>
 #include <bit>
 #include <map>
 #include <unordered_map>
@@ -103,7 +104,9 @@ TapSearch::TapSearch(const Grid& grid, int rowCount, int colCount, const std::ve
   accLog.assign(words * 64, 0);
   queue.assign(words * 64, 0);
   eatenLog.reserve(static_cast<std::size_t>(totalCubes));
-  frames.reserve(boxCount + 1);
+  // A box leaves its slot only once its ants have eaten, so a line of play
+  // holds at most one move per cube plus the five boxes still waiting.
+  frames.reserve(std::min(boxCount, static_cast<std::size_t>(totalCubes) + SLOTS) + 1);
 }
 
 void TapSearch::Reset() {
@@ -196,10 +199,9 @@ int TapSearch::EatLoop(int firstNew) {
     }
     if (eatenLog.size() == passStart) break;
     if (words4) {
-      std::uint64_t accBefore[SMALL_WORDS];
-      for (std::size_t w = 0; w < SMALL_WORDS; ++w) accBefore[w] = acc[w];
-      GrowWords(passStart);
-      if (!CanEatAnyWords(accBefore)) break;
+      std::uint64_t fresh[SMALL_WORDS];
+      GrowWords(passStart, fresh);
+      if (!CanEatAnyWords(fresh)) break;
       continue;
     }
     const std::size_t accBefore = accTop;
@@ -255,7 +257,8 @@ void TapSearch::Dilate(const std::uint64_t* x, std::uint64_t* out) const {
 
 // The cells eaten in this pass join the reachable set, which then floods
 // through open cells; the neighbours of the reachable set are accessible.
-void TapSearch::GrowWords(std::size_t passStart) {
+// `fresh` receives the cubes and water cells that became accessible.
+void TapSearch::GrowWords(std::size_t passStart, std::uint64_t* fresh) {
   std::uint64_t* const o = occ.data();
   std::uint64_t* const re = reach.data();
   for (std::size_t i = passStart; i < eatenLog.size(); ++i) {
@@ -273,22 +276,22 @@ void TapSearch::GrowWords(std::size_t passStart) {
     }
     if (grown == 0) break;
   }
-  for (std::size_t w = 0; w < SMALL_WORDS; ++w) acc[w] |= d[w];
+  for (std::size_t w = 0; w < SMALL_WORDS; ++w) {
+    fresh[w] = d[w] & ~acc[w] & o[w];
+    acc[w] |= d[w];
+  }
 }
 
-bool TapSearch::CanEatAnyWords(const std::uint64_t* accBefore) const {
-  std::uint64_t fresh[SMALL_WORDS];
+bool TapSearch::CanEatAnyWords(const std::uint64_t* fresh) const {
   std::uint64_t any = 0;
-  for (std::size_t w = 0; w < SMALL_WORDS; ++w) {
-    fresh[w] = acc[w] & ~accBefore[w] & occ[w];
-    any |= fresh[w];
-  }
+  for (std::size_t w = 0; w < SMALL_WORDS; ++w) any |= fresh[w];
   if (any == 0) return false;
   for (int s = 0; s < slotCount; ++s) {
     if (slots[s].antsLeft <= 0) continue;
     const std::uint64_t* bits = colorBits.data() + static_cast<std::size_t>(slots[s].color) * SMALL_WORDS;
-    for (std::size_t w = 0; w < SMALL_WORDS; ++w)
-      if (bits[w] & fresh[w]) return true;
+    std::uint64_t hit = 0;
+    for (std::size_t w = 0; w < SMALL_WORDS; ++w) hit |= bits[w] & fresh[w];
+    if (hit != 0) return true;
   }
   return false;
 }

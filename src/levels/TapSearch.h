@@ -96,8 +96,8 @@ class TapSearch {
   int EatLoop(int firstNew);
   bool CanEatAny(std::size_t from) const;
   void Dilate(const std::uint64_t* x, std::uint64_t* out) const;
-  void GrowWords(std::size_t passStart);
-  bool CanEatAnyWords(const std::uint64_t* accBefore) const;
+  void GrowWords(std::size_t passStart, std::uint64_t* fresh);
+  bool CanEatAnyWords(const std::uint64_t* fresh) const;
   void Undo(const Frame& frame);
   bool Enter(int cubesEaten);
 

@@ -82,7 +82,9 @@ bool App::Init(std::string& error) {
   const int height =
       options.height > 0 ? options.height : (headless ? DEFAULT_HEADLESS_HEIGHT : DEFAULT_WINDOW_HEIGHT);
   if (headless) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // ARGB8888: SDL's software renderer has fast blitters for tinted,
+    // blended textures onto it (three times faster than onto RGBA32).
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!renderer) {
       error = std::string("could not create the headless surface: ") + SDL_GetError();

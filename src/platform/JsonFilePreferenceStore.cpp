@@ -20,23 +20,13 @@
 #include "core/DurableFile.h"
 #include "core/FileRead.h"
 #include "core/Log.h"
+#include "core/Numbers.h"
 #include "core/Rounding.h"
 
 namespace cakeants {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The double nearest to the float's shortest decimal form, so 0.1f is written
-// as 0.1 rather than 0.10000000149011612 and still reads back as 0.1f.
-double ShortestDouble(float f) {
-  char buf[64] = {};
-  auto [end, ec] = std::to_chars(buf, buf + sizeof(buf) - 1, f);
-  if (ec != std::errc()) return static_cast<double>(f);
-  double d = 0.0;
-  if (std::from_chars(buf, end, d).ec != std::errc()) return static_cast<double>(f);
-  return d;
-}
 
 // Numbers beyond a double's range ("1e400") make the JSON reader refuse the
 // whole text; each is replaced by null so that only its own key is lost.

@@ -144,8 +144,14 @@ void SdlDrawBackend::DrawTriangles(std::span<const Vertex> vertices, TextureId t
 
 void SdlDrawBackend::SetSoftwareTarget(SDL_Surface* surface) {
   Flush();
-  // Only a 32-bit surface is filled directly; others go through SDL.
-  softwareTarget = software && surface != nullptr && surface->format->BytesPerPixel == 4 ? surface : nullptr;
+  // Only a surface of four 8-bit channels is filled directly; others go
+  // through SDL.
+  softwareTarget = software && surface != nullptr && surface->format->BytesPerPixel == 4 &&
+                           surface->format->Amask != 0 && surface->format->Rloss == 0 &&
+                           surface->format->Gloss == 0 && surface->format->Bloss == 0 &&
+                           surface->format->Aloss == 0
+                       ? surface
+                       : nullptr;
 }
 
 bool SdlDrawBackend::FillRectsDirect(std::span<const SDL_FRect> rects, std::span<const VertexColor> colors) {
@@ -170,23 +176,38 @@ bool SdlDrawBackend::FillRectsDirect(std::span<const SDL_FRect> rects, std::span
   }
   const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
   auto* pixels = static_cast<Uint8*>(target->pixels);
-  VertexColor mapped = colors[0];
-  Uint32 pixel = SDL_MapRGBA(target->format, mapped.r, mapped.g, mapped.b, 255);
+  const SDL_PixelFormat& f = *target->format;
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const SDL_FRect& r = rects[i];
-    if (!(colors[i] == mapped)) {
-      mapped = colors[i];
-      pixel = SDL_MapRGBA(target->format, mapped.r, mapped.g, mapped.b, 255);
-    }
+    const VertexColor c = colors[i];
     // As SDL turns a rectangle into pixels: position and size truncated,
     // at least one pixel wide and high.
     SDL_Rect cell{viewport.x + static_cast<int>(r.x), viewport.y + static_cast<int>(r.y),
                   std::max(static_cast<int>(r.w), 1), std::max(static_cast<int>(r.h), 1)};
     if (!SDL_IntersectRect(&cell, &area, &cell)) continue;
+    const auto rowAt = [&](int y) {
+      return reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * target->pitch) + cell.x;
+    };
+    if (c.a == 255) {
+      const Uint32 pixel = SDL_MapRGBA(&f, c.r, c.g, c.b, 255);
+      for (int y = cell.y; y < cell.y + cell.h; ++y) std::fill_n(rowAt(y), cell.w, pixel);
+      continue;
+    }
+    // SDL's blended fill: the colour premultiplied by its alpha, plus what
+    // lies under it times the rest, each product divided by 255.
+    const unsigned a = c.a;
+    const unsigned keep = 255u - a;
+    const unsigned pr = c.r * a / 255u, pg = c.g * a / 255u, pb = c.b * a / 255u;
     for (int y = cell.y; y < cell.y + cell.h; ++y) {
-      Uint32* row =
-          reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * target->pitch) + cell.x;
-      std::fill_n(row, cell.w, pixel);
+      Uint32* row = rowAt(y);
+      for (int x = 0; x < cell.w; ++x) {
+        const Uint32 p = row[x];
+        const unsigned dr = keep * ((p >> f.Rshift) & 0xffu) / 255u + pr;
+        const unsigned dg = keep * ((p >> f.Gshift) & 0xffu) / 255u + pg;
+        const unsigned db = keep * ((p >> f.Bshift) & 0xffu) / 255u + pb;
+        const unsigned da = keep * ((p >> f.Ashift) & 0xffu) / 255u + a;
+        row[x] = (dr << f.Rshift) | (dg << f.Gshift) | (db << f.Bshift) | (da << f.Ashift);
+      }
     }
   }
   if (locked) SDL_UnlockSurface(target);
@@ -195,6 +216,7 @@ bool SdlDrawBackend::FillRectsDirect(std::span<const SDL_FRect> rects, std::span
 
 void SdlDrawBackend::FillOpaqueRect(float x, float y, float w, float h, VertexColor color) {
   Flush();
+  color.a = 255;
   if (w < 0.0f) {
     x += w;
     w = -w;
@@ -245,16 +267,15 @@ void SdlDrawBackend::RenderGeometry(std::span<const Vertex> vertices, SDL_Textur
 
 void SdlDrawBackend::FillRectRun() {
   if (rectRun.empty()) return;
-  const VertexColor c = rectColors.front();
   ++stats.drawCalls;
-  if (c.a != 255 || !FillRectsDirect(rectRun, rectColors)) {
+  if (!FillRectsDirect(rectRun, rectColors)) {
     // An opaque fill replaces the pixels exactly as blending at full alpha
     // would. Runs of several colours are filled a colour at a time.
-    SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     for (std::size_t first = 0; first < rectRun.size();) {
       std::size_t end = first + 1;
       while (end < rectRun.size() && rectColors[end] == rectColors[first]) ++end;
       const VertexColor k = rectColors[first];
+      SDL_SetRenderDrawBlendMode(renderer, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer, k.r, k.g, k.b, k.a);
       if (SDL_RenderFillRectsF(renderer, rectRun.data() + first, static_cast<int>(end - first)) != 0)
         Log::Error(std::string("Filling rectangles failed: ") + SDL_GetError());
@@ -286,12 +307,9 @@ void SdlDrawBackend::SubmitSoftware(std::span<const Vertex> vertices) {
     if (i + 6 <= n && IsAxisAlignedQuad(v + i, rect)) {
       RenderTriangleRun(vertices.subspan(runStart, i - runStart), runOpaque);
       const VertexColor c = v[i].color;
-      // A run is of one colour, except that opaque rectangles filled into
-      // the surface may differ: they are filled in order anyway.
-      if (!rectRun.empty() && !(c == rectColors.back()) &&
-          !(softwareTarget != nullptr && c.a == 255 && rectColors.back().a == 255)) {
-        FillRectRun();
-      }
+      // Through SDL a run is of one colour; filled into the surface, in
+      // order, any rectangles make one run.
+      if (!rectRun.empty() && !(c == rectColors.back()) && softwareTarget == nullptr) FillRectRun();
       // A rectangle without area draws nothing, as SDL's own conversion has it.
       if (rect.w > 0.0f && rect.h > 0.0f) {
         rectRun.push_back(rect);

@@ -58,8 +58,8 @@ class SdlDrawBackend : public DrawBackend {
   bool HasFont(std::string_view font) override;
 
   // The surface a software renderer draws into, when the caller owns it
-  // (headless): opaque rectangles are then filled in its pixels directly,
-  // covering the same pixels SDL's own fill would. SDL fills small
+  // (headless): rectangles are then filled in its pixels directly, giving
+  // the pixels SDL's own fill would. SDL fills small
   // rectangles a row at a time with stores that bypass the cache, which is
   // slow for the many small ones of a picture. nullptr: everything goes
   // through SDL.
@@ -101,9 +101,9 @@ class SdlDrawBackend : public DrawBackend {
   // other triangles go to SDL in runs.
   void SubmitSoftware(std::span<const Vertex> vertices);
   void FillRectRun();
-  // Fills `rects` into the software target, each in its colour taken as
-  // opaque, clipped as SDL would clip them. False, with nothing drawn, when
-  // there is no target or the renderer is scaled.
+  // Fills `rects` into the software target, each in its colour (blended as
+  // SDL blends a fill), clipped as SDL would clip them. False, with nothing
+  // drawn, when there is no target or the renderer is scaled.
   bool FillRectsDirect(std::span<const SDL_FRect> rects, std::span<const VertexColor> colors);
   void RenderTriangleRun(std::span<const Vertex> vertices, bool opaque);
 

@@ -14,12 +14,17 @@ Vec2 WindowToScreen(float x, float y, const SdlInputScale& s) {
   return TopLeftToScreen({x * sx, y * sy}, s.outputHeight);
 }
 
+// SDL's modifier state, or the modifier keys held by the events seen so far
+// (events pushed by a program do not change SDL's state).
 void UpdateModifiers(InputState& input) {
   const SDL_Keymod mods = SDL_GetModState();
-  input.controlHeld = (mods & KMOD_CTRL) != 0;
-  input.shiftHeld = (mods & KMOD_SHIFT) != 0;
-  input.altHeld = (mods & KMOD_ALT) != 0;
-  input.commandHeld = (mods & KMOD_GUI) != 0;
+  auto held = [&input](const char* left, const char* right) {
+    return input.KeyHeld(left) || input.KeyHeld(right);
+  };
+  input.controlHeld = (mods & KMOD_CTRL) != 0 || held("Left Ctrl", "Right Ctrl");
+  input.shiftHeld = (mods & KMOD_SHIFT) != 0 || held("Left Shift", "Right Shift");
+  input.altHeld = (mods & KMOD_ALT) != 0 || held("Left Alt", "Right Alt");
+  input.commandHeld = (mods & KMOD_GUI) != 0 || held("Left GUI", "Right GUI");
 }
 
 }  // namespace
@@ -71,12 +76,12 @@ void ApplySdlEvent(InputState& input, const SDL_Event& e, const SdlInputScale& s
       }
       break;
     case SDL_KEYDOWN: {
-      UpdateModifiers(input);
       const SDL_Keycode key = e.key.keysym.sym;
       const std::string name = SDL_GetKeyName(key);
       if (!name.empty() &&
           std::find(input.keysHeld.begin(), input.keysHeld.end(), name) == input.keysHeld.end())
         input.keysHeld.push_back(name);
+      UpdateModifiers(input);
       if (e.key.repeat) break;
       if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) input.escapePressed = true;
       if (key == SDLK_z) input.zPressed = true;
@@ -84,9 +89,9 @@ void ApplySdlEvent(InputState& input, const SDL_Event& e, const SdlInputScale& s
       break;
     }
     case SDL_KEYUP: {
-      UpdateModifiers(input);
       const std::string name = SDL_GetKeyName(e.key.keysym.sym);
       std::erase(input.keysHeld, name);
+      UpdateModifiers(input);
       break;
     }
     case SDL_TEXTINPUT: input.typedText += e.text.text; break;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "services/VarnetBuildSettings.h"
 #include "services/VarnetNativeLayer.h"
@@ -40,6 +41,8 @@ class DesktopVarnetNative : public VarnetNativeLayer {
   void ShowRatePopup() override;
   void SetCrashUserId(std::string_view) override {}
   void CrashCustomKey(std::string_view, std::string_view) override {}
+  void FirebaseLevelEnd(long long level) override { firebaseLevelEnds.push_back(level); }
+  std::vector<long long> firebaseLevelEnds;  // what the analytics service was told
   void SendEvent(std::string_view eventName, std::string_view payload, std::string_view fps) override;
 
   // Replaces where events go (the log by default).

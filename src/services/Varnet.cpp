@@ -164,17 +164,50 @@ bool Varnet::noAds() {
   return OnManager("noAds", false, [](VarnetManager& m) { return m.noAds; });
 }
 
-bool Varnet::InterstitialAvailable(std::string_view) {
-  // No ads manager in this build.
-  return false;
+bool Varnet::InterstitialAvailable(std::string_view placement) {
+  return OnManager("InterstitialAvailable", false,
+                   [&](VarnetManager& m) { return !m.noAds && VarnetAds::InterstitialAvailable(placement); });
 }
 
-bool Varnet::RewardedAvailable(std::string_view) {
-  return false;
+bool Varnet::RewardedAvailable(std::string_view placement) {
+  return OnManager("RewardedAvailable", false,
+                   [&](VarnetManager&) { return VarnetAds::RewardedAvailable(placement); });
+}
+
+bool Varnet::ShowInterstitial(std::string_view placement, std::function<void()> onClosed, bool showAlways) {
+  VarnetManager* manager = Manager();
+  if (!manager || manager->noAds) {
+    if (onClosed) onClosed();
+    return false;
+  }
+  return OnManager("ShowInterstitial", false, [&](VarnetManager&) {
+    return VarnetAds::ShowInterstitial(placement, std::move(onClosed), showAlways);
+  });
+}
+
+void Varnet::ShowBanner() {
+  OnManager("ShowBanner", [](VarnetManager& m) {
+    m.SendEventAfterInit("banner_start", "");
+    VarnetAds::ShowBanner();
+  });
+}
+
+void Varnet::HideBanner() {
+  OnManager("HideBanner", [](VarnetManager&) { VarnetAds::HideBanner(); });
+}
+
+void Varnet::StopBannerAutoRefresh() {
+  OnManager("StopBannerAutoRefresh", [](VarnetManager&) { VarnetAds::StopBannerAutoRefresh(); });
+}
+
+void Varnet::StartBannerAutoRefresh() {
+  OnManager("StartBannerAutoRefresh", [](VarnetManager&) { VarnetAds::StartBannerAutoRefresh(); });
 }
 
 int Varnet::GetServerTime() {
-  return -1;
+  // The request would stall the frame for up to 3 s: the offline tracker's
+  // worker asks once a second, and this returns its latest answer.
+  return OnManager("GetServerTime", -1, [](VarnetManager& m) { return m.LastServerTime(); });
 }
 
 void Varnet::CrashCustomKey(std::string_view key, std::string_view value) {
@@ -251,16 +284,6 @@ void Varnet::ProgressionFailed(std::string_view world, std::string_view stage, i
   OnManager("ProgressionFailed", [&](VarnetManager& m) { m.ProgressionFailed(world, stage, seq); });
 }
 
-void Varnet::ShowBanner() {
-  OnManager("ShowBanner", [](VarnetManager& m) { m.SendEventAfterInit("banner_start", ""); });
-}
-
-bool Varnet::ShowInterstitial(std::string_view placement, std::function<void()> onClosed, bool showAlways) {
-  const bool shown = ShowInterstitial(placement, showAlways);
-  if (!shown && onClosed) onClosed();
-  return shown;
-}
-
 void Varnet::RewardedButtonActive(std::string_view placement) {
   OnManager("RewardedButtonActive", [&](VarnetManager& m) {
     m.SendAdEvent(RewardedAvailable(placement) ? "rew_pre" : "rew_nofill", placement, placement, true);
@@ -272,7 +295,7 @@ void Varnet::ShowGDPRPopup() {
 }
 
 void Varnet::LogException(std::string_view exception, std::string_view stackTrace) {
-  Log::Error("[Varnet] exception: " + std::string(exception) + "\n" + std::string(stackTrace));
+  OnManager("LogException", [&](VarnetManager& m) { m.LogException(exception, stackTrace); });
 }
 
 }  // namespace cakeants

@@ -1,12 +1,15 @@
 #include "services/VarnetManager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +20,7 @@
 #include "core/Random.h"
 #include "services/IRemoteGameConfig.h"
 #include "services/StringExtensions.h"
+#include "services/VarnetAds.h"
 #include "services/VarnetAttribution.h"
 #include "services/VarnetNativeLayer.h"
 
@@ -47,6 +51,10 @@ VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(envi
 
 VarnetManager::~VarnetManager() {
   attribution.reset();
+  VarnetAds::Detach(*this);
+  if (logListener) Log::RemoveListener(logListener);
+  // Disabling the manager cancels offline tracking.
+  offlineTracker.reset();
   if (env.routines) {
     for (const RoutineHandle handle : routines) env.routines->Stop(handle);
   }
@@ -115,6 +123,8 @@ void VarnetManager::Init(std::string_view gameIdText, IRemoteGameConfig* remoteG
   firstGameInstallTime = prefs.GetInt("varnet_init_install_time");
 
   varnetSavePath = (std::filesystem::path(env.persistentDir) / VarnetSavedSettings::FILE_NAME).string();
+  VarnetAds::Attach(*this);
+  VarnetAds::LoadRevenueData();
   LoadSettings();
 
   deviceId = prefs.GetString("varnet_deviceId");
@@ -138,6 +148,12 @@ void VarnetManager::Init(std::string_view gameIdText, IRemoteGameConfig* remoteG
   env.native->EnablePushNotifications();
   installStore = env.native->GetInstallStore();
   Log::Info("[Varnet] Starting: " + env.build.Describe());
+  // An exception that ended a routine is reported like a logged exception.
+  logListener = Log::AddListener([this](LogLevel level, std::string_view line) {
+    constexpr std::string_view ROUTINE_FAILED = "Routine ended with an error: ";
+    if (level == LogLevel::Error && line.starts_with(ROUTINE_FAILED))
+      LogException(line.substr(ROUTINE_FAILED.size()), "");
+  });
   Start(StartupRoutine());
 }
 
@@ -182,7 +198,7 @@ Routine VarnetManager::StartupRoutine() {
   }
   CrashCustomKey("adjust_init", "");
   if (!remote.gameSettings.facebook_id.empty()) native.InitializeFB();
-  // The ads manager starts here once it exists; until then no ad is ever shown.
+  VarnetAds::Init();
 
   CleanUpOldConfigCopies();
 
@@ -195,6 +211,12 @@ Routine VarnetManager::StartupRoutine() {
   SendEvent("app_store", installStore, false);
   SendEvent("app_signature", StringExtensions::AddColons(native.GetAppSignatureHash()), false);
   SendEvent("fcm_token", native.GetFcmToken());
+  Start(PingRoutine());
+  if (remote.gameInternalSettings.offline_time_enabled && env.http) {
+    offlineTracker = std::make_unique<VarnetOfflineManager>(
+        VarnetServerManager{env.http, env.build.serverTimeEndpoint, appToken, native.GetAppSignatureHash()});
+    offlineTracker->StartTracking();
+  }
   SendEventAfterInit("ads_timing_config", remote.statusOfAdsTimeConfig);
   // Deep links: the desktop build is never opened through a link.
 }
@@ -217,6 +239,11 @@ void VarnetManager::CleanUpOldConfigCopies() {
 void VarnetManager::Update() {
   ++framesCountFPS;
   if (env.native) env.native->Update();
+  if (offlineTracker && initialized) {
+    for (const VarnetOfflineManager::Sample& sample : offlineTracker->TakeSamples()) {
+      OfflineStep(sample.realSeconds, sample.serverTime == -1);
+    }
+  }
 }
 
 void VarnetManager::OnApplicationFocus(bool hasFocus) {
@@ -342,7 +369,7 @@ std::string VarnetManager::GetLocalizedText(std::string_view key, const VarnetLo
 }
 
 void VarnetManager::SendEventFull(std::string_view eventName, int level, int stage, std::string_view context,
-                                  std::string_view placement, bool batchMode) {
+                                  const EventExtras& extras) {
   if (!initialized || eventName.empty() || !env.native || remote.gameInternalSettings.events_disable_all)
     return;
   std::string text(context);
@@ -375,30 +402,32 @@ void VarnetManager::SendEventFull(std::string_view eventName, int level, int sta
   payload["tracker"] = tracker;
   payload["external_device_id"] = externalDeviceId;
   payload["source_app_id"] = sourceAppId;
-  payload["placement"] = placement;
-  payload["ad_network"] = "";
-  payload["network_placement_id"] = "";
+  payload["placement"] = extras.placement;
+  payload["ad_network"] = extras.adNetwork;
+  payload["network_placement_id"] = extras.networkPlacementId;
   payload["init_app_ver"] = firstGameInstallAppVersion;
   payload["init_ts"] = firstGameInstallTime;
   payload["bundle_id"] = env.build.bundleId;
   payload["sdk_version"] = VarnetVersion();
   payload["play_time"] = env.prefs->GetInt("varnet_play_time");
-  payload["revenue"] = 0.0;
+  payload["revenue"] = extras.revenue > -1.0 ? extras.revenue : 0.0;
   payload["install_store"] = installStore;
-  payload["batch_mode"] = batchMode;
+  payload["batch_mode"] = extras.batchMode;
   // Cutting at a byte count may split a character; replace rather than fail.
   const std::string json = payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  env.native->SendEvent(eventName, json, "");
+  env.native->SendEvent(eventName, json, extras.fps);
 }
 
 void VarnetManager::SendEvent(std::string_view eventName, std::string_view context, bool batchMode) {
   if (!env.prefs) return;
-  SendEventFull(eventName, env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"), context, "",
-                batchMode);
+  EventExtras extras;
+  extras.batchMode = batchMode;
+  SendEventFull(eventName, env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"), context,
+                extras);
 }
 
 void VarnetManager::SendEvent(std::string_view eventName, int level, int stage, std::string_view context) {
-  SendEventFull(eventName, level, stage, context, "", true);
+  SendEventFull(eventName, level, stage, context, EventExtras{});
 }
 
 Routine VarnetManager::SendAfterInitRoutine(std::string eventName, std::string context) {
@@ -429,9 +458,15 @@ void VarnetManager::LevelComplete(int level, std::string_view context) {
   _level_started = false;
   for (const LevelEndToken& token : remote.GetParsedTokens()) {
     if (token.endLevel != level) continue;
+    // The first match decides, an empty token included. Attribution forwarding is not part of
+    // this build, so the track call is a log line.
     if (!token.endToken.empty())
       Log::Info("[Varnet Adjust] level-end token for level " + std::to_string(level));
     break;
+  }
+  if (remote.gameSettings.firebase_level_end > 0 && level == remote.gameSettings.firebase_level_end &&
+      env.native) {
+    env.native->FirebaseLevelEnd(level);
   }
   SendEvent("level_complete", level, 0, WrapLevelContext(context));
 }
@@ -461,13 +496,16 @@ void VarnetManager::CrashCustomKey(std::string_view key, std::string_view value)
   if (env.native) env.native->CrashCustomKey(key, value);
 }
 
-bool VarnetManager::ShowInterstitial(std::string_view, bool) {
-  // No ads manager in this build: an interstitial is always declined.
-  return false;
+bool VarnetManager::ShowInterstitial(std::string_view placement, bool showAlways) {
+  if (noAds) return false;
+  return VarnetAds::ShowInterstitial(placement, nullptr, showAlways);
 }
 
 void VarnetManager::ShowRewarded(std::string_view placement, RewardedCallback onResult) {
-  Log::Info("[Varnet] No rewarded ad for placement \"" + std::string(placement) + "\"");
+  if (VarnetAds::Attached()) {
+    VarnetAds::ShowRewarded(placement, std::move(onResult));
+    return;
+  }
   if (onResult) onResult(false);
 }
 
@@ -489,6 +527,7 @@ void VarnetManager::NoAds() {
   noAds = true;
   if (env.prefs) env.prefs->SetInt("varnet_noads", 1);
   SaveSettings();
+  VarnetAds::HideBanner();
   SendEventAfterInit("enable_noads", "");
 }
 
@@ -496,19 +535,24 @@ void VarnetManager::DisableNoAds() {
   noAds = false;
   if (env.prefs) env.prefs->SetInt("varnet_noads", 0);
   SaveSettings();
+  // Before the ads have started their start routine sees the cleared flag itself.
+  if (VarnetAds::state().started) {
+    if (remote.gameInternalSettings.interstitial_enabled) VarnetAds::InitInterstitial();
+    if (VarnetAds::IsBannerEnabled()) VarnetAds::InitializeBanner();
+  }
   SendEventAfterInit("disable_noads", "");
 }
 
 void VarnetManager::SendEventPromoShow(std::string_view target, std::string_view placement) {
   if (!env.prefs) return;
   SendEventFull("promo_show", env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"),
-                "{\"promo_target_app_name\":" + JsonText(target) + "}", placement, true);
+                "{\"promo_target_app_name\":" + JsonText(target) + "}", EventExtras{.placement = placement});
 }
 
 void VarnetManager::SendEventPromoClick(std::string_view target, std::string_view placement) {
   if (!env.prefs) return;
   SendEventFull("promo_click", env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"),
-                "{\"promo_target_app_name\":" + JsonText(target) + "}", placement, true);
+                "{\"promo_target_app_name\":" + JsonText(target) + "}", EventExtras{.placement = placement});
 }
 
 void VarnetManager::SendCurrencyEvent(std::string_view eventName, int amount, int total,
@@ -538,7 +582,119 @@ void VarnetManager::SendAdEvent(std::string_view eventName, std::string_view pla
                                 std::string_view context, bool batchMode) {
   if (!env.prefs) return;
   SendEventFull(eventName, env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"), context,
-                placement, batchMode);
+                EventExtras{.placement = placement, .batchMode = batchMode});
+}
+
+void VarnetManager::SendAdEvent(std::string_view eventName, std::string_view placement,
+                                std::string_view networkName, std::string_view networkPlacementID,
+                                double revenue, std::string_view context, bool batchMode) {
+  if (!env.prefs) return;
+  SendEventFull(eventName, env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"), context,
+                EventExtras{.placement = placement,
+                            .adNetwork = networkName,
+                            .networkPlacementId = networkPlacementID,
+                            .revenue = revenue,
+                            .batchMode = batchMode});
+}
+
+void VarnetManager::SendFPSEvent(std::string_view eventName, int level, int stage, std::string_view fps) {
+  SendEventFull(eventName, level, stage, "", EventExtras{.fps = fps});
+}
+
+Routine VarnetManager::PingRoutine() {
+  const Clock* clock = env.clock;
+  auto now = [clock] { return clock ? clock->RealTime() : 0.0; };
+  double previousTick = now();
+  int secondsSincePing = 0;
+  int playSeconds = env.prefs->GetInt("varnet_play_time");
+  bool previousInLevel = _level_started;
+  std::vector<int> samples;
+  framesCountFPS = 0;
+  for (;;) {
+    co_await WaitRealSeconds(1.0);
+    ++secondsSincePing;
+    ++playSeconds;
+    env.prefs->SetInt("varnet_play_time", playSeconds);
+    const double elapsed = now() - previousTick;
+    const int sample = elapsed > 0.0 ? static_cast<int>(framesCountFPS / elapsed) : 0;
+    previousTick = now();
+    framesCountFPS = 0;
+    if (_level_started != previousInLevel || secondsSincePing >= PING_SECONDS) {
+      std::string text = "[";
+      for (std::size_t i = 0; i < samples.size(); ++i) text += (i ? "," : "") + std::to_string(samples[i]);
+      text += "]";
+      const int level = previousInLevel ? env.prefs->GetInt("varnet_level") : 0;
+      const int stage = previousInLevel ? env.prefs->GetInt("varnet_stage") : 0;
+      SendFPSEvent("ping", level, stage, text);
+      samples.clear();
+      secondsSincePing = 0;
+      env.prefs->Save();
+    }
+    if (_level_started == previousInLevel) samples.push_back(sample);
+    previousInLevel = _level_started;
+  }
+}
+
+void VarnetManager::OfflineStep(double now, bool offline) {
+  PreferenceStore& prefs = *env.prefs;
+  if (offline) {
+    if (offlineStartTime == 0.0) {
+      offlineStartTime = now;
+    } else if (now - offlineStartTime >= offlineWaitForSeconds) {
+      prefs.SetFloat("varnet_offlineTime",
+                     prefs.GetFloat("varnet_offlineTime") + static_cast<float>(now - offlineStartTime));
+      prefs.Save();
+      offlineStartTime = now;
+    }
+    return;
+  }
+  const float stored = prefs.GetFloat("varnet_offlineTime");
+  if (stored == 0.0f) return;
+  // Whole seconds, halves to the even neighbour.
+  const long long seconds = std::llrint(static_cast<double>(stored));
+  SendEventFull("offline_time", 0, 0, std::to_string(seconds), EventExtras{});
+  prefs.SetFloat("varnet_offlineTime", 0.0f);
+  prefs.Save();
+  offlineStartTime = 0.0;
+}
+
+int VarnetManager::LastServerTime() const {
+  return offlineTracker ? offlineTracker->LastServerTime() : -1;
+}
+
+void VarnetManager::LogException(std::string_view condition, std::string_view stackTrace) {
+  std::string scene = env.activeSceneName ? env.activeSceneName() : std::string();
+  std::string exception(condition);
+  std::string trace(stackTrace);
+  if (scene.size() + exception.size() + trace.size() > EXCEPTION_BUDGET) {
+    const long long budget = static_cast<long long>(EXCEPTION_BUDGET) - static_cast<long long>(scene.size());
+    const long long left = budget - static_cast<long long>(exception.size());
+    if (left <= 0) {
+      exception.resize(static_cast<std::size_t>(std::max(budget, 0LL)));
+      trace.clear();
+    } else {
+      trace.resize(static_cast<std::size_t>(left));
+    }
+  }
+  const double now = env.clock ? env.clock->RealTime() : 0.0;
+  const std::tuple<std::string, std::string, std::string> record{scene, exception, trace};
+  const bool known =
+      std::find(recentExceptions.begin(), recentExceptions.end(), record) != recentExceptions.end();
+  if (!known) recentExceptions.push_back(record);
+  const bool quietLongEnough = now - lastExceptionSent > 5.0;
+  if (known && !quietLongEnough) return;
+  nlohmann::ordered_json j;
+  j["scene"] = scene;
+  j["exception"] = exception;
+  j["stackTrace"] = trace;
+  j["build"] = buildVersionCode;
+  try {
+    SendEvent("unity_exception", j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  } catch (const std::exception& e) {
+    Log::Warning(std::string("[Varnet] exception report not sent: ") + e.what());
+  }
+  if (quietLongEnough) recentExceptions.clear();
+  lastExceptionSent = now;
 }
 
 }  // namespace cakeants

@@ -14,14 +14,18 @@
 #include <vector>
 
 #include "core/Routine.h"
+#include "services/AdMediationSdk.h"
 #include "services/VarnetBackend.h"
 #include "services/VarnetBuildSettings.h"
 #include "services/VarnetLocalization.h"
+#include "services/VarnetOfflineManager.h"
 #include "services/VarnetRemoteConfig.h"
 #include "services/VarnetSavedSettings.h"
 
 namespace cakeants {
 
+class AdQualitySdk;
+class AdRevenueReports;
 class Clock;
 class HttpClient;
 class PreferenceStore;
@@ -47,6 +51,15 @@ struct VarnetEnvironment {
   std::string uniqueDeviceId;  // "" lets the manager make one
   VarnetLanguages systemLanguage = VarnetLanguages::English;
   VarnetBuildSettings build;
+  // The ads' SDKs; without a mediation SDK no ad is ever shown.
+  AdMediationSdk* mediation = nullptr;
+  AdQualitySdk* adQuality = nullptr;
+  AdRevenueReports* adReports = nullptr;
+  // Units the ads use for a format the remote configuration names none for
+  // (the desktop test network's own); empty: that format stays off.
+  AdUnitIds fallbackAdUnits;
+  // The active scene's name, for exception reports.
+  std::function<std::string()> activeSceneName;
 };
 
 class VarnetManager : public VarnetBackend {
@@ -54,6 +67,8 @@ class VarnetManager : public VarnetBackend {
   static constexpr std::string_view VARNET_GAME_START_COUNT = "varnet_game_start_count";
   static constexpr int NEW_SESSION_AFTER_SECONDS = 120;
   static constexpr std::size_t MAX_CONTEXT_LENGTH = 10000;
+  static constexpr int PING_SECONDS = 20;
+  static constexpr std::size_t EXCEPTION_BUDGET = 9000;
 
   explicit VarnetManager(VarnetEnvironment environment);
   ~VarnetManager() override;
@@ -114,6 +129,14 @@ class VarnetManager : public VarnetBackend {
   void ProgressionFailed(std::string_view world, std::string_view stage, int seq);
   void SendAdEvent(std::string_view eventName, std::string_view placement, std::string_view context,
                    bool batchMode);
+  void SendAdEvent(std::string_view eventName, std::string_view placement, std::string_view networkName,
+                   std::string_view networkPlacementID, double revenue, std::string_view context,
+                   bool batchMode);
+  void SendFPSEvent(std::string_view eventName, int level, int stage, std::string_view fps);
+  // Reports a logged exception as "unity_exception" (length budget, duplicates within 5 s once).
+  void LogException(std::string_view condition, std::string_view stackTrace);
+  // Server time from the worker that tracks offline time, -1 until one arrived.
+  int LastServerTime() const;
 
   void NoAds();
   void DisableNoAds();
@@ -165,6 +188,7 @@ class VarnetManager : public VarnetBackend {
 
  private:
   friend class VarnetRemoteConfig;
+  friend class ManagerTestAccess;
 
   Routine StartupRoutine();
   Routine SendAfterInitRoutine(std::string eventName, std::string context);
@@ -172,8 +196,18 @@ class VarnetManager : public VarnetBackend {
   void Start(Routine routine);
   int NowUnix() const;
   // The funnel every event goes through.
+  struct EventExtras {
+    std::string_view placement;
+    std::string_view adNetwork;
+    std::string_view networkPlacementId;
+    double revenue = -1.0;  // -1: none, sent as 0
+    bool batchMode = true;
+    std::string_view fps;  // ping only
+  };
   void SendEventFull(std::string_view eventName, int level, int stage, std::string_view context,
-                     std::string_view placement, bool batchMode);
+                     const EventExtras& extras);
+  Routine PingRoutine();
+  void OfflineStep(double now, bool offline);
   void CleanUpOldConfigCopies();
   std::string NewDeviceId();
 
@@ -183,6 +217,11 @@ class VarnetManager : public VarnetBackend {
   std::unique_ptr<VarnetAttribution> attribution;
   std::vector<RoutineHandle> routines;
   std::int64_t startedAtMs = 0;
+  std::unique_ptr<VarnetOfflineManager> offlineTracker;
+  double offlineStartTime = 0.0;  // steady seconds the current offline stretch began; 0: none
+  std::vector<std::tuple<std::string, std::string, std::string>> recentExceptions;
+  double lastExceptionSent = 0.0;
+  int logListener = 0;
 };
 
 }  // namespace cakeants

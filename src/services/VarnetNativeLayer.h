@@ -38,6 +38,8 @@ class VarnetNativeLayer {
   virtual void ShowRatePopup() = 0;
   virtual void SetCrashUserId(std::string_view id) = 0;
   virtual void CrashCustomKey(std::string_view key, std::string_view value) = 0;
+  // The analytics service's "level end" for the remote firebase_level_end level.
+  virtual void FirebaseLevelEnd(long long level) = 0;
   // Hands one analytics event over; payload is its JSON text.
   virtual void SendEvent(std::string_view eventName, std::string_view payload, std::string_view fps) = 0;
 };

@@ -95,6 +95,35 @@ TEST_F(ExecutableFixture, HeadlessRunsAreReproducible) {
   EXPECT_EQ(a, ReadAll(dir / "b.png"));
 }
 
+TEST_F(ExecutableFixture, HeadlessRunsShowNoAdsUnlessAskedTo) {
+  struct Case {
+    const char* flags;
+    bool ads;
+  };
+  const Case cases[] = {{"", false}, {" --ads none", false}, {" --ads watch", true}, {" --ads close", true}};
+  std::string firstPng;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    fs::remove_all(dir / "persistent");
+    const fs::path png = dir / "ads.png";
+    const RunResult r = Run("--headless --size 200x400 --frames 90 --seed 3 --mute --screenshot '" +
+                            png.string() + "'" + c.flags + Persistent());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Without an events endpoint the events wait in the outbox.
+    const RunResult outbox = Run("--print-outbox" + Persistent());
+    ASSERT_EQ(outbox.exitCode, 0) << outbox.err;
+    EXPECT_EQ(outbox.out.find("\"rew_loaded\"") != std::string::npos, c.ads) << outbox.out;
+    EXPECT_EQ(outbox.out.find("\"int_loaded\"") != std::string::npos, c.ads) << outbox.out;
+    EXPECT_NE(outbox.out.find("\"app_start\""), std::string::npos) << outbox.out;
+    for (const std::string& text : {r.err, r.out, outbox.out})
+      EXPECT_EQ(text.find(CAKEANTS_MEDIATION_KEY_FOR_TESTS), std::string::npos) << "the key is never shown";
+    // Nothing is shown before the level ends, so the frame is the same with or without ads.
+    const std::string picture = ReadAll(png);
+    if (firstPng.empty()) firstPng = picture;
+    EXPECT_EQ(picture, firstPng);
+  }
+}
+
 TEST_F(ExecutableFixture, BadCommandLinesExitWithCodeTwoAndAClearMessage) {
   struct Case {
     const char* args;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +124,58 @@ TEST_F(EventDeliveryTest, KilledRunsLoseNoEventAndTheCollectorGetsEachOnce) {
   std::string first;
   std::getline(in, first);
   EXPECT_NE(first.find(R"("payload":{"level":)"), std::string::npos) << first;
+}
+
+TEST_F(EventDeliveryTest, AWonRunDeliversItsEventsWithThePayloadMembersInOrder) {
+  DevServerProcess server(
+      {"--config-dir", (dir / "cfg").string(), "--events-out", (dir / "events.jsonl").string()},
+      dir / "server.txt");
+  ASSERT_GT(server.Port(), 0);
+  std::vector<std::string> args = {"CAKEANTS_CONFIG_ENDPOINT=" + server.Base(),
+                                   "CAKEANTS_EVENTS_ENDPOINT=" + server.Base()};
+  for (const std::string& a : GameArgs("1", false)) args.push_back(a);
+  args.insert(args.end(), {"--max-seconds", "600"});
+  const testing::ProcessResult run = testing::RunProcess("/usr/bin/env", args, dir / "run.txt");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> names;
+  std::ifstream in(dir / "events.jsonl");
+  const std::vector<std::string> members = {"level",
+                                            "stage",
+                                            "context",
+                                            "app_ver",
+                                            "device",
+                                            "device_id",
+                                            "device_idfa",
+                                            "device_os",
+                                            "source",
+                                            "campaign",
+                                            "creative",
+                                            "tracker",
+                                            "external_device_id",
+                                            "source_app_id",
+                                            "placement",
+                                            "ad_network",
+                                            "network_placement_id",
+                                            "init_app_ver",
+                                            "init_ts",
+                                            "bundle_id",
+                                            "sdk_version",
+                                            "play_time",
+                                            "revenue",
+                                            "install_store",
+                                            "batch_mode"};
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::ordered_json e = nlohmann::ordered_json::parse(line);
+    names.push_back(e["name"].get<std::string>());
+    std::vector<std::string> keys;
+    for (const auto& item : e["payload"].items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, members) << line;
+  }
+  for (const char* expected : {"app_start", "app_store", "app_signature", "remote_config",
+                               "ads_timing_config", "level_start", "level_complete"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+  }
+  EXPECT_TRUE(VarnetEventOutbox::ReadFolder((dir / "persistent").string()).empty());
 }
 
 TEST_F(EventDeliveryTest, PrintOutboxListsWhatWaits) {

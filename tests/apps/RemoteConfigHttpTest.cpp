@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,8 @@
 #include "services/DesktopVarnetNative.h"
 #include "services/IRemoteGameConfig.h"
 #include "services/VarnetManager.h"
+#include "services/VarnetOfflineManager.h"
+#include "services/VarnetServerManager.h"
 
 namespace cakeants {
 namespace {
@@ -151,6 +154,40 @@ TEST_F(RemoteConfigHttpTest, ServerTimeAnswersWithTheTokenAndRefusesWithout) {
   const std::vector<std::string> lines = server.RequestLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "GET /info auth=ok x-sign=AB12 -> 200");
+}
+
+TEST_F(RemoteConfigHttpTest, ServerTimeIsTsIntOrMinusOne) {
+  DevServerProcess server({"--config-dir", (dir / "cfg").string(), "--token", "t0k"}, dir / "server.txt");
+  ASSERT_GT(server.Port(), 0);
+  const VarnetServerManager good{&http, server.Base(), "t0k", "AB12"};
+  const int now = static_cast<int>(std::time(nullptr));
+  const int ts = good.GetServerTime();
+  EXPECT_GE(ts, now - 5);
+  EXPECT_LE(ts, now + 5);
+  EXPECT_EQ((VarnetServerManager{&http, server.Base(), "wrong", "AB12"}).GetServerTime(), -1);
+  EXPECT_EQ((VarnetServerManager{&http, "", "t0k", ""}).GetServerTime(), -1);
+  const std::pair<const char*, int> bodies[] = {{R"({"ts_int": 1700000000})", 1700000000},
+                                                {R"({"ts_int": "x"})", -1},
+                                                {"[1]", -1},
+                                                {"{\"ts_int\":", -1},
+                                                {R"({"ts_int": 1e400})", -1}};
+  for (const auto& [body, expected] : bodies)
+    EXPECT_EQ(VarnetServerManager::ParseServerTime(body), expected) << body;
+  // The offline tracker's worker asks in the background and stops at once when cancelled.
+  const std::string base = server.Base();
+  server.Stop();
+  VarnetOfflineManager tracker(VarnetServerManager{&http, base, "t0k", ""}, 10);
+  tracker.StartTracking();
+  std::vector<VarnetOfflineManager::Sample> samples;
+  for (int i = 0; i < 2000 && samples.size() < 2; ++i) {
+    for (const auto& s : tracker.TakeSamples()) samples.push_back(s);
+    usleep(1000);
+  }
+  tracker.CancelOfflineTask();
+  ASSERT_GE(samples.size(), 2u);
+  EXPECT_EQ(samples[0].serverTime, -1);
+  EXPECT_LT(samples[0].realSeconds, samples[1].realSeconds);
+  EXPECT_EQ(tracker.LastServerTime(), -1);
 }
 
 TEST_F(RemoteConfigHttpTest, NothingListeningFailsQuickly) {

@@ -39,8 +39,7 @@ class LevelFolderOpsTest : public ::testing::Test {
   }
   LevelDef Read(const std::string& folder, const std::string& name) {
     std::string error;
-    std::optional<LevelDef> level =
-        LevelFileStore::LoadFromPath(root / folder / (name + ".json"), &error);
+    std::optional<LevelDef> level = LevelFileStore::LoadFromPath(root / folder / (name + ".json"), &error);
     EXPECT_TRUE(level) << error;
     return level.value_or(LevelDef{});
   }

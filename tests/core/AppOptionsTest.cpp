@@ -77,6 +77,10 @@ TEST(AppOptionsTest, ValidCommandLines) {
          EXPECT_EQ(o.debugScreenshotAt, 2.5);
          EXPECT_TRUE(o.debugOverlay);
        }},
+      {"--headless", [](const AppOptions& o) { EXPECT_FALSE(o.ads.has_value()); }},
+      {"--ads watch", [](const AppOptions& o) { EXPECT_EQ(o.ads, AdsMode::Watch); }},
+      {"--ads=close", [](const AppOptions& o) { EXPECT_EQ(o.ads, AdsMode::Close); }},
+      {"--ads none", [](const AppOptions& o) { EXPECT_EQ(o.ads, AdsMode::None); }},
   };
   for (const Case& c : cases) {
     const std::vector<std::string_view> args = Split(c.line);
@@ -104,6 +108,8 @@ TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
       {"headless", "unknown flag: 'headless'"},
       {"--size", "--size needs a value"},
       {"--size 300", "bad value for --size: '300'"},
+      {"--ads Watch", "bad value for --ads: 'Watch' (expected watch, close or none)"},
+      {"--ads", "--ads needs a value"},
       {"--size 0x600", "bad value for --size: '0x600'"},
       {"--size 300x-5", "bad value for --size"},
       {"--size 300x600x2", "bad value for --size"},

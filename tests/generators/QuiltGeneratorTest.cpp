@@ -70,6 +70,40 @@ TEST(QuiltGeneratorTest, OneVarietyMirrorsEveryOtherDiagonal) {
   }
 }
 
+// The patterns a picture's blocks show, told apart by which cells share a colour.
+std::set<int> PatternsShown(const Grid& picture, int blocks, int bs) {
+  std::set<int> shown;
+  for (int bi = 0; bi < blocks; ++bi)
+    for (int bj = 0; bj < blocks; ++bj) {
+      const std::vector<int> seen = Classes(picture, bi, bj, bs, false);
+      for (int p = 0; p < 6; ++p) {
+        std::map<int, int> id;
+        std::vector<int> roles;
+        for (int lr = 0; lr < bs; ++lr)
+          for (int lc = 0; lc < bs; ++lc) {
+            const int role =
+                QuiltGenerator::EvalPattern(static_cast<QuiltPattern>(p), lr, lc, bs, (bi + bj) % 2 == 1);
+            roles.push_back(id.emplace(role, static_cast<int>(id.size())).first->second);
+          }
+        if (roles == seen) shown.insert(p);
+      }
+    }
+  return shown;
+}
+
+TEST(QuiltGeneratorTest, VarietyIsTheNumberOfPatterns) {
+  struct Case {
+    int variety;
+    std::size_t patterns;
+  };
+  for (const Case c : {Case{1, 1}, Case{3, 3}, Case{9, 6}, Case{0, 1}}) {
+    QuiltConfig config = Seeded(11);
+    config.Variety = c.variety;
+    config.ColorCount = 5;  // three different colours in every block
+    EXPECT_EQ(PatternsShown(QuiltGenerator::Generate(config).Picture, 4, 6).size(), c.patterns) << c.variety;
+  }
+}
+
 TEST(QuiltGeneratorTest, BlockColourRules) {
   struct Case {
     int colors;

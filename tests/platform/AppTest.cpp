@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/PreferenceStore.h"
 #include "core/ScreenCapture.h"
+#include "support/ScratchDir.h"
 
 namespace cakeants {
 namespace {
@@ -57,10 +58,6 @@ struct ProbeScene : Scene {
 class AppFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::path(::testing::TempDir()) /
-          ("app-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
     options.headless = true;
     options.width = 120;
     options.height = 80;
@@ -69,11 +66,9 @@ class AppFixture : public ::testing::Test {
     fs::create_directories(options.dataDir);
     Log::SetStderrLevel(LogLevel::Error);
   }
-  void TearDown() override {
-    Log::SetStderrLevel(LogLevel::Info);
-    fs::remove_all(dir);
-  }
-  fs::path dir;
+  void TearDown() override { Log::SetStderrLevel(LogLevel::Info); }
+  test::ScratchDir scratch{"cakeants_app"};
+  const fs::path& dir = scratch.Path();
   AppOptions options;
 };
 

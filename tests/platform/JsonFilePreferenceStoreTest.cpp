@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "support/ScratchDir.h"
 
 namespace cakeants {
 namespace {
@@ -37,11 +38,6 @@ void WriteAll(const fs::path& p, const std::string& text) {
 class PreferenceFileFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::path(::testing::TempDir()) /
-          ("prefs-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     file = dir / "prefs.json";
     listener = Log::AddListener([this](LogLevel level, std::string_view m) {
       if (level != LogLevel::Info) messages.emplace_back(m);
@@ -51,10 +47,10 @@ class PreferenceFileFixture : public ::testing::Test {
   void TearDown() override {
     Log::SetStderrEnabled(true);
     Log::RemoveListener(listener);
-    fs::remove_all(dir);
   }
 
-  fs::path dir;
+  test::ScratchDir scratch{"cakeants_prefs"};
+  const fs::path& dir = scratch.Path();
   fs::path file;
   std::vector<std::string> messages;
   Log::ListenerId listener = 0;
@@ -345,6 +341,9 @@ TEST_F(PreferenceFileFixture, TwoWritersKilledAtRandomNeverLoseProgress) {
       ASSERT_GE(pid, 0);
       if (pid == 0) RunWriter(file.string());
     }
+    // On a busy machine the writers may take a while to start: the kills
+    // begin once the first save is there, so every trial can find progress.
+    for (int waited = 0; trial == 0 && !fs::exists(file) && waited < 20000; ++waited) ::usleep(500);
     ::usleep(std::uniform_int_distribution<useconds_t>(200, 8000)(rng));
     pid_t& victim = writers[rng() % 2];
     ::kill(victim, SIGKILL);

@@ -13,6 +13,7 @@
 
 #include "core/Log.h"
 #include "platform/SdlScreenCapture.h"
+#include "support/ScratchDir.h"
 
 namespace cakeants {
 namespace {
@@ -33,10 +34,6 @@ class DrawFixture : public ::testing::Test {
     renderer = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
 
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir = fs::path(::testing::TempDir()) /
-              ("draw-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dataDir);
     fs::create_directories(dataDir / "Textures");
     SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
@@ -56,7 +53,6 @@ class DrawFixture : public ::testing::Test {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     SDL_Quit();
-    fs::remove_all(dataDir);
   }
 
   void Clear() {
@@ -78,7 +74,8 @@ class DrawFixture : public ::testing::Test {
 
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
-  fs::path dataDir;
+  test::ScratchDir scratch{"cakeants_draw"};
+  const fs::path& dataDir = scratch.Path();
   std::unique_ptr<SdlDrawBackend> draw;
   std::vector<std::string> messages;
   Log::ListenerId listener = 0;

@@ -1,7 +1,10 @@
 #include "composer/screen/ToolTextField.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
+
+#include <cstdlib>
 
 #include <memory>
 #include <string>
@@ -109,6 +112,64 @@ TEST_F(ToolTextFieldTest, NamedKeysEditTheText) {
     harness.RunTo(at + 2);
     EXPECT_EQ(scene->text, c.text);
   }
+}
+
+// In a window the same keys arrive as SDL's events: a click, text events and
+// Ctrl+Z as key events, pushed as the window system would send them.
+TEST(ToolTextFieldWindowTest, SdlEventsReachTheFieldInAWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/run-tests.sh provides one)";
+  SceneHarness harness({.window = true});
+  std::string error;
+  ASSERT_TRUE(harness.Init(error)) << error;
+  harness.Register("Field", [](AppContext& c) { return std::make_unique<TextFieldScene>(c); });
+  ASSERT_TRUE(harness.Start("Field"));
+  harness.Run(2);
+  TextFieldScene* scene = harness.Active<TextFieldScene>();
+  ASSERT_NE(scene, nullptr);
+  ASSERT_GT(scene->field.w, 0.0f);
+  // The window is as large as its renderer's output (no high-DPI scaling under
+  // Xvfb), so ImGui's pixels are window coordinates.
+  const Vec2 at = scene->FieldCentre();
+  auto button = [at](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = static_cast<int>(at.y);
+    SDL_PushEvent(&e);
+  };
+  auto text = [](const char* typed) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, typed, sizeof e.text.text);
+    SDL_PushEvent(&e);
+  };
+  auto key = [](Uint32 type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = k;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+    SDL_PushEvent(&e);
+  };
+  // Pushed at the end of one frame's input, read by the next frame.
+  harness.On(2, [&](InputState&) { button(SDL_MOUSEBUTTONDOWN); });
+  harness.On(3, [&](InputState&) { button(SDL_MOUSEBUTTONUP); });
+  harness.On(5, [&](InputState&) { text("cake"); });
+  harness.On(7, [&](InputState&) { text("s"); });
+  harness.On(9, [&](InputState&) {
+    key(SDL_KEYDOWN, SDLK_LCTRL);
+    key(SDL_KEYDOWN, SDLK_z);
+  });
+  harness.On(10, [&](InputState&) {
+    key(SDL_KEYUP, SDLK_z);
+    key(SDL_KEYUP, SDLK_LCTRL);
+  });
+  harness.RunTo(9);
+  EXPECT_EQ(scene->text, "cakes");
+  harness.RunTo(14);
+  EXPECT_EQ(scene->text, "cake") << "Ctrl+Z in the window";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Runs a scene headless for a test, in the App the game runs (software
+// Runs a scene headless (or in a window) for a test, in the App the game runs (software
 // surface, fixed 1/60 s frames, a seeded generator, a scratch persistent
 // folder): pointer, wheel, key and text events are scheduled at given frames,
 // pointer positions in reference-canvas units, and after any frame the test
@@ -32,6 +32,9 @@ struct SceneHarnessOptions {
   float canvasWidth = 390.0f;  // the reference canvas positions are given in
   float canvasHeight = 844.0f;
   std::uint64_t seed = 1;
+  // A real window instead of the headless surface (needs a display; the
+  // frames still advance by 1/60 s each only when headless).
+  bool window = false;
 };
 
 // Modifiers held while a key goes down.
@@ -140,7 +143,7 @@ class SceneHarness {
  private:
   static AppOptions MakeAppOptions(const Options& o, const ScratchDir& dir) {
     AppOptions a;
-    a.headless = true;
+    a.headless = !o.window;
     a.width = o.width;
     a.height = o.height;
     a.seed = o.seed;

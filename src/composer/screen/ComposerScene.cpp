@@ -15,6 +15,7 @@
 #include "core/ImmediateUi.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Numbers.h"
 #include "core/SceneManager.h"
 #include "model/ComposerBridge.h"
 
@@ -144,17 +145,6 @@ bool BeginScrollArea(const char* id, const ComposerLayout& layout) {
   ImGui::PopStyleColor();
   return open;
 }
-
-std::optional<int> ParseIntegerField(const std::string& text) {
-  std::string_view t = text;
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  int value = 0;
-  const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (t.empty() || ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
 ComposerScene::ComposerScene(AppContext& context, bool autoTest)
@@ -405,7 +395,7 @@ bool ComposerScene::IntField(const void* widgets, const std::string& id, int val
   if (!PersistentField(widgets, id, std::to_string(value), rect, text, ImGuiInputTextFlags_CharsDecimal))
     return false;
   // Text that is not an integer leaves the value as it was.
-  const std::optional<int> parsed = ParseIntegerField(text);
+  const std::optional<int> parsed = ParseInteger<int>(text);
   if (!parsed) return false;
   typed = *parsed;
   return true;

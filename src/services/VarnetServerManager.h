@@ -1,0 +1,29 @@
+// The publisher's server time: GET <server-time endpoint>/info with the bearer
+// token and the signing hash, 3 s time-out, the answer's ts_int or -1. The
+// request blocks the calling thread, so only the offline tracker's worker calls it.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+namespace cakeants {
+
+class HttpClient;
+
+struct VarnetServerManager {
+  static constexpr double TIMEOUT_SECONDS = 3.0;
+
+  HttpClient* http = nullptr;
+  std::string endpoint;  // "" : no server, always -1
+  std::string appToken;
+  std::string signatureHash;
+
+  // Unix seconds from the server, or -1 on any failure. Blocks up to 3 s; gives
+  // up early when cancel becomes true. Never on the main thread.
+  int GetServerTime(const std::atomic<bool>* cancel = nullptr) const;
+  // ts_int of an answer body; -1 (logged) when it cannot be read.
+  static int ParseServerTime(std::string_view body);
+};
+
+}  // namespace cakeants
