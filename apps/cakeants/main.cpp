@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
   GameSettings::Bind(ctx.prefs);
   PublisherServices services(ctx, CAKEANTS_GAME_ID, CAKEANTS_VERSION,
                              options.ads.value_or(options.headless ? AdsMode::None : AdsMode::Player));
+  if (options.consentPopup) services.ShowConsentPopupWhenStarted();
   VarnetConfig::init(CAKEANTS_GAME_ID);
   if (const int refused = PreparePlayRun(options); refused != 0) {
     GameSettings::Bind(nullptr);

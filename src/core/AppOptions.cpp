@@ -193,6 +193,12 @@ const std::vector<Flag>& Flags() {
            return "bad value for --ads: '" + std::string(v) + "' (expected watch, close or none)";
          return std::string();
        }},
+      {"--consent-popup", "",
+       "show the services' privacy consent popup once the services have started (the game never opens it)",
+       [](AppOptions& o, std::string_view) {
+         o.consentPopup = true;
+         return std::string();
+       }},
       {"--autotest", "", "level composer: press Auto Test once the screen is built",
        [](AppOptions& o, std::string_view) {
          o.autotest = true;

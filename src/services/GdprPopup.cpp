@@ -154,7 +154,7 @@ void GdprPopup::OpenURL(std::string_view key) {
   }
   UrlOpener* opener = GdprManager::Environment().urlOpener;
   if (!opener) {
-    Log::Warning("[Varnet] No browser in this build to open " + address);
+    Log::Warning("[Varnet] No browser to open " + address);
     return;
   }
   opener->OpenUrl(address);
@@ -203,24 +203,24 @@ void GdprPopup::BuildWindow(UiWidget& parent, GdprWindow window) {
   panel.shadowBlur = 10.0f;
   panel.shadowOffset = {0.0f, -4.0f};
 
-  Label(panel, "Title", -22.0f, "Privacy and Terms", 25.0f, TEXT_COLOR);
+  Label(panel, "Title", -30.0f, "Privacy and Terms", 25.0f, TEXT_COLOR);
   std::vector<std::string> lines;
   if (IsRelease(window)) {
     lines = {"We and our partners use device data", "to show ads and to improve the game.",
              "Please read and accept our", "Terms of Use and Privacy Policy."};
   } else {
     UiWidget& badge = panel.Add("TestBadge");
-    badge.Place(UI_TOP_RIGHT, UI_TOP_RIGHT, {-14.0f, -14.0f}, {58.0f, 24.0f});
+    badge.Place(UI_TOP_RIGHT, UI_TOP_RIGHT, {-12.0f, -8.0f}, {52.0f, 21.0f});
     badge.shape = UiShape::Rounded;
     badge.radius = 8.0f;
     badge.color = TEST_BADGE_COLOR;
     badge.text = "TEST";
     badge.font = GdprManager::Environment().font;
-    badge.fontSize = 14.0f;
+    badge.fontSize = 13.0f;
     lines = {"Test texts: the configuration has", "no localised page addresses,",
              "so the links below open the", "built-in pages."};
   }
-  float y = -72.0f;
+  float y = -78.0f;
   for (std::size_t i = 0; i < lines.size(); ++i, y -= 26.0f)
     Label(panel, "Line" + std::to_string(i + 1), y, lines[i], 16.0f, TEXT_COLOR);
 
