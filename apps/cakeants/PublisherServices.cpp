@@ -53,7 +53,7 @@ class LoggedAdRevenueReports : public AdRevenueReports {
 }  // namespace
 
 PublisherServices::PublisherServices(AppContext& context, std::string gameId, std::string appVersion,
-                                     AdsMode ads)
+                                     AdsMode ads, bool drawAds)
     : ctx(context), random(context.seed ^ 0x5A17C0DEull) {
   VarnetBuildSettings build;
   build.gameId = std::move(gameId);
@@ -144,7 +144,8 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
       if (manager) manager->OnApplicationPause(paused);
     });
   }
-  if (ctx.appRoutines && ctx.draw) drawRoutine = ctx.appRoutines->Start(DrawAdsRoutine());
+  // The ads and the consent popup are drawn over the scene.
+  if (drawAds && ctx.appRoutines && ctx.draw) drawRoutine = ctx.appRoutines->Start(DrawAdsRoutine());
 }
 
 void PublisherServices::FrameUpdate() {

@@ -30,8 +30,9 @@ namespace cakeants {
 class PublisherServices {
  public:
   // Reads the settings and installs the manager as the facade's backend;
-  // Varnet::Init then starts it. AdsMode::None runs without an ad network.
-  PublisherServices(AppContext& ctx, std::string gameId, std::string appVersion, AdsMode ads);
+  // Varnet::Init then starts it. AdsMode::None runs without an ad network;
+  // drawAds false (--no-render) runs the ads and the consent popup without drawing them.
+  PublisherServices(AppContext& ctx, std::string gameId, std::string appVersion, AdsMode ads, bool drawAds);
   ~PublisherServices();
   PublisherServices(const PublisherServices&) = delete;
   PublisherServices& operator=(const PublisherServices&) = delete;

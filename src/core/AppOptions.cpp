@@ -199,6 +199,23 @@ const std::vector<Flag>& Flags() {
          o.consentPopup = true;
          return std::string();
        }},
+      {"--press", "X,Y@SECONDS",
+       "press the play canvas (390 x 844 units) at X,Y after SECONDS of the run; may be given "
+       "several times, e.g. --press 336,42@2 presses the speed button",
+       [](AppOptions& o, std::string_view v) {
+         const std::size_t comma = v.find(',');
+         const std::size_t at = v.find('@');
+         ScriptedPress press;
+         if (comma == std::string_view::npos || at == std::string_view::npos || at < comma ||
+             !ReadNumber(v.substr(0, comma), press.x) ||
+             !ReadNumber(v.substr(comma + 1, at - comma - 1), press.y) ||
+             !ReadNumber(v.substr(at + 1), press.atSeconds) || !(press.x >= 0.0f && press.x <= 390.0f) ||
+             !(press.y >= 0.0f && press.y <= 844.0f) || !(press.atSeconds >= 0.0))
+           return "bad value for --press: '" + std::string(v) +
+                  "' (expected X,Y@SECONDS inside the 390 x 844 canvas, e.g. 336,42@2)";
+         o.presses.push_back(press);
+         return std::string();
+       }},
       {"--autotest", "", "level composer: press Auto Test once the screen is built",
        [](AppOptions& o, std::string_view) {
          o.autotest = true;

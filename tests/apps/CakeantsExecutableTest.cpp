@@ -124,6 +124,34 @@ TEST_F(ExecutableFixture, HeadlessRunsShowNoAdsUnlessAskedTo) {
   }
 }
 
+// The speed button pressed from the command line once the free boost is used:
+// only an ad watched to the end doubles the speed (15 s of frames, the ad ends
+// at about 8 s, so a boosted run plays about 22 s).
+TEST_F(ExecutableFixture, TheSpeedBoostFromTheCommandLineTakesAWatchedAd) {
+  struct Case {
+    const char* ads;
+    bool boosted;
+  };
+  const Case cases[] = {{"watch", true}, {"close", false}, {"none", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ads);
+    fs::remove_all(dir / "persistent");
+    fs::create_directories(dir / "persistent");
+    test::WriteText(dir / "persistent" / "prefs.json", "{\"SpeedBoostUsed\": 1}\n");
+    const RunResult r = Run(std::string("--headless --no-render --level castle --press 336,42@2 --frames 900 "
+                                        "--summary --mute --ads ") +
+                            c.ads + Persistent());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::size_t at = r.out.find("\"simSeconds\": ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const double simSeconds = std::stod(r.out.substr(at + 14));
+    if (c.boosted)
+      EXPECT_GT(simSeconds, 20.0) << r.out;
+    else
+      EXPECT_NEAR(simSeconds, 15.0, 0.01) << r.out;
+  }
+}
+
 TEST_F(ExecutableFixture, BadCommandLinesExitWithCodeTwoAndAClearMessage) {
   struct Case {
     const char* args;
