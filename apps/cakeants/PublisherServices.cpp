@@ -4,11 +4,17 @@
 #include <string>
 #include <utility>
 
+#include "core/Clock.h"
+#include "core/DrawBackend.h"
+#include "core/Input.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/SceneManager.h"
 #include "core/SystemInfo.h"
+#include "platform/SdlUrlOpener.h"
+#include "services/GdprManager.h"
 #include "services/Varnet.h"
+#include "services/VarnetAds.h"
 #include "services/VarnetLocalization.h"
 
 namespace cakeants {
@@ -23,9 +29,31 @@ std::string LanguageCode() {
   return code;
 }
 
+// The desktop build has no attribution or analytics SDK: their revenue reports go to the log.
+class LoggedAdRevenueReports : public AdRevenueReports {
+ public:
+  void TrackAdRevenue(const AttributionAdRevenue& r) override {
+    Log::Info("[Varnet Ads] attribution ad revenue: " + r.source + " " + std::to_string(r.revenue) + " " +
+              r.currency + " from " + r.networkName + (r.placement.empty() ? "" : " at " + r.placement) +
+              (r.impressions ? ", impressions " + std::to_string(*r.impressions) : ""));
+  }
+  void AnalyticsAdRevenue(std::string_view format, double revenue, std::string_view network, std::string_view,
+                          bool banner) override {
+    Log::Info("[Varnet Ads] analytics ad revenue: " + std::string(format) + " " + std::to_string(revenue) +
+              " from " + std::string(network) + (banner ? " (banner)" : ""));
+  }
+  void AnalyticsCustomLogEvent(std::string_view name,
+                               const std::map<std::string, double>& parameters) override {
+    std::string text = "[Varnet Ads] analytics event " + std::string(name);
+    for (const auto& [key, value] : parameters) text += " " + key + "=" + std::to_string(value);
+    Log::Info(text);
+  }
+};
+
 }  // namespace
 
-PublisherServices::PublisherServices(AppContext& context, std::string gameId, std::string appVersion)
+PublisherServices::PublisherServices(AppContext& context, std::string gameId, std::string appVersion,
+                                     AdsMode ads, bool drawAds)
     : ctx(context), random(context.seed ^ 0x5A17C0DEull) {
   VarnetBuildSettings build;
   build.gameId = std::move(gameId);
@@ -63,18 +91,48 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
     env.deviceOS = ctx.system->OperatingSystem();
   }
   env.systemLanguage = SystemLanguageFromCode(language);
+  DesktopAttributionSettings attributionSettings;
+  attributionSettings.Override(ctx.dataDir, [](const char* name) { return std::getenv(name); });
+  attribution = std::make_unique<DesktopAttributionSdk>(std::move(attributionSettings));
+  env.attribution = attribution.get();
+  consentFlow = std::make_unique<TestConsentFlow>();
+  consentFlow->Override(ctx.dataDir, [](const char* name) { return std::getenv(name); });
+  if (!ctx.headless) browser = std::make_unique<SdlUrlOpener>();
+  GdprEnvironment consent;
+  consent.prefs = ctx.prefs;
+  consent.consentFlow = consentFlow.get();
+  consent.urlOpener = browser.get();
+  consent.termOfUseLink = build.gdprTermOfUseLink;
+  consent.privacyPolicyLink = build.gdprPrivacyPolicyLink;
   env.build = std::move(build);
   env.activeSceneName = [&context] {
     return context.scenes ? std::string(context.scenes->ActiveSceneName()) : std::string();
   };
 
+  // Without a clock there is nothing to time the test ads by.
+  if (ads != AdsMode::None && ctx.clock) {
+    TestAdNetworkSettings adSettings;
+    adSettings.Override(ctx.dataDir, [](const char* name) { return std::getenv(name); });
+    adNetwork = std::make_unique<TestAdNetwork>(std::move(adSettings), *ctx.clock, ctx.seed ^ 0xAD5EEDull);
+    adNetwork->SetPlayer(ads == AdsMode::Watch   ? TestAdPlayer::Watch
+                         : ads == AdsMode::Close ? TestAdPlayer::Close
+                                                 : TestAdPlayer::Person);
+    adQuality = std::make_unique<TestAdQuality>();
+    adView = std::make_unique<TestAdNetworkView>(*adNetwork);
+    adReports = std::make_unique<LoggedAdRevenueReports>();
+    env.mediation = adNetwork.get();
+    env.adQuality = adQuality.get();
+    env.adReports = adReports.get();
+    env.fallbackAdUnits = TestAdNetwork::DefaultUnits();
+  }
+
   auto owned = std::make_unique<VarnetManager>(std::move(env));
   manager = owned.get();
+  consent.localization = &manager->Localization();
+  GdprManager::Setup(std::move(consent));
   Varnet::SetBackend(std::move(owned));
   if (ctx.frameUpdate) {
-    frameToken = ctx.frameUpdate->Subscribe([this] {
-      if (manager) manager->Update();
-    });
+    frameToken = ctx.frameUpdate->Subscribe([this] { FrameUpdate(); });
   }
   if (ctx.focusChanged) {
     focusToken = ctx.focusChanged->Subscribe([this](bool focused) {
@@ -86,12 +144,47 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
       if (manager) manager->OnApplicationPause(paused);
     });
   }
+  // The ads and the consent popup are drawn over the scene.
+  if (drawAds && ctx.appRoutines && ctx.draw) drawRoutine = ctx.appRoutines->Start(DrawAdsRoutine());
+}
+
+void PublisherServices::FrameUpdate() {
+  // The consent popup lies over everything, so it sees the presses first.
+  if (ctx.input && ctx.draw)
+    GdprManager::Update(*ctx.input, ctx.draw->ScreenWidth(), ctx.draw->ScreenHeight());
+  if (consentPopupAsked && manager && manager->initialized) {
+    consentPopupAsked = false;
+    Varnet::ShowGDPRPopup();
+  }
+  if (adNetwork) {
+    // A shown ad covers the scene: it takes this frame's presses before the scene sees them.
+    if (adView && ctx.input && ctx.draw)
+      adView->HandleInput(*ctx.input, ctx.draw->ScreenWidth(), ctx.draw->ScreenHeight());
+    adQuality->Update();
+    adNetwork->Update();
+    if (!bannerAsked && adNetwork->Settings().showBanner && VarnetAds::Attached()) {
+      bannerAsked = true;
+      Varnet::ShowBanner();
+    }
+  }
+  if (manager) manager->Update();
+}
+
+Routine PublisherServices::DrawAdsRoutine() {
+  while (true) {
+    co_await EndOfFrame{};
+    if (adView && ctx.draw) adView->Draw(*ctx.draw);
+    if (ctx.draw) GdprManager::Draw(*ctx.draw);
+  }
 }
 
 PublisherServices::~PublisherServices() {
   if (ctx.frameUpdate) ctx.frameUpdate->Unsubscribe(frameToken);
   if (ctx.focusChanged) ctx.focusChanged->Unsubscribe(focusToken);
   if (ctx.pauseChanged) ctx.pauseChanged->Unsubscribe(pauseToken);
+  if (ctx.appRoutines) ctx.appRoutines->Stop(drawRoutine);
+  // The popup reads the manager's texts: it goes first.
+  GdprManager::Setup({});
   // The manager's routines live on the application's runner; end them first.
   Varnet::SetBackend(nullptr);
   manager = nullptr;

@@ -13,6 +13,9 @@
 #include "PublisherServices.h"
 #include "Scenes.h"
 #include "core/AppOptions.h"
+#include "core/Clock.h"
+#include "core/DrawBackend.h"
+#include "core/Input.h"
 #include "core/Log.h"
 #include "frontend/GameplayScene.h"
 #include "game/AudioManager.h"
@@ -152,7 +155,10 @@ int main(int argc, char** argv) {
 
   // Application-load hooks, once, before the first scene.
   GameSettings::Bind(ctx.prefs);
-  PublisherServices services(ctx, CAKEANTS_GAME_ID, CAKEANTS_VERSION);
+  PublisherServices services(ctx, CAKEANTS_GAME_ID, CAKEANTS_VERSION,
+                             options.ads.value_or(options.headless ? AdsMode::None : AdsMode::Player),
+                             !options.noRender);
+  if (options.consentPopup) services.ShowConsentPopupWhenStarted();
   VarnetConfig::init(CAKEANTS_GAME_ID);
   if (const int refused = PreparePlayRun(options); refused != 0) {
     GameSettings::Bind(nullptr);
@@ -183,6 +189,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cakeants: unknown scene '%s' (known scenes: %s)\n", first.c_str(), known.c_str());
     return 2;
   }
+  // --press: each press goes down on the first frame at or after its time and up on the next.
+  std::size_t nextPress = 0;
+  bool pressHeld = false;
+  app.SetInputInjector([&](InputState& input, std::int64_t) {
+    if (pressHeld) {
+      ReleasePointer(input.mouse, input.mouse.position);
+      pressHeld = false;
+    }
+    if (nextPress >= options.presses.size() || ctx.clock->RealTime() < options.presses[nextPress].atSeconds)
+      return;
+    const ScriptedPress& press = options.presses[nextPress++];
+    const float w = static_cast<float>(ctx.draw->ScreenWidth());
+    const float h = static_cast<float>(ctx.draw->ScreenHeight());
+    const float scale = std::min(w / 390.0f, h / 844.0f);
+    const Vec2 topLeft{(w - 390.0f * scale) * 0.5f + press.x * scale,
+                       (h - 844.0f * scale) * 0.5f + press.y * scale};
+    input.screenHeight = static_cast<int>(h);
+    PressPointer(input.mouse, TopLeftToScreen(topLeft, static_cast<int>(h)));
+    pressHeld = true;
+  });
   int exitCode = app.Run(first);
   // A headless auto-play or tap run is a level check by its exit status.
   const bool levelCheck = options.headless && (options.autoplay || !options.taps.empty());

@@ -179,6 +179,43 @@ const std::vector<Flag>& Flags() {
          o.debugOverlay = true;
          return std::string();
        }},
+      {"--ads", "watch|close|none",
+       "test ads: watch each to the end, close each as soon as it can be closed, or none (no ad is "
+       "shown, rewarded offers are declined; the headless default). In a window the player answers them",
+       [](AppOptions& o, std::string_view v) {
+         if (v == "watch")
+           o.ads = AdsMode::Watch;
+         else if (v == "close")
+           o.ads = AdsMode::Close;
+         else if (v == "none")
+           o.ads = AdsMode::None;
+         else
+           return "bad value for --ads: '" + std::string(v) + "' (expected watch, close or none)";
+         return std::string();
+       }},
+      {"--consent-popup", "",
+       "show the services' privacy consent popup once the services have started (the game never opens it)",
+       [](AppOptions& o, std::string_view) {
+         o.consentPopup = true;
+         return std::string();
+       }},
+      {"--press", "X,Y@SECONDS",
+       "press the play canvas (390 x 844 units) at X,Y after SECONDS of the run; may be given "
+       "several times, e.g. --press 336,42@2 presses the speed button",
+       [](AppOptions& o, std::string_view v) {
+         const std::size_t comma = v.find(',');
+         const std::size_t at = v.find('@');
+         ScriptedPress press;
+         if (comma == std::string_view::npos || at == std::string_view::npos || at < comma ||
+             !ReadNumber(v.substr(0, comma), press.x) ||
+             !ReadNumber(v.substr(comma + 1, at - comma - 1), press.y) ||
+             !ReadNumber(v.substr(at + 1), press.atSeconds) || !(press.x >= 0.0f && press.x <= 390.0f) ||
+             !(press.y >= 0.0f && press.y <= 844.0f) || !(press.atSeconds >= 0.0))
+           return "bad value for --press: '" + std::string(v) +
+                  "' (expected X,Y@SECONDS inside the 390 x 844 canvas, e.g. 336,42@2)";
+         o.presses.push_back(press);
+         return std::string();
+       }},
       {"--autotest", "", "level composer: press Auto Test once the screen is built",
        [](AppOptions& o, std::string_view) {
          o.autotest = true;
@@ -265,7 +302,7 @@ std::string AppOptionsUsage(std::string_view program) {
   text +=
       "\nenvironment: CAKEANTS_DATA_DIR and CAKEANTS_PERSISTENT_DIR set the two folders when the flags "
       "are not given;\nCAKEANTS_NO_USER_DATA=1 (used by the tests) plays with a fresh temporary persistent "
-      "folder,\nremoved again when the run ends.\n"
+      "folder,\nremoved again when the run ends. CAKEANTS_TEST_ADS_* set the test ad network (see README).\n"
       "\nexit status:\n"
       "  0  the run ended normally (a headless --autoplay or --taps run: the level was won)\n"
       "  1  the game could not start or the --screenshot file could not be written\n"

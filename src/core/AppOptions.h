@@ -12,6 +12,19 @@
 
 namespace cakeants {
 
+// A press for headless runs: at this many seconds of the run, at a point of
+// the 390 × 844 play canvas (letterboxed onto the surface like the play field).
+struct ScriptedPress {
+  float x = 0.0f;
+  float y = 0.0f;
+  double atSeconds = 0.0;
+  friend bool operator==(const ScriptedPress&, const ScriptedPress&) = default;
+};
+
+// How the test ads are answered: by the player (the window's default), watched
+// to the end, closed at once, or not shown at all (the headless default).
+enum class AdsMode { Player, Watch, Close, None };
+
 struct AppOptions {
   bool headless = false;
   int width = 0;  // 0: the mode's default size
@@ -35,6 +48,9 @@ struct AppOptions {
   bool summary = false;                     // print one JSON line when the run ends
   std::optional<double> debugScreenshotAt;  // take the debug screenshots at this game time
   bool debugOverlay = false;                // open the debug overlay at start
+  bool consentPopup = false;                // show the services' consent popup once they have started
+  std::optional<AdsMode> ads;               // none given: Player in a window, None headless
+  std::vector<ScriptedPress> presses;       // every --press, in order
   bool printOutbox = false;                 // list the undelivered analytics events and exit
   bool autotest = false;                    // the composer presses Auto Test once built
 

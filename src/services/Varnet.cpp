@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Log.h"
+#include "services/GdprPopup.h"
 #include "services/VarnetAds.h"
 #include "services/VarnetManager.h"
 #include "services/VarnetStandIn.h"
@@ -163,13 +164,44 @@ bool Varnet::noAds() {
   return OnManager("noAds", false, [](VarnetManager& m) { return m.noAds; });
 }
 
-bool Varnet::InterstitialAvailable(std::string_view) {
-  // No ads manager in this build.
-  return false;
+bool Varnet::InterstitialAvailable(std::string_view placement) {
+  return OnManager("InterstitialAvailable", false,
+                   [&](VarnetManager& m) { return !m.noAds && VarnetAds::InterstitialAvailable(placement); });
 }
 
-bool Varnet::RewardedAvailable(std::string_view) {
-  return false;
+bool Varnet::RewardedAvailable(std::string_view placement) {
+  return OnManager("RewardedAvailable", false,
+                   [&](VarnetManager&) { return VarnetAds::RewardedAvailable(placement); });
+}
+
+bool Varnet::ShowInterstitial(std::string_view placement, std::function<void()> onClosed, bool showAlways) {
+  VarnetManager* manager = Manager();
+  if (!manager || manager->noAds) {
+    if (onClosed) onClosed();
+    return false;
+  }
+  return OnManager("ShowInterstitial", false, [&](VarnetManager&) {
+    return VarnetAds::ShowInterstitial(placement, std::move(onClosed), showAlways);
+  });
+}
+
+void Varnet::ShowBanner() {
+  OnManager("ShowBanner", [](VarnetManager& m) {
+    m.SendEventAfterInit("banner_start", "");
+    VarnetAds::ShowBanner();
+  });
+}
+
+void Varnet::HideBanner() {
+  OnManager("HideBanner", [](VarnetManager&) { VarnetAds::HideBanner(); });
+}
+
+void Varnet::StopBannerAutoRefresh() {
+  OnManager("StopBannerAutoRefresh", [](VarnetManager&) { VarnetAds::StopBannerAutoRefresh(); });
+}
+
+void Varnet::StartBannerAutoRefresh() {
+  OnManager("StartBannerAutoRefresh", [](VarnetManager&) { VarnetAds::StartBannerAutoRefresh(); });
 }
 
 int Varnet::GetServerTime() {
@@ -252,16 +284,6 @@ void Varnet::ProgressionFailed(std::string_view world, std::string_view stage, i
   OnManager("ProgressionFailed", [&](VarnetManager& m) { m.ProgressionFailed(world, stage, seq); });
 }
 
-void Varnet::ShowBanner() {
-  OnManager("ShowBanner", [](VarnetManager& m) { m.SendEventAfterInit("banner_start", ""); });
-}
-
-bool Varnet::ShowInterstitial(std::string_view placement, std::function<void()> onClosed, bool showAlways) {
-  const bool shown = ShowInterstitial(placement, showAlways);
-  if (!shown && onClosed) onClosed();
-  return shown;
-}
-
 void Varnet::RewardedButtonActive(std::string_view placement) {
   OnManager("RewardedButtonActive", [&](VarnetManager& m) {
     m.SendAdEvent(RewardedAvailable(placement) ? "rew_pre" : "rew_nofill", placement, placement, true);
@@ -269,7 +291,7 @@ void Varnet::RewardedButtonActive(std::string_view placement) {
 }
 
 void Varnet::ShowGDPRPopup() {
-  Log::Info("[Varnet] The consent popup is not part of this build");
+  Guarded("ShowGDPRPopup", [](VarnetBackend&) { GdprPopup::ShowPopup(); });
 }
 
 void Varnet::LogException(std::string_view exception, std::string_view stackTrace) {

@@ -58,13 +58,7 @@ class Varnet {
   static void ProgressionStart(std::string_view world, std::string_view stage, int seq);
   static void ProgressionCompleted(std::string_view world, std::string_view stage, int seq, int duration);
   static void ProgressionFailed(std::string_view world, std::string_view stage, int seq);
-  // Without an ads manager in this build: the banner calls only report, an
-  // interstitial is always declined (onClosed runs at once), no rewarded ad is ready.
-  static void ShowBanner();
-  static void HideBanner() {}
-  static void StopBannerAutoRefresh() {}
-  static void StartBannerAutoRefresh() {}
-  static bool ShowInterstitial(std::string_view placement, std::function<void()> onClosed, bool showAlways);
+  // Ad event "rew_pre" when a rewarded ad is available for the placement, else "rew_nofill".
   static void RewardedButtonActive(std::string_view placement);
   static void ShowGDPRPopup();
   static void LogException(std::string_view exception, std::string_view stackTrace);
@@ -73,6 +67,13 @@ class Varnet {
   static bool noAds();
   static bool InterstitialAvailable(std::string_view placement);
   static bool RewardedAvailable(std::string_view placement);
+  // When noAds: onClosed at once and false.
+  static bool ShowInterstitial(std::string_view placement, std::function<void()> onClosed, bool showAlways);
+  // "banner_start" after init, then the ads manager's ShowBanner.
+  static void ShowBanner();
+  static void HideBanner();
+  static void StopBannerAutoRefresh();
+  static void StartBannerAutoRefresh();
   // Unix seconds from the publisher's server, or -1: the latest answer of the
   // services' background ask (never a request on the calling thread).
   static int GetServerTime();

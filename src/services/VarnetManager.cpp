@@ -20,6 +20,8 @@
 #include "core/Random.h"
 #include "services/IRemoteGameConfig.h"
 #include "services/StringExtensions.h"
+#include "services/VarnetAds.h"
+#include "services/VarnetAttribution.h"
 #include "services/VarnetNativeLayer.h"
 
 namespace cakeants {
@@ -48,6 +50,8 @@ std::string JsonText(std::string_view text) {
 VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(environment)), remote(*this) {}
 
 VarnetManager::~VarnetManager() {
+  attribution.reset();
+  VarnetAds::Detach(*this);
   if (logListener) Log::RemoveListener(logListener);
   // Disabling the manager cancels offline tracking.
   offlineTracker.reset();
@@ -119,6 +123,8 @@ void VarnetManager::Init(std::string_view gameIdText, IRemoteGameConfig* remoteG
   firstGameInstallTime = prefs.GetInt("varnet_init_install_time");
 
   varnetSavePath = (std::filesystem::path(env.persistentDir) / VarnetSavedSettings::FILE_NAME).string();
+  VarnetAds::Attach(*this);
+  VarnetAds::LoadRevenueData();
   LoadSettings();
 
   deviceId = prefs.GetString("varnet_deviceId");
@@ -186,12 +192,13 @@ Routine VarnetManager::StartupRoutine() {
   NimbaraPort = remote.gameSettings.nimbara_port;
   NimbaraKey = remote.gameSettings.nimbara_key;
 
-  if (!remote.gameSettings.adjust_id.empty()) {
-    Log::Info("[Varnet Adjust] Attribution forwarding is not part of this build; adjust_id ignored");
+  if (!remote.gameSettings.adjust_id.empty() && !attribution) {
+    attribution = std::make_unique<VarnetAttribution>(*this, env.attribution);
+    attribution->Init();
   }
   CrashCustomKey("adjust_init", "");
   if (!remote.gameSettings.facebook_id.empty()) native.InitializeFB();
-  // The ads manager starts here once it exists; until then no ad is ever shown.
+  VarnetAds::Init();
 
   CleanUpOldConfigCopies();
 
@@ -489,13 +496,16 @@ void VarnetManager::CrashCustomKey(std::string_view key, std::string_view value)
   if (env.native) env.native->CrashCustomKey(key, value);
 }
 
-bool VarnetManager::ShowInterstitial(std::string_view, bool) {
-  // No ads manager in this build: an interstitial is always declined.
-  return false;
+bool VarnetManager::ShowInterstitial(std::string_view placement, bool showAlways) {
+  if (noAds) return false;
+  return VarnetAds::ShowInterstitial(placement, nullptr, showAlways);
 }
 
 void VarnetManager::ShowRewarded(std::string_view placement, RewardedCallback onResult) {
-  Log::Info("[Varnet] No rewarded ad for placement \"" + std::string(placement) + "\"");
+  if (VarnetAds::Attached()) {
+    VarnetAds::ShowRewarded(placement, std::move(onResult));
+    return;
+  }
   if (onResult) onResult(false);
 }
 
@@ -517,6 +527,7 @@ void VarnetManager::NoAds() {
   noAds = true;
   if (env.prefs) env.prefs->SetInt("varnet_noads", 1);
   SaveSettings();
+  VarnetAds::HideBanner();
   SendEventAfterInit("enable_noads", "");
 }
 
@@ -524,6 +535,11 @@ void VarnetManager::DisableNoAds() {
   noAds = false;
   if (env.prefs) env.prefs->SetInt("varnet_noads", 0);
   SaveSettings();
+  // Before the ads have started their start routine sees the cleared flag itself.
+  if (VarnetAds::state().started) {
+    if (remote.gameInternalSettings.interstitial_enabled) VarnetAds::InitInterstitial();
+    if (VarnetAds::IsBannerEnabled()) VarnetAds::InitializeBanner();
+  }
   SendEventAfterInit("disable_noads", "");
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Routine.h"
+#include "services/AdMediationSdk.h"
 #include "services/VarnetBackend.h"
 #include "services/VarnetBuildSettings.h"
 #include "services/VarnetLocalization.h"
@@ -23,16 +24,21 @@
 
 namespace cakeants {
 
+class AdQualitySdk;
+class AdRevenueReports;
 class Clock;
 class HttpClient;
 class PreferenceStore;
 class Random;
 class VarnetNativeLayer;
+class AttributionSdk;
+class VarnetAttribution;
 
 // What the manager runs on; everything is owned by the application and outlives it.
 struct VarnetEnvironment {
   PreferenceStore* prefs = nullptr;
   VarnetNativeLayer* native = nullptr;
+  AttributionSdk* attribution = nullptr;  // none: attribution is not forwarded
   HttpClient* http = nullptr;
   RoutineRunner* routines = nullptr;  // routines that survive scene loads
   const Clock* clock = nullptr;       // Unix time and the real-time waits
@@ -45,6 +51,13 @@ struct VarnetEnvironment {
   std::string uniqueDeviceId;  // "" lets the manager make one
   VarnetLanguages systemLanguage = VarnetLanguages::English;
   VarnetBuildSettings build;
+  // The ads' SDKs; without a mediation SDK no ad is ever shown.
+  AdMediationSdk* mediation = nullptr;
+  AdQualitySdk* adQuality = nullptr;
+  AdRevenueReports* adReports = nullptr;
+  // Units the ads use for a format the remote configuration names none for
+  // (the desktop test network's own); empty: that format stays off.
+  AdUnitIds fallbackAdUnits;
   // The active scene's name, for exception reports.
   std::function<std::string()> activeSceneName;
 };
@@ -135,6 +148,8 @@ class VarnetManager : public VarnetBackend {
   VarnetEnvironment& Environment() { return env; }
   VarnetRemoteConfig& Remote() { return remote; }
   VarnetLocalization& Localization() { return localization; }
+  // The attribution forwarding once the game settings named an attribution app id, else nullptr.
+  VarnetAttribution* Attribution() { return attribution.get(); }
 
   // Process-wide state, in the order the services keep it.
   VarnetSavedSettings varnetSavedSettings;
@@ -199,6 +214,7 @@ class VarnetManager : public VarnetBackend {
   VarnetEnvironment env;
   VarnetRemoteConfig remote;
   VarnetLocalization localization;
+  std::unique_ptr<VarnetAttribution> attribution;
   std::vector<RoutineHandle> routines;
   std::int64_t startedAtMs = 0;
   std::unique_ptr<VarnetOfflineManager> offlineTracker;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "support/DisplayLock.h"
 #include "support/ScratchDir.h"
 
 namespace cakeants {
@@ -95,6 +96,63 @@ TEST_F(ExecutableFixture, HeadlessRunsAreReproducible) {
   EXPECT_EQ(a, ReadAll(dir / "b.png"));
 }
 
+TEST_F(ExecutableFixture, HeadlessRunsShowNoAdsUnlessAskedTo) {
+  struct Case {
+    const char* flags;
+    bool ads;
+  };
+  const Case cases[] = {{"", false}, {" --ads none", false}, {" --ads watch", true}, {" --ads close", true}};
+  std::string firstPng;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    fs::remove_all(dir / "persistent");
+    const fs::path png = dir / "ads.png";
+    const RunResult r = Run("--headless --size 200x400 --frames 90 --seed 3 --mute --screenshot '" +
+                            png.string() + "'" + c.flags + Persistent());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Without an events endpoint the events wait in the outbox.
+    const RunResult outbox = Run("--print-outbox" + Persistent());
+    ASSERT_EQ(outbox.exitCode, 0) << outbox.err;
+    EXPECT_EQ(outbox.out.find("\"rew_loaded\"") != std::string::npos, c.ads) << outbox.out;
+    EXPECT_EQ(outbox.out.find("\"int_loaded\"") != std::string::npos, c.ads) << outbox.out;
+    EXPECT_NE(outbox.out.find("\"app_start\""), std::string::npos) << outbox.out;
+    for (const std::string& text : {r.err, r.out, outbox.out})
+      EXPECT_EQ(text.find(CAKEANTS_MEDIATION_KEY_FOR_TESTS), std::string::npos) << "the key is never shown";
+    // Nothing is shown before the level ends, so the frame is the same with or without ads.
+    const std::string picture = ReadAll(png);
+    if (firstPng.empty()) firstPng = picture;
+    EXPECT_EQ(picture, firstPng);
+  }
+}
+
+// The speed button pressed from the command line once the free boost is used:
+// only an ad watched to the end doubles the speed (15 s of frames, the ad ends
+// at about 8 s, so a boosted run plays about 22 s).
+TEST_F(ExecutableFixture, TheSpeedBoostFromTheCommandLineTakesAWatchedAd) {
+  struct Case {
+    const char* ads;
+    bool boosted;
+  };
+  const Case cases[] = {{"watch", true}, {"close", false}, {"none", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ads);
+    fs::remove_all(dir / "persistent");
+    fs::create_directories(dir / "persistent");
+    test::WriteText(dir / "persistent" / "prefs.json", "{\"SpeedBoostUsed\": 1}\n");
+    const RunResult r = Run(std::string("--headless --no-render --level castle --press 336,42@2 --frames 900 "
+                                        "--summary --mute --ads ") +
+                            c.ads + Persistent());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::size_t at = r.out.find("\"simSeconds\": ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const double simSeconds = std::stod(r.out.substr(at + 14));
+    if (c.boosted)
+      EXPECT_GT(simSeconds, 20.0) << r.out;
+    else
+      EXPECT_NEAR(simSeconds, 15.0, 0.01) << r.out;
+  }
+}
+
 TEST_F(ExecutableFixture, BadCommandLinesExitWithCodeTwoAndAClearMessage) {
   struct Case {
     const char* args;
@@ -170,7 +228,11 @@ TEST_F(ExecutableFixture, WindowModeOpensTheDefaultWindow) {
 #else
   const std::string env;
 #endif
-  const RunResult r = Run("--mute --frames 5 --screenshot '" + png.string() + "'" + Persistent(), env);
+  RunResult r;
+  {
+    const cakeants::test::DisplayLock windowTestsOneAtATime;
+    r = Run("--mute --frames 5 --screenshot '" + png.string() + "'" + Persistent(), env);
+  }
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::uint32_t w = 0, h = 0;
   ASSERT_TRUE(PngSize(png, w, h));

@@ -77,6 +77,14 @@ TEST(AppOptionsTest, ValidCommandLines) {
          EXPECT_EQ(o.debugScreenshotAt, 2.5);
          EXPECT_TRUE(o.debugOverlay);
        }},
+      {"--headless", [](const AppOptions& o) { EXPECT_FALSE(o.ads.has_value()); }},
+      {"--ads watch", [](const AppOptions& o) { EXPECT_EQ(o.ads, AdsMode::Watch); }},
+      {"--ads=close", [](const AppOptions& o) { EXPECT_EQ(o.ads, AdsMode::Close); }},
+      {"--ads none", [](const AppOptions& o) { EXPECT_EQ(o.ads, AdsMode::None); }},
+      {"--press 336,42@2 --press=0,844@0.5",
+       [](const AppOptions& o) {
+         EXPECT_EQ(o.presses, (std::vector<ScriptedPress>{{336.0f, 42.0f, 2.0}, {0.0f, 844.0f, 0.5}}));
+       }},
   };
   for (const Case& c : cases) {
     const std::vector<std::string_view> args = Split(c.line);
@@ -104,6 +112,13 @@ TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
       {"headless", "unknown flag: 'headless'"},
       {"--size", "--size needs a value"},
       {"--size 300", "bad value for --size: '300'"},
+      {"--ads Watch", "bad value for --ads: 'Watch' (expected watch, close or none)"},
+      {"--ads", "--ads needs a value"},
+      {"--press 336,42", "bad value for --press: '336,42'"},
+      {"--press 400,42@1", "bad value for --press"},
+      {"--press 10,-1@1", "bad value for --press"},
+      {"--press 10,10@-1", "bad value for --press"},
+      {"--press 10@1,10", "bad value for --press"},
       {"--size 0x600", "bad value for --size: '0x600'"},
       {"--size 300x-5", "bad value for --size"},
       {"--size 300x600x2", "bad value for --size"},

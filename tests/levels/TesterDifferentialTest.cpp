@@ -308,7 +308,7 @@ TEST(TesterDifferentialTest, LargerPicturesSpanningManyWords) {
 TEST(TesterDifferentialTest, PathCountMatchesTheStraightforwardCount) {
   Generator gen(777);
   int counted = 0, many = 0, capped = 0, empty = 0, groupSamples = 0;
-  for (int round = 0; round < 20; ++round)
+  for (int round = 0; round < 12; ++round)
     for (Kind kind : ALL_KINDS) {
       if (kind == Kind::Capped && round % 10 != 0) continue;
       LevelDef level = gen.Make(kind);

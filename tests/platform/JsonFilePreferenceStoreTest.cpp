@@ -341,6 +341,9 @@ TEST_F(PreferenceFileFixture, TwoWritersKilledAtRandomNeverLoseProgress) {
       ASSERT_GE(pid, 0);
       if (pid == 0) RunWriter(file.string());
     }
+    // On a busy machine the writers may take a while to start: the kills
+    // begin once the first save is there, so every trial can find progress.
+    for (int waited = 0; trial == 0 && !fs::exists(file) && waited < 20000; ++waited) ::usleep(500);
     ::usleep(std::uniform_int_distribution<useconds_t>(200, 8000)(rng));
     pid_t& victim = writers[rng() % 2];
     ::kill(victim, SIGKILL);

@@ -3,21 +3,16 @@
 // and the picture that arrives in the composer. With CAKEANTS_DOCS_DIR set the
 // frame is written there as the documentation's screenshot.
 #include <gtest/gtest.h>
-#include <unistd.h>  // Required for: getpid()
 
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "composer/screen/ComposerScene.h"
 #include "core/Image.h"
-#include "core/Input.h"
-#include "core/Log.h"
-#include "core/Routine.h"
-#include "core/ScreenCapture.h"
-#include "model/ComposerBridge.h"
 #include "platform/App.h"
+#include "support/ScratchDir.h"
+#include "support/ScreenScript.h"
 
 namespace cakeants {
 namespace {
@@ -25,33 +20,15 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(GenerateTabScreenTest, PressingGenerateReplacesThePicture) {
-  ComposerBridge() = ComposerBridgeState{};
-  const fs::path dir = fs::temp_directory_path() / ("generate-tab-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  AppOptions options;
-  options.headless = true;
-  options.width = 1280;
-  options.height = 720;
-  options.mute = true;
-  options.seed = 3;
-  options.persistentDir = (dir / "persistent").string();
-  options.dataDir = CAKEANTS_ASSETS_DIR;
-  options.frames = 200;
-  Log::SetStderrLevel(LogLevel::Error);
-  App app(options);
+  test::ToolScreenState globals;
+  test::ScratchDir dir{"generate_tab"};
+  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 200}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
   ComposerScene* scene = nullptr;
-  app.Scenes().Register("LevelComposer", [&](AppContext& c) {
-    auto s = std::make_unique<ComposerScene>(c);
-    scene = s.get();
-    return s;
-  });
+  test::RegisterKept(app, "LevelComposer", scene);
 
-  std::vector<std::function<void(InputState&)>> steps;
-  auto wait = [&](int frames) {
-    for (int i = 0; i < frames; ++i) steps.push_back([](InputState&) {});
-  };
+  test::ScreenScript script;
   // Rectangles of the panel are in units from the panel's top-left, 8 units
   // inside the scroll area.
   auto inPanel = [&](ScreenRect r) {
@@ -62,39 +39,25 @@ TEST(GenerateTabScreenTest, PressingGenerateReplacesThePicture) {
   auto panelLayout = [&] {
     return scene->Manager().GetGeneratePanel().Layout(scene->Layout().scrollArea.w - 16);
   };
-  auto click = [&](std::function<ScreenRect()> rect) {
-    for (bool down : {true, false})
-      steps.push_back([&, rect, down](InputState& in) {
-        const ComposerLayout& l = scene->Layout();
-        const Vec2 at = TopLeftToScreen({l.Px(rect().CenterX()), l.Px(rect().CenterY())}, in.screenHeight);
-        if (down)
-          PressPointer(in.mouse, at);
-        else
-          ReleasePointer(in.mouse, at);
-      });
-    wait(2);
-  };
-  std::vector<std::string> failures;
-  auto check = [&](std::string what, std::function<bool()> ok) {
-    steps.push_back([&failures, what, ok](InputState&) {
-      if (!ok()) failures.push_back(what);
-    });
+  auto at = [&](std::function<ScreenRect()> rect) {
+    return test::CentreOf([&]() -> const ComposerLayout& { return scene->Layout(); }, rect);
   };
 
-  wait(8);
-  click([&] { return scene->Layout().tabs[2]; });
-  check("the Generate tab is open", [&] { return scene->Manager().ActiveTab() == TAB_GENERATE; });
-  click([&] { return inPanel(panelLayout().generatorButtons[5]); });
-  check("Quilt is selected",
-        [&] { return scene->Manager().GetGeneratePanel().State().generatorType == GeneratorKind::Quilt; });
-  click([&] { return inPanel(panelLayout().generate); });
+  script.Wait(8);
+  script.Tap(at([&] { return scene->Layout().tabs[2]; }));
+  script.Check("the Generate tab is open", [&] { return scene->Manager().ActiveTab() == TAB_GENERATE; });
+  script.Tap(at([&] { return inPanel(panelLayout().generatorButtons[5]); }));
+  script.Check("Quilt is selected", [&] {
+    return scene->Manager().GetGeneratePanel().State().generatorType == GeneratorKind::Quilt;
+  });
+  script.Tap(at([&] { return inPanel(panelLayout().generate); }));
   // Grid size 23 with blocks of 6: whole blocks make 18 rows.
-  check("an 18 x 18 quilt arrived", [&] {
+  script.Check("an 18 x 18 quilt arrived", [&] {
     return scene->Manager().GetGridRows() == 18 && scene->Manager().GetGridCols() == 18 &&
            scene->Manager().LevelId().rfind("quilt_", 0) == 0 &&
            scene->Manager().GetPaletteColors().size() == 10;
   });
-  check("its cells hold palette keys", [&] {
+  script.Check("its cells hold palette keys", [&] {
     int cubes = 0;
     for (const auto& row : scene->Manager().GetGrid())
       for (const std::string& cell : row) cubes += cell.empty() ? 0 : 1;
@@ -102,29 +65,14 @@ TEST(GenerateTabScreenTest, PressingGenerateReplacesThePicture) {
   });
 
   // The frame with the quilt and the panel.
-  const char* docs = std::getenv("CAKEANTS_DOCS_DIR");
-  const fs::path shot = (docs ? fs::path(docs) : dir) / "composer_generate.png";
+  const fs::path shot = test::ShotFolder(dir.Path()) / "composer_generate.png";
   Image frame;
-  steps.push_back([&](InputState&) {
-    app.Context().capture->RequestCapture(shot.string());
-    app.Context().appRoutines->Start([](AppContext& c, Image& image) -> Routine {
-      co_await EndOfFrame{};
-      c.capture->CaptureFrame(image);
-    }(app.Context(), frame));
-  });
-  wait(2);
+  script.Do([&](InputState&) { test::CaptureThisFrame(app.Context(), shot, frame); });
+  script.Wait(2);
 
-  std::size_t next = 0;
-  app.SetInputInjector([&](InputState& in, std::int64_t) {
-    if (next < steps.size())
-      steps[next++](in);
-    else
-      app.Context().RequestQuit();
-  });
+  script.Attach(app);
   EXPECT_EQ(app.Run("LevelComposer"), 0);
-  Log::SetStderrLevel(LogLevel::Info);
-  EXPECT_EQ(next, steps.size());
-  for (const std::string& failure : failures) ADD_FAILURE() << failure;
+  EXPECT_TRUE(script.Finished());
   EXPECT_TRUE(fs::exists(shot));
   // "Randomize" is drawn where the panel's layout puts it, in its colour (the
   // generate button under the pointer is lit up).
@@ -139,8 +87,6 @@ TEST(GenerateTabScreenTest, PressingGenerateReplacesThePicture) {
   EXPECT_NEAR(p[0] / 255.0f, RANDOMIZE_BUTTON.r, 0.03f);
   EXPECT_NEAR(p[1] / 255.0f, RANDOMIZE_BUTTON.g, 0.03f);
   EXPECT_NEAR(p[2] / 255.0f, RANDOMIZE_BUTTON.b, 0.03f);
-  fs::remove_all(dir);
-  ComposerBridge() = ComposerBridgeState{};
 }
 
 }  // namespace

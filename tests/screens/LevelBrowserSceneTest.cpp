@@ -7,7 +7,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,7 +15,6 @@
 #include "composer/ComposerLayout.h"
 #include "composer/screen/ComposerScene.h"
 #include "core/DrawBackend.h"
-#include "core/Log.h"
 #include "game/GameSettings.h"
 #include "game/LevelSequenceFile.h"
 #include "game/VarnetConfig.h"
@@ -26,21 +24,19 @@
 #include "services/Varnet.h"
 #include "services/VarnetStandIn.h"
 #include "support/ScratchDir.h"
-#include "support/ScreenPointer.h"
+#include "support/ScreenScript.h"
 
 namespace cakeants {
 namespace {
 
 namespace fs = std::filesystem;
-using test::InputStatePointer;
-using test::Pointer;
-using test::SdlEventPointer;
+using Point = test::ScreenScript::Point;
 
-class LevelBrowserSceneTest : public ::testing::TestWithParam<bool> {
+class LevelBrowserSceneTest : public test::WindowOrHeadless {
  protected:
   void SetUp() override {
-    windowed = GetParam();
-    if (windowed && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display for a real window";
+    WindowOrHeadless::SetUp();
+    if (IsSkipped()) return;
     const fs::path shipped = fs::path(CAKEANTS_ASSETS_DIR) / "Resources" / "Levels";
     fs::create_directories(dir / "Resources" / "Levels");
     for (const char* name : {"heart", "castle", "pizza"})
@@ -48,42 +44,21 @@ class LevelBrowserSceneTest : public ::testing::TestWithParam<bool> {
                     dir / "Resources" / "Levels" / (std::string(name) + ".json"));
     sequenceFile = LevelSequenceFile::PathIn(dir.Path().string());
     test::WriteText(sequenceFile, "levelSequence = \"heart,castle\"\n");
-    savedPaths = LevelFileStore::Paths();
     LevelStorePaths paths;
     paths.DataDir = dir.Path();
     LevelFileStore::Configure(paths);
-    savedSequence = VarnetConfig::remoteConfig.levelSequence;
     VarnetConfig::remoteConfig.levelSequence = *LevelSequenceFile::Read(sequenceFile);
-    ComposerBridge() = ComposerBridgeState{};
-    Log::SetStderrLevel(LogLevel::Error);
   }
-  void TearDown() override {
-    Log::SetStderrLevel(LogLevel::Info);
-    LevelFileStore::Configure(savedPaths);
-    VarnetConfig::remoteConfig.levelSequence = savedSequence;
-    ComposerBridge() = ComposerBridgeState{};
-    Varnet::SetBackend(nullptr);
-    GameSettings::Bind(nullptr);
-  }
+  void TearDown() override { VarnetConfig::remoteConfig.levelSequence = savedSequence; }
 
-  bool windowed = false;
+  test::ToolScreenState globals;
   test::ScratchDir dir{"browser_screen"};
   std::string sequenceFile;
-  LevelStorePaths savedPaths;
-  std::string savedSequence;
+  std::string savedSequence = VarnetConfig::remoteConfig.levelSequence;
 };
 
 TEST_P(LevelBrowserSceneTest, DragSaveEditAndBack) {
-  AppOptions options;
-  options.headless = !windowed;
-  options.width = 1280;
-  options.height = 720;
-  options.mute = true;
-  options.seed = 3;
-  options.persistentDir = (dir / "persistent").string();
-  options.dataDir = CAKEANTS_ASSETS_DIR;
-  options.frames = 300;  // a bound; the script quits when it is done
-  App app(options);
+  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 300, .window = windowed}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
   GameSettings::Bind(app.Context().prefs);
@@ -93,16 +68,8 @@ TEST_P(LevelBrowserSceneTest, DragSaveEditAndBack) {
   });
   app.Scenes().Register("LevelComposer", [](AppContext& c) { return std::make_unique<ComposerScene>(c); });
 
-  auto browser = [&]() -> LevelBrowserManager* {
-    return app.Scenes().ActiveSceneName() == LevelBrowserManager::SCENE_NAME
-               ? static_cast<LevelBrowserManager*>(app.Scenes().ActiveScene())
-               : nullptr;
-  };
-  auto composer = [&]() -> ComposerScene* {
-    return app.Scenes().ActiveSceneName() == "LevelComposer"
-               ? static_cast<ComposerScene*>(app.Scenes().ActiveScene())
-               : nullptr;
-  };
+  auto browser = [&] { return test::ActiveAs<LevelBrowserManager>(app, LevelBrowserManager::SCENE_NAME); };
+  auto composer = [&] { return test::ActiveAs<ComposerScene>(app, "LevelComposer"); };
   // Reference units of the browser's canvas to top-left pixels.
   auto px = [&](float x, float y) {
     const float s = BrowserCanvasScale(static_cast<float>(app.Context().draw->ScreenWidth()),
@@ -118,107 +85,55 @@ TEST_P(LevelBrowserSceneTest, DragSaveEditAndBack) {
     return sh / BrowserCanvasScale(static_cast<float>(app.Context().draw->ScreenWidth()), sh);
   };
 
-  SdlEventPointer sdl;
-  InputStatePointer state;
-  Pointer& pointer = windowed ? static_cast<Pointer&>(sdl) : state;
-  std::vector<std::function<void(InputState&)>> steps;
-  auto wait = [&](int frames) {
-    for (int i = 0; i < frames; ++i) steps.push_back([](InputState&) {});
-  };
-  using Point = std::function<std::pair<float, float>()>;
-  auto move = [&](Point at) {
-    steps.push_back([&, at](InputState& in) {
-      const auto [x, y] = at();
-      pointer.Move(in, x, y);
-    });
-  };
-  auto down = [&](Point at) {
-    steps.push_back([&, at](InputState& in) {
-      const auto [x, y] = at();
-      pointer.Down(in, x, y);
-    });
-  };
-  auto up = [&](Point at) {
-    steps.push_back([&, at](InputState& in) {
-      const auto [x, y] = at();
-      pointer.Up(in, x, y);
-    });
-  };
-  auto click = [&](Point at) {
-    move(at);
-    down(at);
-    up(at);
-    wait(2);
-  };
-  std::vector<std::string> failures;
-  auto check = [&](std::string what, std::function<bool()> ok) {
-    steps.push_back([&failures, what, ok](InputState&) {
-      if (!ok()) failures.push_back(what);
-    });
-  };
-
+  test::ScreenScript script(windowed);
   // The first sequence row, "heart", dragged 40 units down: into the second slot.
   auto seqRow = [&](float dy) {
     return Point([&, dy] { return px(canvasW() - SEQ_PANEL_W + 60, TOP_BAR_H + 28 + 13 + dy); });
   };
-  wait(4);
-  check("the browser is open", [&] { return browser() && browser()->Cards().size() == 3; });
-  move(seqRow(0));
-  down(seqRow(0));
-  for (int dy = 10; dy <= 40; dy += 10) move(seqRow(static_cast<float>(dy)));
-  up(seqRow(40));
-  wait(2);
-  check("the row moved", [&] {
+  script.Wait(4);
+  script.Check("the browser is open", [&] { return browser() && browser()->Cards().size() == 3; });
+  script.Move(seqRow(0));
+  script.Down(seqRow(0));
+  for (int dy = 10; dy <= 40; dy += 10) script.Move(seqRow(static_cast<float>(dy)));
+  script.Up(seqRow(40));
+  script.Wait(2);
+  script.Check("the row moved", [&] {
     return browser() && browser()->Model().sequence == std::vector<std::string>{"castle", "heart"};
   });
-  check("the cards follow", [&] { return browser() && browser()->Cards()[0].title == "1. castle"; });
-  click([&] { return px(canvasW() - SEQ_PANEL_W / 2, canvasH() - 4 - 14); });
-  check("Save wrote the file",
-        [&] { return test::ReadText(sequenceFile) == "levelSequence = \"castle,heart\"\n"; });
-  check("and the running sequence",
-        [&] { return VarnetConfig::remoteConfig.levelSequence == "castle,heart"; });
-  check("the button flashes", [&] { return browser() && browser()->SaveLabel() == "Saved!"; });
+  script.Check("the cards follow", [&] { return browser() && browser()->Cards()[0].title == "1. castle"; });
+  script.Click([&] { return px(canvasW() - SEQ_PANEL_W / 2, canvasH() - 4 - 14); });
+  script.Check("Save wrote the file",
+               [&] { return test::ReadText(sequenceFile) == "levelSequence = \"castle,heart\"\n"; });
+  script.Check("and the running sequence",
+               [&] { return VarnetConfig::remoteConfig.levelSequence == "castle,heart"; });
+  script.Check("the button flashes", [&] { return browser() && browser()->SaveLabel() == "Saved!"; });
 
   // Card 0 is castle now; its second button is Edit.
-  click([&] {
+  script.Click([&] {
     const LevelBrowserModel& m = browser()->Model();
     const CanvasRect card = m.CardRect(0);
     const CardButton edit = m.CardButtons("castle", m.CardW(), m.CardH())[1];
     return px(card.x + edit.rect.x + edit.rect.w / 2, TOP_BAR_H + card.y + edit.rect.y + edit.rect.h / 2);
   });
-  wait(4);
-  check("the composer has castle", [&] { return composer() && composer()->Manager().LevelId() == "castle"; });
-  click([&] {
+  script.Wait(4);
+  script.Check("the composer has castle",
+               [&] { return composer() && composer()->Manager().LevelId() == "castle"; });
+  script.Click([&] {
     const ComposerLayout& l = composer()->Layout();
     return std::make_pair(l.Px(l.back.CenterX()), l.Px(l.back.CenterY()));
   });
-  wait(4);
-  check("back in the browser with the saved order", [&] {
+  script.Wait(4);
+  script.Check("back in the browser with the saved order", [&] {
     return browser() && !browser()->Cards().empty() && browser()->Cards()[0].title == "1. castle";
   });
 
-  std::size_t next = 0;
-  app.SetInputInjector([&](InputState& in, std::int64_t) {
-    if (windowed)
-      sdl.NextFrame();
-    else
-      state.NextFrame(in);
-    if (next < steps.size())
-      steps[next++](in);
-    else
-      app.Context().RequestQuit();
-  });
+  script.Attach(app);
   EXPECT_EQ(app.Run(LevelBrowserManager::SCENE_NAME), 0);
-  EXPECT_EQ(next, steps.size()) << "the script ran to its end";
-  EXPECT_TRUE(failures.empty()) << [&] {
-    std::string all;
-    for (const std::string& f : failures) all += f + "\n";
-    return all;
-  }();
+  EXPECT_TRUE(script.Finished());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LevelBrowserSceneTest, ::testing::Values(false, true),
-                         [](const auto& p) { return p.param ? "Window" : "Headless"; });
+                         test::WindowOrHeadlessName);
 
 }  // namespace
 }  // namespace cakeants

@@ -54,11 +54,15 @@ TEST_F(EventsTest, PingSamplesAreTheFramesOfEachSecond) {
   });
   Seconds(20.5);
   ASSERT_EQ(fpsTexts.size(), 1u);
-  // 19 samples of 60 frames (the 20th second sends before its sample is added).
-  std::string expected = "[";
-  for (int i = 0; i < 19; ++i) expected += (i ? ",60" : "60");
-  expected += "]";
-  EXPECT_EQ(fpsTexts[0].size(), expected.size()) << fpsTexts[0];
+  // 19 samples (the 20th second sends before its sample is added) of about 60
+  // frames: a tick lands on the first frame at or after the second, and the
+  // division is truncated, so 59 or 60.
+  const nlohmann::json samples = nlohmann::json::parse(fpsTexts[0]);
+  ASSERT_EQ(samples.size(), 19u) << fpsTexts[0];
+  for (const nlohmann::json& sample : samples) {
+    EXPECT_GE(sample.get<int>(), 59) << fpsTexts[0];
+    EXPECT_LE(sample.get<int>(), 60) << fpsTexts[0];
+  }
 }
 
 TEST_F(EventsTest, OfflineTimeIsAddedAfterTenSecondsAndSentWhenBackOnline) {

@@ -220,6 +220,23 @@ TEST_F(ManagerTest, ContextTemplatesStayValidJsonWithOutsideTexts) {
   EXPECT_EQ(context["promo_target_app_name"], "Say \"hi\"\\");
 }
 
+TEST_F(ManagerTest, ConversionDataWaitsForTheStartAndFillsSourceAndCampaign) {
+  build.configEndpoint.clear();
+  VarnetManager& m = MakeManager();
+  m.Init(GAME_ID, &gameConfig);
+  EXPECT_TRUE(m.CheckSource());
+  m.SendConversionData({{"af_status", "Organic"}, {"campaign", "c1"}}, "raw text");
+  m.SendConversionData({{"media_source", "ads"}, {"af_status", "Non-organic"}}, "second");
+  EXPECT_TRUE(Events("conversion_data").empty());
+  ASSERT_TRUE(StartServices());
+  ASSERT_EQ(Events("conversion_data").size(), 2u);
+  EXPECT_EQ(Events("conversion_data")[0]->payload["context"], "raw text");
+  EXPECT_EQ(m.source, "ads");   // media_source wins over af_status
+  EXPECT_EQ(m.campaign, "c1");  // kept: the second had none
+  EXPECT_EQ(prefs.GetString("varnet_source"), "ads");
+  EXPECT_FALSE(m.CheckSource());
+}
+
 TEST_F(ManagerTest, AddColons) {
   const std::pair<std::string, std::string> cases[] = {
       {"AB12CD", "AB:12:CD"}, {"", ""}, {"A", "A"}, {"ABC", "AB:C"}};

@@ -1,0 +1,250 @@
+// A tool screen run in the application's loop for a test: the App's options
+// (1280x720, mute, seeded, a scratch persistent folder, a frame bound) and a
+// script of steps, one a frame (waits, presses at a point, keys, checks),
+// which the input injector runs before it asks the App to quit. Presses go in
+// as SDL events in a real window and through the frame's input headless.
+// Used by the tool screens' tests.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/AppOptions.h"
+#include "core/Image.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "core/Routine.h"
+#include "core/ScreenCapture.h"
+#include "game/GameSettings.h"
+#include "levels/LevelFileStore.h"
+#include "model/ComposerBridge.h"
+#include "platform/App.h"
+#include "services/Varnet.h"
+#include "support/ScreenPointer.h"
+
+namespace cakeants::test {
+
+struct ToolAppSettings {
+  std::filesystem::path persistentDir;
+  std::int64_t frames = 0;  // a bound; the script quits when it is done
+  std::uint64_t seed = 3;
+  bool window = false;  // a real window (needs a display) instead of headless
+  int width = 1280;
+  int height = 720;
+};
+
+inline AppOptions ToolAppOptions(const ToolAppSettings& s) {
+  AppOptions options;
+  options.headless = !s.window;
+  options.width = s.width;
+  options.height = s.height;
+  options.mute = true;
+  options.seed = s.seed;
+  options.persistentDir = s.persistentDir.string();
+  options.dataDir = CAKEANTS_ASSETS_DIR;
+  options.frames = s.frames;
+  return options;
+}
+
+// The active scene as a T when `name` is the active scene's name, else null.
+template <class T>
+T* ActiveAs(App& app, std::string_view name) {
+  return app.Scenes().ActiveSceneName() == name ? static_cast<T*>(app.Scenes().ActiveScene()) : nullptr;
+}
+
+// Registers scene type T under `name`; `made` points at the last one made.
+template <class T>
+void RegisterKept(App& app, std::string name, T*& made) {
+  app.Scenes().Register(std::move(name), [&made](AppContext& c) {
+    auto s = std::make_unique<T>(c);
+    made = s.get();
+    return s;
+  });
+}
+
+// Where a test writes its screenshots: CAKEANTS_DOCS_DIR when it is set (the
+// documentation's images), else `scratch`. The folder is made.
+inline std::filesystem::path ShotFolder(const std::filesystem::path& scratch) {
+  const char* docs = std::getenv("CAKEANTS_DOCS_DIR");
+  const std::filesystem::path out = docs ? std::filesystem::path(docs) : scratch;
+  std::filesystem::create_directories(out);
+  return out;
+}
+
+// The frame being drawn now is written to `file` and copied into `image` when it ends.
+inline void CaptureThisFrame(AppContext& context, const std::filesystem::path& file, Image& image) {
+  context.capture->RequestCapture(file.string());
+  context.appRoutines->Start([](AppContext& c, Image& into) -> Routine {
+    co_await EndOfFrame{};
+    c.capture->CaptureFrame(into);
+  }(context, image));
+}
+
+// The process-wide state the tool screens read and write, set clean for one
+// test and put back after it; the log quiet meanwhile but for errors.
+class ToolScreenState {
+ public:
+  ToolScreenState() : savedPaths(LevelFileStore::Paths()) {
+    ComposerBridge() = ComposerBridgeState{};
+    Log::SetStderrLevel(LogLevel::Error);
+  }
+  ~ToolScreenState() {
+    Log::SetStderrLevel(LogLevel::Info);
+    LevelFileStore::Configure(savedPaths);
+    ComposerBridge() = ComposerBridgeState{};
+    Varnet::SetBackend(nullptr);
+    GameSettings::Bind(nullptr);
+  }
+  ToolScreenState(const ToolScreenState&) = delete;
+  ToolScreenState& operator=(const ToolScreenState&) = delete;
+
+ private:
+  LevelStorePaths savedPaths;
+};
+
+// A screen test run headless (false) and in a real window (true); the window
+// run is skipped when there is no display.
+class WindowOrHeadless : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    windowed = GetParam();
+    if (windowed && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display for a real window";
+  }
+  bool windowed = false;
+};
+
+inline std::string WindowOrHeadlessName(const ::testing::TestParamInfo<bool>& p) {
+  return p.param ? "Window" : "Headless";
+}
+
+class ScreenScript {
+ public:
+  // Top-left pixels, worked out when the step runs.
+  using Point = std::function<std::pair<float, float>()>;
+
+  explicit ScreenScript(bool windowed = false) : windowed(windowed) {}
+
+  Pointer& Input() { return windowed ? static_cast<Pointer&>(sdl) : state; }
+
+  // A step of one frame.
+  void Do(std::function<void(InputState&)> step) {
+    steps.push_back([run = std::move(step)](InputState& in) {
+      run(in);
+      return true;
+    });
+  }
+  // A step that holds the script until `done` holds, asked first in the
+  // step's `atLeast`-th frame.
+  void Until(std::function<bool()> done, int atLeast = 1) {
+    steps.push_back([this, holds = std::move(done), atLeast](InputState&) {
+      return ++framesInStep >= atLeast && holds();
+    });
+  }
+  void Wait(int frames) {
+    for (int i = 0; i < frames; ++i) Do([](InputState&) {});
+  }
+  void Move(Point at) {
+    Do([this, at](InputState& in) {
+      const auto [x, y] = at();
+      Input().Move(in, x, y);
+    });
+  }
+  void Down(Point at) {
+    Do([this, at](InputState& in) {
+      const auto [x, y] = at();
+      Input().Down(in, x, y);
+    });
+  }
+  void Up(Point at) {
+    Do([this, at](InputState& in) {
+      const auto [x, y] = at();
+      Input().Up(in, x, y);
+    });
+  }
+  // A press and release, then `settle` frames.
+  void Tap(Point at, int settle = 2) {
+    Down(at);
+    Up(at);
+    Wait(settle);
+  }
+  // The pointer moves there first, as a mouse does.
+  void Click(Point at, int settle = 2) {
+    Move(at);
+    Tap(at, settle);
+  }
+  void Key(SDL_Keycode key) {
+    Do([this, key](InputState& in) { Input().Key(in, key); });
+  }
+  void ControlKey(SDL_Keycode key, bool shift = false) {
+    Do([this, key, shift](InputState& in) { Input().ControlKey(in, key, shift); });
+  }
+  // A check in one frame; Finished names the ones that failed.
+  void Check(std::string what, std::function<bool()> ok) {
+    Do([this, name = std::move(what), holds = std::move(ok)](InputState&) {
+      if (!holds()) failures.push_back(name);
+    });
+  }
+
+  // The App's input injector runs the script, a step a frame; after the last
+  // step `atEnd` runs and the App is asked to quit.
+  void Attach(App& app, std::function<void()> atEnd = {}) {
+    app.SetInputInjector([this, &app, last = std::move(atEnd)](InputState& in, std::int64_t) {
+      if (windowed)
+        sdl.NextFrame();
+      else
+        state.NextFrame(in);
+      if (next < steps.size()) {
+        if (steps[next](in)) {
+          ++next;
+          framesInStep = 0;
+        }
+      } else {
+        if (last) last();
+        app.Context().RequestQuit();
+      }
+    });
+  }
+
+  // The script ran to its end and every check held.
+  ::testing::AssertionResult Finished() const {
+    std::string report;
+    if (next < steps.size())
+      report +=
+          "the script stopped at step " + std::to_string(next) + " of " + std::to_string(steps.size()) + "\n";
+    for (const std::string& f : failures) report += f + "\n";
+    if (report.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << report;
+  }
+
+ private:
+  bool windowed;
+  SdlEventPointer sdl;
+  InputStatePointer state;
+  std::vector<std::function<bool(InputState&)>> steps;
+  std::size_t next = 0;
+  int framesInStep = 0;
+  std::vector<std::string> failures;
+};
+
+// The pixel centre of `rect()`, a rectangle in the units of `layout()` (a
+// layout with Px), both asked when the step runs.
+template <class LayoutFn, class RectFn>
+ScreenScript::Point CentreOf(LayoutFn layout, RectFn rect) {
+  return [layout, rect] {
+    const auto& l = layout();
+    const auto r = rect();
+    return std::make_pair(l.Px(r.CenterX()), l.Px(r.CenterY()));
+  };
+}
+
+}  // namespace cakeants::test
