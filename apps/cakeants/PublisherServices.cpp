@@ -11,6 +11,8 @@
 #include "core/Random.h"
 #include "core/SceneManager.h"
 #include "core/SystemInfo.h"
+#include "platform/SdlUrlOpener.h"
+#include "services/GdprManager.h"
 #include "services/Varnet.h"
 #include "services/VarnetAds.h"
 #include "services/VarnetLocalization.h"
@@ -89,6 +91,19 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
     env.deviceOS = ctx.system->OperatingSystem();
   }
   env.systemLanguage = SystemLanguageFromCode(language);
+  DesktopAttributionSettings attributionSettings;
+  attributionSettings.Override(ctx.dataDir, [](const char* name) { return std::getenv(name); });
+  attribution = std::make_unique<DesktopAttributionSdk>(std::move(attributionSettings));
+  env.attribution = attribution.get();
+  consentFlow = std::make_unique<TestConsentFlow>();
+  consentFlow->Override(ctx.dataDir, [](const char* name) { return std::getenv(name); });
+  if (!ctx.headless) browser = std::make_unique<SdlUrlOpener>();
+  GdprEnvironment consent;
+  consent.prefs = ctx.prefs;
+  consent.consentFlow = consentFlow.get();
+  consent.urlOpener = browser.get();
+  consent.termOfUseLink = build.gdprTermOfUseLink;
+  consent.privacyPolicyLink = build.gdprPrivacyPolicyLink;
   env.build = std::move(build);
   env.activeSceneName = [&context] {
     return context.scenes ? std::string(context.scenes->ActiveSceneName()) : std::string();
@@ -113,6 +128,8 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
 
   auto owned = std::make_unique<VarnetManager>(std::move(env));
   manager = owned.get();
+  consent.localization = &manager->Localization();
+  GdprManager::Setup(std::move(consent));
   Varnet::SetBackend(std::move(owned));
   if (ctx.frameUpdate) {
     frameToken = ctx.frameUpdate->Subscribe([this] { FrameUpdate(); });
@@ -127,11 +144,18 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
       if (manager) manager->OnApplicationPause(paused);
     });
   }
-  if (adView && drawAds && ctx.appRoutines && ctx.draw)
-    drawRoutine = ctx.appRoutines->Start(DrawAdsRoutine());
+  // The ads and the consent popup are drawn over the scene.
+  if (drawAds && ctx.appRoutines && ctx.draw) drawRoutine = ctx.appRoutines->Start(DrawAdsRoutine());
 }
 
 void PublisherServices::FrameUpdate() {
+  // The consent popup lies over everything, so it sees the presses first.
+  if (ctx.input && ctx.draw)
+    GdprManager::Update(*ctx.input, ctx.draw->ScreenWidth(), ctx.draw->ScreenHeight());
+  if (consentPopupAsked && manager && manager->initialized) {
+    consentPopupAsked = false;
+    Varnet::ShowGDPRPopup();
+  }
   if (adNetwork) {
     // A shown ad covers the scene: it takes this frame's presses before the scene sees them.
     if (adView && ctx.input && ctx.draw)
@@ -150,6 +174,7 @@ Routine PublisherServices::DrawAdsRoutine() {
   while (true) {
     co_await EndOfFrame{};
     if (adView && ctx.draw) adView->Draw(*ctx.draw);
+    if (ctx.draw) GdprManager::Draw(*ctx.draw);
   }
 }
 
@@ -158,6 +183,8 @@ PublisherServices::~PublisherServices() {
   if (ctx.focusChanged) ctx.focusChanged->Unsubscribe(focusToken);
   if (ctx.pauseChanged) ctx.pauseChanged->Unsubscribe(pauseToken);
   if (ctx.appRoutines) ctx.appRoutines->Stop(drawRoutine);
+  // The popup reads the manager's texts: it goes first.
+  GdprManager::Setup({});
   // The manager's routines live on the application's runner; end them first.
   Varnet::SetBackend(nullptr);
   manager = nullptr;

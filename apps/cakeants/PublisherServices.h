@@ -1,7 +1,8 @@
 // The publisher services of the game executable: the build settings (with the
 // data folder's file and the environment over them), the desktop native layer,
 // the curl HTTP client, the test ad network with its ad-quality stand-in and
-// its view over the scene, and the services' manager installed on Varnet.
+// its view over the scene, the attribution stand-in, the consent popup over
+// the scene, and the services' manager installed on Varnet.
 #pragma once
 
 #include <memory>
@@ -11,12 +12,15 @@
 #include "core/AppOptions.h"
 #include "core/Random.h"
 #include "core/Routine.h"
+#include "core/UrlOpener.h"
 #include "platform/CurlHttpClient.h"
 #include "services/AdRevenueReports.h"
+#include "services/DesktopAttributionSdk.h"
 #include "services/DesktopVarnetNative.h"
 #include "services/TestAdNetwork.h"
 #include "services/TestAdNetworkView.h"
 #include "services/TestAdQuality.h"
+#include "services/TestConsentFlow.h"
 #include "services/VarnetBuildSettings.h"
 #include "services/VarnetEventOutbox.h"
 #include "services/VarnetManager.h"
@@ -27,11 +31,14 @@ class PublisherServices {
  public:
   // Reads the settings and installs the manager as the facade's backend;
   // Varnet::Init then starts it. AdsMode::None runs without an ad network;
-  // drawAds false (--no-render) runs the ads without drawing them.
+  // drawAds false (--no-render) runs the ads and the consent popup without drawing them.
   PublisherServices(AppContext& ctx, std::string gameId, std::string appVersion, AdsMode ads, bool drawAds);
   ~PublisherServices();
   PublisherServices(const PublisherServices&) = delete;
   PublisherServices& operator=(const PublisherServices&) = delete;
+
+  // Shows the consent popup once the services have started (the game itself never does).
+  void ShowConsentPopupWhenStarted() { consentPopupAsked = true; }
 
  private:
   Routine DrawAdsRoutine();
@@ -48,6 +55,10 @@ class PublisherServices {
   std::unique_ptr<TestAdQuality> adQuality;
   std::unique_ptr<TestAdNetworkView> adView;
   std::unique_ptr<AdRevenueReports> adReports;
+  std::unique_ptr<DesktopAttributionSdk> attribution;
+  std::unique_ptr<TestConsentFlow> consentFlow;
+  std::unique_ptr<UrlOpener> browser;  // none headless: nothing is opened there
+  bool consentPopupAsked = false;
   VarnetManager* manager = nullptr;  // owned by the facade
   int frameToken = 0;
   RoutineHandle drawRoutine;

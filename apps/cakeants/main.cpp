@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
   PublisherServices services(ctx, CAKEANTS_GAME_ID, CAKEANTS_VERSION,
                              options.ads.value_or(options.headless ? AdsMode::None : AdsMode::Player),
                              !options.noRender);
+  if (options.consentPopup) services.ShowConsentPopupWhenStarted();
   VarnetConfig::init(CAKEANTS_GAME_ID);
   if (const int refused = PreparePlayRun(options); refused != 0) {
     GameSettings::Bind(nullptr);

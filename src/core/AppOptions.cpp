@@ -193,6 +193,12 @@ const std::vector<Flag>& Flags() {
            return "bad value for --ads: '" + std::string(v) + "' (expected watch, close or none)";
          return std::string();
        }},
+      {"--consent-popup", "",
+       "show the services' privacy consent popup once the services have started (the game never opens it)",
+       [](AppOptions& o, std::string_view) {
+         o.consentPopup = true;
+         return std::string();
+       }},
       {"--press", "X,Y@SECONDS",
        "press the play canvas (390 x 844 units) at X,Y after SECONDS of the run; may be given "
        "several times, e.g. --press 336,42@2 presses the speed button",

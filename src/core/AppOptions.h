@@ -48,6 +48,7 @@ struct AppOptions {
   bool summary = false;                     // print one JSON line when the run ends
   std::optional<double> debugScreenshotAt;  // take the debug screenshots at this game time
   bool debugOverlay = false;                // open the debug overlay at start
+  bool consentPopup = false;                // show the services' consent popup once they have started
   std::optional<AdsMode> ads;               // none given: Player in a window, None headless
   std::vector<ScriptedPress> presses;       // every --press, in order
   bool printOutbox = false;                 // list the undelivered analytics events and exit

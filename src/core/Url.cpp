@@ -94,4 +94,12 @@ bool IsAllowedServiceUrl(std::string_view url, std::string* why) {
   return fail("is not an http:// or https:// address");
 }
 
+bool IsBrowserUrl(std::string_view url) {
+  for (const char ch : url) {
+    if (static_cast<unsigned char>(ch) <= ' ' || ch == 0x7F) return false;
+  }
+  if (!StartsWithNoCase(url, "https://") && !StartsWithNoCase(url, "http://")) return false;
+  return !UrlHost(url).empty();
+}
+
 }  // namespace cakeants

@@ -1,5 +1,6 @@
 // URL pieces the services build requests from: percent-encoding of query
-// values and the rule for which endpoints may be used.
+// values, the rule for which endpoints may be used and which addresses may be
+// handed to the system browser.
 #pragma once
 
 #include <string>
@@ -20,5 +21,10 @@ bool IsLoopbackHost(std::string_view host);
 // An address the services may fetch from: https:// with a host, or http://
 // only to a loopback host. On false, why names the problem.
 bool IsAllowedServiceUrl(std::string_view url, std::string* why = nullptr);
+
+// An address the system browser may be asked to open: http:// or https://
+// with a host and no blanks or control characters (no file:, javascript:,
+// custom schemes or bare paths).
+bool IsBrowserUrl(std::string_view url);
 
 }  // namespace cakeants

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Log.h"
+#include "services/GdprPopup.h"
 #include "services/VarnetAds.h"
 #include "services/VarnetManager.h"
 #include "services/VarnetStandIn.h"
@@ -290,7 +291,7 @@ void Varnet::RewardedButtonActive(std::string_view placement) {
 }
 
 void Varnet::ShowGDPRPopup() {
-  Log::Info("[Varnet] The consent popup is not part of this build");
+  Guarded("ShowGDPRPopup", [](VarnetBackend&) { GdprPopup::ShowPopup(); });
 }
 
 void Varnet::LogException(std::string_view exception, std::string_view stackTrace) {

@@ -14,7 +14,7 @@
 namespace cakeants {
 namespace {
 
-enum class Kind { Plain, Endpoint };
+enum class Kind { Plain, Endpoint, Page };
 
 struct Setting {
   const char* member;  // in the settings file
@@ -35,6 +35,8 @@ const Setting SETTINGS[] = {
     {"buildVersionCode", nullptr, &VarnetBuildSettings::buildVersionCode, Kind::Plain},
     {"appSignatureHash", nullptr, &VarnetBuildSettings::appSignatureHash, Kind::Plain},
     {"bundleId", nullptr, &VarnetBuildSettings::bundleId, Kind::Plain},
+    {"gdprTermOfUseLink", nullptr, &VarnetBuildSettings::gdprTermOfUseLink, Kind::Page},
+    {"gdprPrivacyPolicyLink", nullptr, &VarnetBuildSettings::gdprPrivacyPolicyLink, Kind::Page},
 };
 
 // Sets one value; an endpoint must be empty or an address the services may use.
@@ -48,6 +50,11 @@ void Assign(VarnetBuildSettings& settings, const Setting& setting, std::string v
                  "\"");
       return;
     }
+  }
+  if (setting.kind == Kind::Page && !IsBrowserUrl(value)) {
+    Log::Error(origin + ": \"" + value + "\" is not an http or https address; kept \"" +
+               settings.*setting.field + "\"");
+    return;
   }
   settings.*setting.field = std::move(value);
 }

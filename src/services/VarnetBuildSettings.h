@@ -28,6 +28,10 @@ struct VarnetBuildSettings {
   std::string buildVersionCode = "1";
   std::string appSignatureHash = "5AC0FFEE0D15EA5E5AC0FFEE0D15EA5E5AC0FFEE";  // the desktop build's own
   std::string bundleId = "com.cakeants.game";
+  // The publisher's pages the consent popup links to when the configuration
+  // has no localised addresses.
+  std::string gdprTermOfUseLink = "https://varnet.example/terms-of-use";
+  std::string gdprPrivacyPolicyLink = "https://varnet.example/privacy-policy";
 
   // Reads FILE_NAME from dataDir when it exists, then the CAKEANTS_* variables
   // through getEnv (nullptr for unset). Bad members and endpoints that may not

@@ -21,6 +21,7 @@
 #include "services/IRemoteGameConfig.h"
 #include "services/StringExtensions.h"
 #include "services/VarnetAds.h"
+#include "services/VarnetAttribution.h"
 #include "services/VarnetNativeLayer.h"
 
 namespace cakeants {
@@ -49,6 +50,7 @@ std::string JsonText(std::string_view text) {
 VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(environment)), remote(*this) {}
 
 VarnetManager::~VarnetManager() {
+  attribution.reset();
   VarnetAds::Detach(*this);
   if (logListener) Log::RemoveListener(logListener);
   // Disabling the manager cancels offline tracking.
@@ -190,8 +192,9 @@ Routine VarnetManager::StartupRoutine() {
   NimbaraPort = remote.gameSettings.nimbara_port;
   NimbaraKey = remote.gameSettings.nimbara_key;
 
-  if (!remote.gameSettings.adjust_id.empty()) {
-    Log::Info("[Varnet Adjust] Attribution forwarding is not part of this build; adjust_id ignored");
+  if (!remote.gameSettings.adjust_id.empty() && !attribution) {
+    attribution = std::make_unique<VarnetAttribution>(*this, env.attribution);
+    attribution->Init();
   }
   CrashCustomKey("adjust_init", "");
   if (!remote.gameSettings.facebook_id.empty()) native.InitializeFB();

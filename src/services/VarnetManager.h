@@ -31,11 +31,14 @@ class HttpClient;
 class PreferenceStore;
 class Random;
 class VarnetNativeLayer;
+class AttributionSdk;
+class VarnetAttribution;
 
 // What the manager runs on; everything is owned by the application and outlives it.
 struct VarnetEnvironment {
   PreferenceStore* prefs = nullptr;
   VarnetNativeLayer* native = nullptr;
+  AttributionSdk* attribution = nullptr;  // none: attribution is not forwarded
   HttpClient* http = nullptr;
   RoutineRunner* routines = nullptr;  // routines that survive scene loads
   const Clock* clock = nullptr;       // Unix time and the real-time waits
@@ -145,6 +148,8 @@ class VarnetManager : public VarnetBackend {
   VarnetEnvironment& Environment() { return env; }
   VarnetRemoteConfig& Remote() { return remote; }
   VarnetLocalization& Localization() { return localization; }
+  // The attribution forwarding once the game settings named an attribution app id, else nullptr.
+  VarnetAttribution* Attribution() { return attribution.get(); }
 
   // Process-wide state, in the order the services keep it.
   VarnetSavedSettings varnetSavedSettings;
@@ -209,6 +214,7 @@ class VarnetManager : public VarnetBackend {
   VarnetEnvironment env;
   VarnetRemoteConfig remote;
   VarnetLocalization localization;
+  std::unique_ptr<VarnetAttribution> attribution;
   std::vector<RoutineHandle> routines;
   std::int64_t startedAtMs = 0;
   std::unique_ptr<VarnetOfflineManager> offlineTracker;

@@ -23,5 +23,26 @@ TEST(UrlTest, HostAndLoopback) {
   EXPECT_FALSE(IsLoopbackHost("10.0.0.1"));
 }
 
+// Only web pages reach the system browser.
+TEST(UrlTest, BrowserAddresses) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://varnet.example/terms", true},
+      {"HTTP://varnet.example", true},
+      {"http://127.0.0.1:8080/privacy?x=1", true},
+      {"https://", false},
+      {"https:///path", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"mailto:someone@varnet.example", false},
+      {"market://details?id=x", false},
+      {"/usr/bin/xterm", false},
+      {"https://varnet.example/a b", false},
+      {"https://varnet.example/a\nb", false},
+      {"https://varnet.example/\x01", false},
+      {"", false},
+  };
+  for (const auto& [url, allowed] : cases) EXPECT_EQ(IsBrowserUrl(url), allowed) << url;
+}
+
 }  // namespace
 }  // namespace cakeants

@@ -20,6 +20,7 @@
 #include "core/PreferenceStore.h"
 #include "core/Random.h"
 #include "core/Routine.h"
+#include "services/AttributionSdk.h"
 #include "services/DesktopVarnetNative.h"
 #include "services/IRemoteGameConfig.h"
 #include "services/VarnetManager.h"
@@ -76,6 +77,7 @@ class ServicesTest : public ::testing::Test {
     VarnetEnvironment env;
     env.prefs = &prefs;
     env.native = native.get();
+    env.attribution = attributionSdk;
     env.http = &http;
     env.routines = &routines;
     env.clock = &clock;
@@ -147,6 +149,7 @@ class ServicesTest : public ::testing::Test {
   std::string nativeLanguage = "en";
   VarnetLanguages systemLanguage = VarnetLanguages::English;
   std::unique_ptr<DesktopVarnetNative> native;
+  AttributionSdk* attributionSdk = nullptr;  // set before MakeManager to forward attribution
   std::unique_ptr<VarnetManager> manager;
   RecordingGameConfig gameConfig;
   std::vector<SentEvent> events;

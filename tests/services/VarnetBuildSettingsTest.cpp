@@ -70,6 +70,14 @@ TEST_F(BuildSettingsTest, EndpointsMustBeHttpsOrLoopbackHttp) {
   }
 }
 
+TEST_F(BuildSettingsTest, TheConsentPagesMustBeWebPages) {
+  Override(
+      R"({"gdprTermOfUseLink": "https://publisher.example/terms", "gdprPrivacyPolicyLink": "file:///x"})",
+      {});
+  EXPECT_EQ(settings.gdprTermOfUseLink, "https://publisher.example/terms");
+  EXPECT_EQ(settings.gdprPrivacyPolicyLink, VarnetBuildSettings{}.gdprPrivacyPolicyLink);
+}
+
 TEST_F(BuildSettingsTest, ABadFileIsLoggedAndChangesNothing) {
   for (const std::string text :
        {"{\"appToken\": 5}", "[1]", "{\"appToken\": [1e400]}", "{\"appToken\": \"x"}) {
