@@ -212,6 +212,18 @@ TEST_F(AttributionTest, WithoutAnAttributionAppIdTheSdkIsNeverStarted) {
   EXPECT_EQ(Pref("varnet_source"), "");
 }
 
+TEST_F(AttributionTest, WithoutAnAttributionSdkNothingIsStartedOrSent) {
+  http.AnswerOk(FirstStage());
+  http.AnswerOk(Document());
+  MakeManager();  // no attribution SDK in this environment
+  ASSERT_TRUE(StartServices());
+  Seconds(6.0);
+  EXPECT_TRUE(Logged(LogLevel::Error, "No attribution SDK"));
+  EXPECT_TRUE(Events("attribution_start").empty());
+  EXPECT_TRUE(Events("conversion_data").empty());
+  EXPECT_EQ(Pref("varnet_source"), "");
+}
+
 TEST(DesktopAttributionSettingsTest, ProfilesSetTheDeviceIdAndTheRecord) {
   struct Case {
     const char* name;
