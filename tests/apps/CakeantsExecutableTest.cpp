@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "support/DisplayLock.h"
 #include "support/ScratchDir.h"
 
 namespace cakeants {
@@ -227,7 +228,11 @@ TEST_F(ExecutableFixture, WindowModeOpensTheDefaultWindow) {
 #else
   const std::string env;
 #endif
-  const RunResult r = Run("--mute --frames 5 --screenshot '" + png.string() + "'" + Persistent(), env);
+  RunResult r;
+  {
+    const cakeants::test::DisplayLock windowTestsOneAtATime;
+    r = Run("--mute --frames 5 --screenshot '" + png.string() + "'" + Persistent(), env);
+  }
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::uint32_t w = 0, h = 0;
   ASSERT_TRUE(PngSize(png, w, h));
