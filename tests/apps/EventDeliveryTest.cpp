@@ -220,5 +220,17 @@ TEST_F(EventDeliveryTest, PrintOutboxListsWhatWaits) {
   EXPECT_NE(run.err.find("1 events waiting"), std::string::npos) << run.err;
 }
 
+TEST_F(EventDeliveryTest, PrintOutboxLeavesNoTemporaryFolderBehind) {
+  fs::create_directories(dir / "tmp");
+  const testing::ProcessResult run =
+      testing::RunProcess("/usr/bin/env",
+                          {"CAKEANTS_NO_USER_DATA=1", "TMPDIR=" + (dir / "tmp").string(),
+                           (fs::path(CAKEANTS_BIN_DIR) / "cakeants").string(), "--print-outbox"},
+                          dir / "err.txt");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("0 events waiting in " + (dir / "tmp").string()), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
 }  // namespace
 }  // namespace cakeants
