@@ -140,6 +140,12 @@ class DevServer {
       Print(line);
     });
 
+    // Address reuse only: the library's default also sets port sharing, which
+    // would let a second server take half the requests of a port already in use.
+    server.set_socket_options([](socket_t sock) {
+      int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof(yes));
+    });
     int port = options.port;
     if (port == 0) {
       port = server.bind_to_any_port(options.host);

@@ -18,17 +18,24 @@ std::unique_ptr<VarnetBackend>& InstalledBackend() {
   return backend;
 }
 
-// Runs one forwarded call; an exception from the backend is logged, never passed on.
-template <typename Result, typename Call>
-Result Guarded(std::string_view callName, Result fallback, Call&& call) {
+// Runs run(); an exception is logged under the call's name and the fallback
+// answered, so nothing the services throw reaches the game.
+template <typename Result, typename Run>
+Result Logged(std::string_view callName, Result fallback, Run&& run) {
   try {
-    return call(Varnet::Backend());
+    return run();
   } catch (const std::exception& e) {
     Log::Error("[Varnet] " + std::string(callName) + " failed: " + e.what());
   } catch (...) {
     Log::Error("[Varnet] " + std::string(callName) + " failed");
   }
   return fallback;
+}
+
+// Runs one forwarded call on the backend.
+template <typename Result, typename Call>
+Result Guarded(std::string_view callName, Result fallback, Call&& call) {
+  return Logged(callName, std::move(fallback), [&] { return call(Varnet::Backend()); });
 }
 
 template <typename Call>
@@ -103,19 +110,12 @@ VarnetManager* Varnet::Manager() {
 
 namespace {
 
-// Runs call on the manager when it is installed; exceptions are logged, never passed on.
+// Runs call on the manager when it is installed.
 template <typename Result, typename Call>
 Result OnManager(std::string_view callName, Result fallback, Call&& call) {
   VarnetManager* manager = Varnet::Manager();
   if (!manager) return fallback;
-  try {
-    return call(*manager);
-  } catch (const std::exception& e) {
-    Log::Error("[Varnet] " + std::string(callName) + " failed: " + e.what());
-  } catch (...) {
-    Log::Error("[Varnet] " + std::string(callName) + " failed");
-  }
-  return fallback;
+  return Logged(callName, std::move(fallback), [&] { return call(*manager); });
 }
 
 template <typename Call>

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>  // Required for: getpid()
 #include "ProcessRun.h"
+#include "support/ScratchDir.h"
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,12 +16,7 @@ using nlohmann::json;
 
 const fs::path TOOL = fs::path(CAKEANTS_BIN_DIR) / "cakeants-levels";
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using cakeants::test::ReadText;
 
 // A 21 x 21 level with one red cube at the top-left corner and one box.
 json CornerLevel() {
@@ -46,14 +40,9 @@ json CornerLevel() {
 class EditPictureToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch = fs::temp_directory_path() / ("cakeants_edit_tools_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
     level = scratch / "corner.json";
     std::ofstream(level) << CornerLevel().dump(2);
   }
-  void TearDown() override { fs::remove_all(scratch); }
 
   // Runs edit with the operations; the status.
   int Edit(const std::vector<std::string>& ops, const fs::path& out) const {
@@ -63,7 +52,8 @@ class EditPictureToolsTest : public ::testing::Test {
   }
   json Read(const fs::path& path) const { return json::parse(ReadText(path), nullptr, false); }
 
-  fs::path scratch;
+  cakeants::test::ScratchDir scratchDir{"cakeants_edit_tools"};
+  const fs::path scratch = scratchDir.Path();
   fs::path level;
 };
 

@@ -22,6 +22,7 @@
 #include "DevServerProcess.h"
 #include "ProcessRun.h"
 #include "services/VarnetEventOutbox.h"
+#include "support/ScratchDir.h"
 
 namespace cakeants {
 namespace {
@@ -32,14 +33,10 @@ using testing::DevServerProcess;
 class EventDeliveryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("cakeants_events_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
     fs::create_directories(dir / "cfg");
     fs::create_directories(dir / "persistent");
     std::ofstream(dir / "cfg" / "config.json") << "{}";
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::vector<std::string> GameArgs(const std::string& seed, bool bounded) const {
     std::vector<std::string> args = {(fs::path(CAKEANTS_BIN_DIR) / "cakeants").string(),
@@ -80,7 +77,7 @@ class EventDeliveryTest : public ::testing::Test {
     return ids;
   }
 
-  fs::path dir;
+  test::ScratchDir dir{"cakeants_events"};
 };
 
 TEST_F(EventDeliveryTest, KilledRunsLoseNoEventAndTheCollectorGetsEachOnce) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>  // Required for: getpid()
 #include "ProcessRun.h"
+#include "support/ScratchDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,23 +22,10 @@ using nlohmann::json;
 
 const fs::path TOOL = fs::path(CAKEANTS_BIN_DIR) / "cakeants-levels";
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using cakeants::test::ReadText;
 
 class GenerateCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    scratch = fs::temp_directory_path() / ("cakeants_generate_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-  }
-  void TearDown() override { fs::remove_all(scratch); }
-
   cakeants::testing::ProcessResult Tool(const std::vector<std::string>& args) const {
     return cakeants::testing::RunProcess(TOOL, args, scratch / "stderr.txt");
   }
@@ -55,7 +41,8 @@ class GenerateCommandTest : public ::testing::Test {
     return json::parse(ReadText(out), nullptr, false);
   }
 
-  fs::path scratch;
+  cakeants::test::ScratchDir scratchDir{"cakeants_generate"};
+  const fs::path scratch = scratchDir.Path();
 };
 
 TEST_F(GenerateCommandTest, SeededRunsGiveTheSameFile) {

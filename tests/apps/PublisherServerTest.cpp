@@ -234,5 +234,20 @@ TEST_F(PublisherServerTest, BadCommandLinesExitWithTwo) {
   EXPECT_EQ(help.status, 0);
 }
 
+TEST_F(PublisherServerTest, APortAlreadyListenedOnExitsWithOne) {
+  DevServerProcess first = Server({});
+  ASSERT_GT(first.Port(), 0);
+  // A second server on the same port would otherwise share the requests with
+  // the first one, each answering from its own folder.
+  const ProcessResult second =
+      testing::RunProcess("/usr/bin/timeout",
+                          {"5", (fs::path(CAKEANTS_BIN_DIR) / "cakeants-devserver").string(), "--config-dir",
+                           (dir / "cfg").string(), "--port", std::to_string(first.Port())},
+                          dir / "err.txt");
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_NE(second.err.find("cannot listen on 127.0.0.1:" + std::to_string(first.Port())), std::string::npos)
+      << second.err;
+}
+
 }  // namespace
 }  // namespace cakeants

@@ -22,6 +22,7 @@
 #include "services/VarnetManager.h"
 #include "services/VarnetOfflineManager.h"
 #include "services/VarnetServerManager.h"
+#include "support/ScratchDir.h"
 
 namespace cakeants {
 namespace {
@@ -40,19 +41,13 @@ class RecordingGameConfig : public IRemoteGameConfig {
 class RemoteConfigHttpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("cakeants_remote_http_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
     fs::create_directories(dir / "cfg");
     fs::create_directories(dir / "persistent");
     std::ofstream(dir / "cfg" / "config.json") << R"({"game_config":{"levelSequence":"remote"}})";
     std::ofstream(dir / "persistent" / (std::string("GameConfig_") + GAME_ID + "_0.1.0"))
         << R"({"game_config":{"levelSequence":"stored"}})";
   }
-  void TearDown() override {
-    manager.reset();
-    fs::remove_all(dir);
-  }
+  void TearDown() override { manager.reset(); }
 
   // Starts the services against the server; runs frames until they report started.
   void StartAgainst(const DevServerProcess& server, double deadlineSeconds) {
@@ -86,7 +81,7 @@ class RemoteConfigHttpTest : public ::testing::Test {
     return gameConfig.applied.empty() ? "" : gameConfig.applied.back()["levelSequence"].get<std::string>();
   }
 
-  fs::path dir;
+  test::ScratchDir dir{"cakeants_remote_http"};
   MemoryPreferenceStore prefs;
   CurlHttpClient http;
   Clock clock;

@@ -5,18 +5,14 @@
 #include <vector>
 
 #include "browser/BatchTest.h"
+#include "support/LevelText.h"
 
 namespace cakeants {
 namespace {
 
 // One cube of colour a and one ant for it: solvable in one move.
 LevelDef Solvable() {
-  LevelDef level;
-  level.Id = "ok";
-  level.Grid = {{"a"}};
-  level.Palette.Set("a", {});
-  level.AntStacks = {{AntBox{"a", 1, false, 0}}};
-  return level;
+  return test::OneCubeLevel("ok");
 }
 
 BatchTest MakeRun(std::vector<std::string> names, int* loads) {

@@ -11,6 +11,7 @@
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
+#include "support/LevelText.h"
 #include "support/ScratchDir.h"
 
 namespace cakeants {
@@ -20,14 +21,7 @@ namespace fs = std::filesystem;
 using test::ReadText;
 using test::WriteText;
 
-LevelDef OneCube(const std::string& id) {
-  LevelDef level;
-  level.Id = id;
-  level.Grid = {{"a"}};
-  level.Palette.Set("a", {});
-  level.AntStacks = {{AntBox{"a", 1, false, 0}}};
-  return level;
-}
+using test::OneCubeLevel;
 
 // A data folder with Resources/Levels/{a,b,c}.json, a sequence file "b,a" and
 // an unreadable "broken.json".
@@ -36,7 +30,7 @@ class LevelBrowserManagerTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"a", "b", "c"})
       WriteText(dir / "Resources" / "Levels" / (std::string(name) + ".json"),
-                LevelJsonSerializer::Serialize(OneCube(name)));
+                LevelJsonSerializer::Serialize(OneCubeLevel(name)));
     WriteText(dir / "Resources" / "Levels" / "broken.json", "{");
     WriteText(LevelSequenceFile::PathIn(dir.Path().string()), "levelSequence = \"b,a\"\n");
     LevelStorePaths paths;
@@ -98,7 +92,7 @@ TEST_F(LevelBrowserManagerTest, PlayEditAndNewHandTheLevelOver) {
   EXPECT_EQ(ComposerBridge().CustomLevel->Id, "a");
   EXPECT_FALSE(ComposerBridge().CameFromComposer);
   EXPECT_EQ(ComposerBridge().SourceFilePath, (dir / "Resources" / "Levels" / "a.json").string());
-  EXPECT_EQ(ComposerBridge().SavedComposerJson, LevelJsonSerializer::Serialize(OneCube("a")));
+  EXPECT_EQ(ComposerBridge().SavedComposerJson, LevelJsonSerializer::Serialize(OneCubeLevel("a")));
 
   b.PlayCard(CardOf("c"));
   EXPECT_EQ(ComposerBridge().CustomLevel->Id, "c");
@@ -152,7 +146,7 @@ TEST_F(LevelBrowserManagerTest, BatchTestRunsInCardOrderAndGeneratedHasNoNumbers
   EXPECT_EQ(b.Batch()->Rows()[0].name, "1. b");
   EXPECT_EQ(b.Batch()->Rows()[2].name, "broken");
 
-  WriteText(dir / "Resources" / "Generated" / "g.json", LevelJsonSerializer::Serialize(OneCube("g")));
+  WriteText(dir / "Resources" / "Generated" / "g.json", LevelJsonSerializer::Serialize(OneCubeLevel("g")));
   LevelBrowserManager& generated = Open("Generated");
   generated.StartBatchTest();
   ASSERT_TRUE(generated.Batch());

@@ -1,38 +1,25 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "browser/LevelFolderOps.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
+#include "support/LevelText.h"
+#include "support/ScratchDir.h"
 
 namespace cakeants {
 namespace {
 
 namespace fs = std::filesystem;
+using test::OneCubeLevel;
 
 class LevelFolderOpsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::path(::testing::TempDir()) / ("browser_ops_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root / "Levels");
-  }
-  void TearDown() override { fs::remove_all(root); }
+  void SetUp() override { fs::create_directories(root / "Levels"); }
 
-  static LevelDef Level(const std::string& id) {
-    LevelDef level;
-    level.Id = id;
-    level.Grid = {{"a"}};
-    level.Palette.Set("a", {});
-    level.AntStacks = {{AntBox{"a", 1, false, 0}}};
-    return level;
-  }
   void Write(const std::string& folder, const std::string& name, const LevelDef& level) {
     fs::create_directories(root / folder);
     std::ofstream(root / folder / (name + ".json")) << LevelJsonSerializer::Serialize(level);
@@ -49,16 +36,17 @@ class LevelFolderOpsTest : public ::testing::Test {
     return n;
   }
 
-  fs::path root;
+  test::ScratchDir scratch{"browser_ops"};
+  const fs::path root = scratch.Path();
 };
 
 TEST_F(LevelFolderOpsTest, CopyTakesTheFirstFreeCopyNameAndSetsItsId) {
-  Write("Generated", "a_copy", Level("a_copy"));
-  Write("Generated", "a_copy2", Level("a_copy2"));
+  Write("Generated", "a_copy", OneCubeLevel("a_copy"));
+  Write("Generated", "a_copy2", OneCubeLevel("a_copy2"));
   std::string newName;
   std::string error;
-  ASSERT_TRUE(
-      LevelFolderOps::CopyLevel(root, "a", LevelJsonSerializer::Serialize(Level("a")), &newName, &error))
+  ASSERT_TRUE(LevelFolderOps::CopyLevel(root, "a", LevelJsonSerializer::Serialize(OneCubeLevel("a")),
+                                        &newName, &error))
       << error;
   EXPECT_EQ(newName, "a_copy3");
   EXPECT_EQ(Read("Generated", "a_copy3").Id, "a_copy3");
@@ -73,11 +61,11 @@ TEST_F(LevelFolderOpsTest, CopyOfTextThatIsNotALevelFailsAndWritesNothing) {
 }
 
 TEST_F(LevelFolderOpsTest, MoveReplacesTheTargetButKeepsItInDeleted) {
-  LevelDef mine = Level("a");
+  LevelDef mine = OneCubeLevel("a");
   mine.Grid = {{"a", "a"}};
   Write("Generated", "a", mine);
-  Write("Levels", "a", Level("a"));
-  Write("Deleted", "a_replaced", Level("older"));
+  Write("Levels", "a", OneCubeLevel("a"));
+  Write("Deleted", "a_replaced", OneCubeLevel("older"));
 
   std::string error;
   std::string keptAs;
@@ -85,12 +73,12 @@ TEST_F(LevelFolderOpsTest, MoveReplacesTheTargetButKeepsItInDeleted) {
   EXPECT_FALSE(fs::exists(root / "Generated" / "a.json"));
   EXPECT_EQ(Read("Levels", "a").Grid, mine.Grid);
   EXPECT_EQ(keptAs, (root / "Deleted" / "a_replaced2.json").string());
-  EXPECT_EQ(Read("Deleted", "a_replaced2").Grid, Level("a").Grid);
+  EXPECT_EQ(Read("Deleted", "a_replaced2").Grid, OneCubeLevel("a").Grid);
   EXPECT_EQ(Read("Deleted", "a_replaced").Id, "older");
 }
 
 TEST_F(LevelFolderOpsTest, MoveCreatesTheTargetFolderAndRefusesWhatItCannotMove) {
-  Write("Levels", "a", Level("a"));
+  Write("Levels", "a", OneCubeLevel("a"));
   std::string error;
   ASSERT_TRUE(LevelFolderOps::MoveToFolder(root, "Levels", "a", "Deleted", &error)) << error;
   EXPECT_TRUE(fs::exists(root / "Deleted" / "a.json"));

@@ -1,10 +1,9 @@
 // Shared set-up of the composer tests: a started manager with a laid-out grid,
-// a scratch level folder tree, and the hand-off record reset around each test.
+// a scratch level folder tree, and the hand-off record reset around each test;
+// and a count of a document's cells.
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>  // Required for: getpid()
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
+#include "support/ScratchDir.h"
 
 namespace cakeants {
 
@@ -24,11 +24,6 @@ class ComposerFixture : public ::testing::Test {
   void SetUp() override {
     ComposerBridge() = ComposerBridgeState{};
     savedPaths = LevelFileStore::Paths();
-    root = std::filesystem::temp_directory_path() /
-           ("composer_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
     LevelStorePaths paths;
     paths.DataDir = root;
     LevelFileStore::Configure(paths);
@@ -40,7 +35,6 @@ class ComposerFixture : public ::testing::Test {
   void TearDown() override {
     LevelFileStore::Configure(savedPaths);
     ComposerBridge() = ComposerBridgeState{};
-    std::filesystem::remove_all(root);
   }
 
   // Start and the delayed grid build, with a 600 x 600 grid panel.
@@ -55,8 +49,17 @@ class ComposerFixture : public ::testing::Test {
   Random random{1234};
   std::unique_ptr<ComposerManager> composer;
   std::vector<std::string> loadedScenes;
-  std::filesystem::path root;
+  test::ScratchDir scratch{"composer_test"};
+  const std::filesystem::path root = scratch.Path();
   LevelStorePaths savedPaths;
 };
+
+// How many cells of the document hold `key`.
+inline int CountCells(const ComposerDocument& doc, const std::string& key) {
+  int n = 0;
+  for (const auto& row : doc.Grid)
+    for (const std::string& cell : row) n += cell == key ? 1 : 0;
+  return n;
+}
 
 }  // namespace cakeants

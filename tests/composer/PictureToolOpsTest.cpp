@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ComposerTestSupport.h"
 #include "composer/PictureToolOps.h"
 
 namespace cakeants {
@@ -11,13 +12,6 @@ ComposerDocument Doc() {
   doc.Palette = DefaultPalette();
   doc.Grid[0][0] = "red";
   return doc;
-}
-
-int Count(const ComposerDocument& doc, const std::string& key) {
-  int n = 0;
-  for (const auto& row : doc.Grid)
-    for (const std::string& cell : row) n += cell == key ? 1 : 0;
-  return n;
 }
 
 TEST(PictureToolOpsTest, MalformedOperationsChangeNothing) {
@@ -52,17 +46,17 @@ TEST(PictureToolOpsTest, OperationsRunTheDocumentTools) {
                        Case{"frame:1:blue", 9 * 9 - 7 * 7}}) {
     ComposerDocument framed = Doc();
     EXPECT_FALSE(ApplyPictureToolOp(framed, c.op, 1)) << c.op;
-    EXPECT_EQ(Count(framed, "blue"), c.frameCells) << c.op;
+    EXPECT_EQ(CountCells(framed, "blue"), c.frameCells) << c.op;
   }
 
   ComposerDocument outlined = Doc();
   EXPECT_FALSE(ApplyPictureToolOp(outlined, "outline:new", 1));
   ASSERT_EQ(outlined.Palette.size(), 4u);
-  EXPECT_EQ(Count(outlined, outlined.Palette.back().Key), 3);
+  EXPECT_EQ(CountCells(outlined, outlined.Palette.back().Key), 3);
 
   ComposerDocument filled = Doc();
   EXPECT_FALSE(ApplyPictureToolOp(filled, "fill-bg:green", 1));
-  EXPECT_EQ(Count(filled, "green"), 80);
+  EXPECT_EQ(CountCells(filled, "green"), 80);
   EXPECT_FALSE(ApplyPictureToolOp(filled, "fetch-colors", 1));
   EXPECT_EQ(filled.Palette.size(), 2u);
 
@@ -75,7 +69,7 @@ TEST(PictureToolOpsTest, OperationsRunTheDocumentTools) {
     ApplyPictureToolOp(b, op, 5);
     EXPECT_EQ(a, b) << op << ": the same seed fills alike";
     EXPECT_EQ(a.Grid[0][0], "red") << op;
-    EXPECT_EQ(Count(a, ""), 0) << op;
+    EXPECT_EQ(CountCells(a, ""), 0) << op;
   }
 
   ComposerDocument similar = Doc();

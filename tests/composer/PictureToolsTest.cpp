@@ -12,13 +12,6 @@ ComposerDocument EmptyDocument(int rows, int cols) {
   return doc;
 }
 
-int Count(const ComposerDocument& doc, const std::string& key) {
-  int n = 0;
-  for (const auto& row : doc.Grid)
-    for (const std::string& cell : row) n += cell == key ? 1 : 0;
-  return n;
-}
-
 TEST(PictureToolsTest, CenterMovesThePictureToTheMiddle) {
   ComposerDocument single = EmptyDocument(21, 21);
   single.Grid[0][0] = "a";
@@ -26,7 +19,7 @@ TEST(PictureToolsTest, CenterMovesThePictureToTheMiddle) {
   EXPECT_EQ(single.Rows, 21);
   EXPECT_EQ(single.Cols, 21);
   EXPECT_EQ(single.Grid[10][10], "a");
-  EXPECT_EQ(Count(single, "a"), 1);
+  EXPECT_EQ(CountCells(single, "a"), 1);
   EXPECT_FALSE(CenterObject(single)) << "already centred";
 
   // A 2 x 3 picture: two rows need an even row count, three columns fit 21.
@@ -50,11 +43,11 @@ TEST(PictureToolsTest, OutlineFrameAndBackground) {
   EXPECT_FALSE(AddOutlineToObject(doc, "o"));
   doc.Grid[2][2] = "a";
   ASSERT_TRUE(AddOutlineToObject(doc, "o"));
-  EXPECT_EQ(Count(doc, "o"), 8);
+  EXPECT_EQ(CountCells(doc, "o"), 8);
   ComposerDocument corner = EmptyDocument(6, 6);
   corner.Grid[0][0] = "a";
   AddOutlineToObject(corner, "o");
-  EXPECT_EQ(Count(corner, "o"), 3);
+  EXPECT_EQ(CountCells(corner, "o"), 3);
 
   struct Case {
     const char* text;
@@ -65,12 +58,12 @@ TEST(PictureToolsTest, OutlineFrameAndBackground) {
   ComposerDocument framed = EmptyDocument(6, 7);
   framed.Grid[0][0] = "a";
   AddFrame(framed, 2, "f");
-  EXPECT_EQ(Count(framed, "f"), 6 * 7 - 2 * 3);  // over what was there, too
+  EXPECT_EQ(CountCells(framed, "f"), 6 * 7 - 2 * 3);  // over what was there, too
   EXPECT_EQ(framed.Grid[2][2], "");
 
   FillBackground(framed, "bg");
-  EXPECT_EQ(Count(framed, "bg"), 6);
-  EXPECT_EQ(Count(framed, "f"), 36);
+  EXPECT_EQ(CountCells(framed, "bg"), 6);
+  EXPECT_EQ(CountCells(framed, "f"), 36);
 }
 
 TEST(PictureToolsTest, MergeDistances) {
@@ -133,7 +126,7 @@ TEST(PictureToolsTest, FillersGuardNarrowAndTinyGrids) {
   ComposerDocument doc = EmptyDocument(4, 4);
   doc.Palette = DefaultPalette();
   EXPECT_FALSE(FillEmptyCellsPattern(doc, "plaid", 1));
-  EXPECT_EQ(Count(doc, ""), 16);
+  EXPECT_EQ(CountCells(doc, ""), 16);
 }
 
 using ComposerPictureToolsTest = ComposerFixture;

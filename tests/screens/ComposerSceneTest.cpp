@@ -31,6 +31,16 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadText;
 
+// The composer and the play scene it hands over to, with what play needs of
+// the settings and the services.
+void RegisterComposerAndPlay(App& app) {
+  GameSettings::Bind(app.Context().prefs);
+  Varnet::SetBackend(std::make_unique<VarnetStandIn>("test"));
+  app.Scenes().Register("LevelComposer", [](AppContext& c) { return std::make_unique<ComposerScene>(c); });
+  app.Scenes().Register("Gameplay",
+                        [](AppContext& c) { return std::make_unique<GameplayScene>(c, GameplayOptions{}); });
+}
+
 class ComposerSceneTest : public test::WindowOrHeadless {
  protected:
   void SetUp() override {
@@ -62,11 +72,7 @@ TEST_P(ComposerSceneTest, EditUndoRedoResizeSavePlayAndBack) {
   App app(test::ToolAppOptions(
       {.persistentDir = dir / "persistent", .frames = 400, .seed = 5, .window = windowed}));
   ASSERT_TRUE(app.Init(error)) << error;
-  GameSettings::Bind(app.Context().prefs);
-  Varnet::SetBackend(std::make_unique<VarnetStandIn>("test"));
-  app.Scenes().Register("LevelComposer", [](AppContext& c) { return std::make_unique<ComposerScene>(c); });
-  app.Scenes().Register("Gameplay",
-                        [](AppContext& c) { return std::make_unique<GameplayScene>(c, GameplayOptions{}); });
+  RegisterComposerAndPlay(app);
 
   auto composer = [&] { return test::ActiveAs<ComposerScene>(app, "LevelComposer"); };
   // Top-left pixel centres of a layout rectangle and of a grid cell.
@@ -270,11 +276,7 @@ TEST(ComposerAutoPlayTest, AutoPlayWinsInPlayAndComesBack) {
       {.persistentDir = dir / "persistent", .frames = 3000, .seed = 9, .width = 640, .height = 360}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
-  GameSettings::Bind(app.Context().prefs);
-  Varnet::SetBackend(std::make_unique<VarnetStandIn>("test"));
-  app.Scenes().Register("LevelComposer", [](AppContext& c) { return std::make_unique<ComposerScene>(c); });
-  app.Scenes().Register("Gameplay",
-                        [](AppContext& c) { return std::make_unique<GameplayScene>(c, GameplayOptions{}); });
+  RegisterComposerAndPlay(app);
   auto composer = [&] { return test::ActiveAs<ComposerScene>(app, "LevelComposer"); };
   auto play = [&] { return test::ActiveAs<GameplayScene>(app, "Gameplay"); };
   auto at = [&](std::function<ScreenRect()> rect) {

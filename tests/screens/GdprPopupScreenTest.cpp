@@ -3,7 +3,6 @@
 // folder), then the accept button is pressed through the frame's input.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,7 +21,7 @@
 #include "services/VarnetLocalization.h"
 #include "services/VarnetRemoteJSONConfig.h"
 #include "support/ScratchDir.h"
-#include "support/ScreenPointer.h"
+#include "support/ScreenScript.h"
 
 namespace cakeants {
 namespace {
@@ -46,15 +45,8 @@ LocalizationData Link(const std::string& key, const std::string& address) {
 TEST(GdprPopupScreenTest, TheFourWindowsOverTheMainMenuAndAcceptByPress) {
   test::ScratchDir dir("gdpr_popup_screen");
   Log::SetStderrLevel(LogLevel::Error);
-  AppOptions options;
-  options.headless = true;
-  options.width = 390;
-  options.height = 844;
-  options.mute = true;
-  options.seed = 5;
-  options.persistentDir = (dir / "persistent").string();
-  options.dataDir = CAKEANTS_ASSETS_DIR;
-  App app(options);
+  App app(
+      test::ToolAppOptions({.persistentDir = dir / "persistent", .seed = 5, .width = 390, .height = 844}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
   AppContext& ctx = app.Context();
@@ -87,8 +79,7 @@ TEST(GdprPopupScreenTest, TheFourWindowsOverTheMainMenuAndAcceptByPress) {
   app.Scenes().LoadScene("MainMenu");
   for (int i = 0; i < 5; ++i) app.RunFrame();
 
-  const char* docs = std::getenv("CAKEANTS_DOCS_DIR");
-  const fs::path shots = docs ? fs::path(docs) : dir.Path();
+  const fs::path shots = test::ShotFolder(dir.Path());
   struct Case {
     bool releaseTexts;
     bool consent;

@@ -32,7 +32,7 @@
 #include "services/VarnetAds.h"
 #include "services/VarnetManager.h"
 #include "support/ScratchDir.h"
-#include "support/ScreenPointer.h"
+#include "support/ScreenScript.h"
 
 namespace cakeants {
 namespace {
@@ -51,47 +51,35 @@ Routine DrawAds(TestAdNetworkView& view, DrawBackend& draw) {
   }
 }
 
-class TestAdsSceneTest : public ::testing::TestWithParam<bool> {
+class TestAdsSceneTest : public test::WindowOrHeadless {
  protected:
   void SetUp() override {
-    windowed = GetParam();
-    if (windowed && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display for a real window";
-    savedPaths = LevelFileStore::Paths();
+    WindowOrHeadless::SetUp();
+    if (IsSkipped()) return;
     LevelStorePaths paths;
     paths.PackagedRoot = fs::path(CAKEANTS_ASSETS_DIR) / "Resources";
     paths.DataDir = dir.Path();
     LevelFileStore::Configure(paths);
-    savedConfig = VarnetConfig::remoteConfig;
     VarnetConfig::remoteConfig.levelSequence = "heart";
     VarnetConfig::remoteConfig.speedBoostMinLevel = 1;
-    ComposerBridge() = ComposerBridgeState{};
-    Log::SetStderrLevel(LogLevel::Error);
   }
   void TearDown() override {
-    Log::SetStderrLevel(LogLevel::Info);
     Varnet::SetBackend(nullptr);
-    LevelFileStore::Configure(savedPaths);
     VarnetConfig::remoteConfig = savedConfig;
-    ComposerBridge() = ComposerBridgeState{};
-    GameSettings::Bind(nullptr);
   }
 
-  bool windowed = false;
+  test::ToolScreenState globals;
   test::ScratchDir dir{"test_ads_screen"};
-  LevelStorePaths savedPaths;
-  RemoteGameConfig savedConfig;
+  RemoteGameConfig savedConfig = VarnetConfig::remoteConfig;
 };
 
 TEST_P(TestAdsSceneTest, ABoostBoughtWithTheRewardedAdNeedsTheAdWatchedToTheEnd) {
-  AppOptions options;
-  options.headless = !windowed;
-  options.width = 390;
-  options.height = 844;
-  options.mute = true;
-  options.seed = 9;
-  options.persistentDir = (dir / "persistent").string();
-  options.dataDir = CAKEANTS_ASSETS_DIR;
-  options.frames = 3000;  // a bound; the script quits when it is done
+  const AppOptions options = test::ToolAppOptions({.persistentDir = dir / "persistent",
+                                                   .frames = 3000,
+                                                   .seed = 9,
+                                                   .window = windowed,
+                                                   .width = 390,
+                                                   .height = 844});
   App app(options);
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
@@ -150,13 +138,12 @@ TEST_P(TestAdsSceneTest, ABoostBoughtWithTheRewardedAdNeedsTheAdWatchedToTheEnd)
   app.Scenes().Register("Gameplay",
                         [play](AppContext& c) { return std::make_unique<GameplayScene>(c, play); });
   auto game = [&]() -> GameManager* {
-    return app.Scenes().ActiveSceneName() == "Gameplay"
-               ? &static_cast<GameplayScene*>(app.Scenes().ActiveScene())->Manager()
-               : nullptr;
+    GameplayScene* scene = test::ActiveAs<GameplayScene>(app, "Gameplay");
+    return scene ? &scene->Manager() : nullptr;
   };
 
-  const char* docs = std::getenv("CAKEANTS_DOCS_DIR");
-  const fs::path shots = docs ? fs::path(docs) : dir.Path();
+  const bool docs = std::getenv("CAKEANTS_DOCS_DIR") != nullptr;
+  const fs::path shots = test::ShotFolder(dir.Path());
   test::SdlEventPointer sdl;
   test::InputStatePointer state;
   test::Pointer& pointer = windowed ? static_cast<test::Pointer&>(sdl) : state;
@@ -270,8 +257,7 @@ TEST_P(TestAdsSceneTest, ABoostBoughtWithTheRewardedAdNeedsTheAdWatchedToTheEnd)
   Varnet::SetBackend(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TestAdsSceneTest, ::testing::Bool(),
-                         [](const auto& p) { return p.param ? "Window" : "Headless"; });
+INSTANTIATE_TEST_SUITE_P(Modes, TestAdsSceneTest, ::testing::Bool(), test::WindowOrHeadlessName);
 
 }  // namespace
 }  // namespace cakeants

@@ -62,6 +62,16 @@ inline ColorData Shades(Color fill) {
   return ColorData{fill, {fill.r / 2, fill.g / 2, fill.b / 2, 1.0f}, WHITE};
 }
 
+// One cube of colour a and one ant for it: solvable in one move.
+inline LevelDef OneCubeLevel(const std::string& id) {
+  LevelDef level;
+  level.Id = id;
+  level.Grid = {{"a"}};
+  level.Palette.Set("a", {});
+  level.AntStacks = {{AntBox{"a", 1, false, 0}}};
+  return level;
+}
+
 // A level using every part of the file format: water, empty cells, secret
 // and grouped boxes, an empty stack, a negative group, an unused palette entry.
 inline LevelDef SampleLevel() {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,7 +37,7 @@ namespace cakeants::test {
 
 struct ToolAppSettings {
   std::filesystem::path persistentDir;
-  std::int64_t frames = 0;  // a bound; the script quits when it is done
+  std::optional<std::int64_t> frames;  // a bound; the script quits when it is done
   std::uint64_t seed = 3;
   bool window = false;  // a real window (needs a display) instead of headless
   int width = 1280;
