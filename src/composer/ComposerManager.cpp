@@ -209,6 +209,14 @@ bool ComposerManager::OnSave() {
   }
   std::string error;
   if (path.empty()) error = "Could not save level: no file for the id " + levelId;
+  // A new level never replaces another level's file: that one may be a
+  // different picture that merely got the same id (a generator's seed).
+  std::error_code ec;
+  if (!path.empty() && bridge.SourceFilePath.empty() && std::filesystem::exists(path, ec)) {
+    ShowNotification("Save failed: " + folderLabel + "/" + levelId +
+                     ".json already holds another level; change the ID");
+    return false;
+  }
   if (path.empty() || !LevelFileStore::SaveToPath(level, path, &error)) {
     ShowNotification("Save failed: " + error);
     return false;

@@ -202,6 +202,26 @@ TEST_F(ComposerManagerTest, ANewLevelIsSavedToGeneratedOnceAndOverThatFileAfterw
   EXPECT_NE(ReadText(file).find("\"second\""), std::string::npos);
 }
 
+TEST_F(ComposerManagerTest, ANewLevelDoesNotReplaceAnotherLevelsFileOfTheSameId) {
+  const fs::path other = root / "Resources" / "Generated" / "mandala_s42.json";
+  ASSERT_TRUE(LevelFileStore::SaveToPath(SmallLevel("mandala_s42"), other.string()));
+  const std::string before = ReadText(other);
+  StartComposer();
+  composer->GetGridEditor().PaintCell(1, 1);
+  composer->idField = "mandala_s42";
+  EXPECT_FALSE(composer->OnSave());
+  EXPECT_EQ(composer->NotificationText(),
+            "Save failed: Generated/mandala_s42.json already holds another level; change the ID");
+  EXPECT_EQ(ReadText(other), before);
+  EXPECT_TRUE(composer->IsDirty());
+  EXPECT_TRUE(ComposerBridge().SourceFilePath.empty());
+
+  composer->idField = "mandala_s42_b";
+  ASSERT_TRUE(composer->OnSave());
+  EXPECT_TRUE(fs::exists(other.parent_path() / "mandala_s42_b.json"));
+  EXPECT_EQ(ReadText(other), before);
+}
+
 TEST_F(ComposerManagerTest, UnsafeIdsAreRefusedAndNothingIsWritten) {
   StartComposer();
   const std::string before = composer->LevelId();
