@@ -120,7 +120,8 @@ Run the game against it:
   CAKEANTS_EVENTS_ENDPOINT=http://127.0.0.1:PORT cakeants
 
 Exit status: 0 after a clean stop, 1 when the address cannot be bound,
-2 for a bad command line or an unreadable --config-dir or --body-file.
+2 for a bad command line, an unreadable --config-dir or --body-file, or an
+--events-out file that cannot be written.
 )";
 }
 

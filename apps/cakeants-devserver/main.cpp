@@ -111,21 +111,34 @@ class DevServer {
         res.set_content("expected {\"events\": [...]}", "text/plain");
         return;
       }
-      int accepted = 0, duplicates = 0;
-      std::ofstream out;
-      if (!options.eventsOut.empty()) out.open(options.eventsOut, std::ios::app | std::ios::binary);
+      int duplicates = 0;
+      std::set<std::string> batchIds;
+      std::string lines;
       for (const nlohmann::ordered_json& event : batch["events"]) {
         if (!event.is_object() || !event.contains("id") || !event["id"].is_string()) continue;
-        if (!seenIds.insert(event["id"].get<std::string>()).second) {
+        const std::string id = event["id"].get<std::string>();
+        if (seenIds.count(id) || !batchIds.insert(id).second) {
           ++duplicates;
           continue;
         }
-        ++accepted;
-        if (out) out << event.dump() << "\n";
+        lines += event.dump() + "\n";
       }
-      out.flush();
-      res.set_content(nlohmann::json{{"accepted", accepted}, {"duplicates", duplicates}}.dump(),
-                      "application/json");
+      // The ids count as delivered only once their lines are in the file: a
+      // failed write answers 500, so the client keeps them and sends them again.
+      if (!options.eventsOut.empty() && !lines.empty()) {
+        std::ofstream out(options.eventsOut, std::ios::app | std::ios::binary);
+        out << lines;
+        out.flush();
+        if (!out) {
+          res.status = 500;
+          res.set_content("cannot write " + options.eventsOut, "text/plain");
+          return;
+        }
+      }
+      seenIds.insert(batchIds.begin(), batchIds.end());
+      res.set_content(
+          nlohmann::json{{"accepted", static_cast<int>(batchIds.size())}, {"duplicates", duplicates}}.dump(),
+          "application/json");
     });
     server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
       std::string line = req.method + " " + req.path;
@@ -250,6 +263,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     body = *text;
+  }
+  if (!options.eventsOut.empty() && !std::ofstream(options.eventsOut, std::ios::app | std::ios::binary)) {
+    std::fprintf(stderr, "cakeants-devserver: cannot write --events-out %s\n", options.eventsOut.c_str());
+    return 2;
   }
   if (options.token.empty()) {
     const char* env = std::getenv("CAKEANTS_APP_TOKEN");

@@ -57,7 +57,7 @@ const char* const USAGE =
     "exit status:\n"
     "  0  every level was read (test: and every level is OK)\n"
     "  1  test: some level is not OK (no solution, short of ants, no grid)\n"
-    "  2  usage error, a folder or file that does not exist, or a file that cannot be read\n"
+    "  2  usage error, a folder (--data-dir too) or file that does not exist, or a file that cannot be read\n"
     "boxes with a count of 0 or less are left out of play and of the test; test and inspect\n"
     "warn about each of them on stderr.\n";
 
@@ -397,6 +397,7 @@ int main(int argc, char** argv) {
 #endif
   dataDir = EnvOr("CAKEANTS_DATA_DIR", dataDir);
   std::string persistentDir = EnvOr("CAKEANTS_PERSISTENT_DIR", "");
+  bool dataDirGiven = std::getenv("CAKEANTS_DATA_DIR") != nullptr;
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
@@ -404,6 +405,7 @@ int main(int argc, char** argv) {
     if (arg == "--data-dir" || arg == "--persistent-dir") {
       if (i + 1 >= argc) return UsageError(arg + " needs a folder");
       (arg == "--data-dir" ? dataDir : persistentDir) = argv[++i];
+      dataDirGiven = dataDirGiven || arg == "--data-dir";
     } else if (arg == "-h" || arg == "--help") {
       std::cout << USAGE;
       return EXIT_OK;
@@ -412,6 +414,12 @@ int main(int argc, char** argv) {
     }
   }
   if (args.empty()) return UsageError("no command given");
+  // A mistyped data folder would otherwise test the packaged copy and pass.
+  std::error_code ec;
+  if (dataDirGiven && !fs::is_directory(dataDir, ec)) {
+    std::fprintf(stderr, "cakeants-levels: the data folder %s does not exist\n", dataDir.c_str());
+    return EXIT_BAD_INPUT;
+  }
 
   LevelStorePaths paths;
 #ifdef CAKEANTS_PACKAGED_DIR

@@ -70,6 +70,14 @@ int PreparePlayRun(const AppOptions& options) {
       return Refuse("level '" + options.level + "' is not in the level sequence (" + ids.front() + " ... " +
                     ids.back() + ", " + std::to_string(ids.size()) + " levels)");
     std::optional<LevelDef> level = LevelFileStore::LoadFromFile(options.level);
+    // Play reads the build's copy of the level files, so a level saved or moved
+    // into the level folder since the last build is not there yet.
+    const std::filesystem::path packaged =
+        LevelFileStore::Paths().PackagedRoot / "Levels" / (options.level + ".json");
+    std::error_code ec;
+    if (!level && !std::filesystem::exists(packaged, ec))
+      return Refuse("level '" + options.level + "' is not among the levels packaged by the last build (" +
+                    packaged.string() + "); build again to package newer level files");
     if (!level || !LevelManager::HasGrid(*level))
       return Refuse("level '" + options.level + "' cannot be read");
     if (!played) played = std::move(level);

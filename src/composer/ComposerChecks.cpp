@@ -1,6 +1,7 @@
 #include "composer/ComposerChecks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 
@@ -30,22 +31,23 @@ std::vector<char> CubeMap(const Grid& grid, int rows, int cols) {
   return blocked;
 }
 
-// Ordered list of (key, value) with lookup by key.
+// Ordered list of (key, value) with lookup by key. Values are 64-bit: a
+// colour's ant counts may add up beyond an int.
 class Tally {
  public:
-  int& operator[](const std::string& key) {
+  std::int64_t& operator[](const std::string& key) {
     const auto [it, added] = index.try_emplace(key, items.size());
     if (added) items.emplace_back(key, 0);
     return items[it->second].second;
   }
-  int Get(const std::string& key) const {
+  std::int64_t Get(const std::string& key) const {
     const auto it = index.find(key);
     return it == index.end() ? 0 : items[it->second].second;
   }
-  const std::vector<std::pair<std::string, int>>& Items() const { return items; }
+  const std::vector<std::pair<std::string, std::int64_t>>& Items() const { return items; }
 
  private:
-  std::vector<std::pair<std::string, int>> items;
+  std::vector<std::pair<std::string, std::int64_t>> items;
   std::unordered_map<std::string, std::size_t> index;
 };
 
@@ -199,10 +201,10 @@ std::pair<bool, std::string> RunSimulation(const Grid& grid, const std::vector<A
       }
     bool removed = false;
     for (const auto& [key, count] : accessible.Items()) {
-      const int p = pool.Get(key);
+      const std::int64_t p = pool.Get(key);
       if (p < 1) continue;
-      int n = std::min(p, count);
-      const int eaten = n;
+      std::int64_t n = std::min(p, count);
+      const std::int64_t eaten = n;
       for (std::size_t i = 0; i < cube.size() && n > 0; ++i)
         if (open[i] && cube[i] == key) {
           cube[i].clear();
@@ -230,7 +232,7 @@ std::pair<bool, std::string> RunSimulation(const Grid& grid, const std::vector<A
   std::string report = "Simulation: " + std::to_string(cubesLeft) + " cubes unreachable";
   if (boxesLeft > 0) report += "\n" + std::to_string(boxesLeft) + " boxes stuck (group deadlock)";
   for (const auto& [key, n] : left.Items()) {
-    const int p = pool.Get(key);
+    const std::int64_t p = pool.Get(key);
     report += "\n" + key + ": " + std::to_string(n) + " stuck" +
               (p < 1 ? std::string(" (no ants left)") : " (" + std::to_string(p) + " ants unused)");
   }
@@ -254,7 +256,7 @@ AutoTestResult RunAutoTest(const Grid& grid, const std::vector<AntStackEdit>& st
   bool shortOfAnts = false;
   long long totalCubes = 0;
   for (const auto& [key, c] : cubes) {
-    const int a = ants.Get(key);
+    const std::int64_t a = ants.Get(key);
     totalCubes += c;
     std::string line = key + ": " + std::to_string(c) + " cubes, " + std::to_string(a) + " ants ";
     if (a < c) {

@@ -285,6 +285,11 @@ AppOptionsResult ParseAppOptions(std::span<const std::string_view> args) {
     }
   }
   if (result.options.noRender && !result.options.headless) result.error = "--no-render needs --headless";
+  // Nothing is drawn, so the pictures would be blank surfaces.
+  if (result.options.noRender && !result.options.screenshotPath.empty())
+    result.error = "--screenshot needs drawn frames: it cannot go with --no-render";
+  if (result.options.noRender && result.options.debugScreenshotAt)
+    result.error = "--debug-screenshot-at needs drawn frames: it cannot go with --no-render";
   return result;
 }
 
@@ -306,8 +311,10 @@ std::string AppOptionsUsage(std::string_view program) {
       "\nexit status:\n"
       "  0  the run ended normally (a headless --autoplay or --taps run: the level was won)\n"
       "  1  the game could not start or the --screenshot file could not be written\n"
-      "  2  bad command line: unknown flag or value, --level not in the level sequence or unreadable,\n"
-      "     --level-file missing, a folder or unreadable, --taps naming a column the level lacks\n"
+      "  2  bad command line: unknown flag or value, --screenshot or --debug-screenshot-at with "
+      "--no-render,\n"
+      "     --level not in the level sequence or unreadable, --level-file missing, a folder or unreadable,\n"
+      "     --taps naming a column the level lacks\n"
       "  3  a headless --autoplay or --taps run whose level was not won (lost, nothing left to happen,\n"
       "     or --frames / --max-seconds came first)\n";
   return text;

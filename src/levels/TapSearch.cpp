@@ -19,7 +19,7 @@ const std::string& CellAt(const Grid& grid, int r, int c) {
 }  // namespace
 
 TapSearch::TapSearch(const Grid& grid, int rowCount, int colCount, const std::vector<AntStack>& levelStacks,
-                     Tracking tracking)
+                     Tracking tracking, std::size_t memoBytes)
     : rows(rowCount > 0 && colCount > 0 ? rowCount : 0), cols(rows > 0 ? colCount : 0) {
   cells = rows * cols;
   // A padding column to the right of every row and a padding row below and
@@ -107,6 +107,12 @@ TapSearch::TapSearch(const Grid& grid, int rowCount, int colCount, const std::ve
   // A box leaves its slot only once its ants have eaten, so a line of play
   // holds at most one move per cube plus the five boxes still waiting.
   frames.reserve(std::min(boxCount, static_cast<std::size_t>(totalCubes) + SLOTS) + 1);
+
+  // Occupied cells, then the slot count, each slot's colour and ants and each
+  // stack's next box as 32-bit values, two to a word.
+  keyWords = words + (1 + 2 * SLOTS + stacks.size() + 1) / 2;
+  key.assign(keyWords, 0);
+  memoLimit = memoBytes / (keyWords * sizeof(std::uint64_t) + sizeof(MemoValue) + 2 * sizeof(std::uint32_t));
 }
 
 void TapSearch::Reset() {
@@ -125,7 +131,75 @@ void TapSearch::Reset() {
   cancelled = false;
   pathsFound = 0;
   explored = 0;
+  visited = 0;
   firstPath.reset();
+  memoKeys.clear();
+  memoValues.clear();
+  memoTable.assign(1024, 0);
+}
+
+// Fills `key` with the current position and returns its hash.
+std::uint64_t TapSearch::PositionKey() {
+  std::uint64_t* k = key.data();
+  for (std::size_t w = 0; w < words; ++w) k[w] = occ[w];
+  std::size_t at = words;
+  std::uint64_t half = 0;
+  bool high = false;
+  const auto put = [&](int value) {
+    const std::uint64_t v = static_cast<std::uint32_t>(value);
+    if (high) {
+      k[at++] = half | v << 32;
+    } else {
+      half = v;
+    }
+    high = !high;
+  };
+  put(slotCount);
+  for (int s = 0; s < SLOTS; ++s) {
+    put(s < slotCount ? slots[s].color : 0);
+    put(s < slotCount ? slots[s].antsLeft : 0);
+  }
+  for (const int next : stackIdx) put(next);
+  if (high) k[at++] = half;
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (std::size_t w = 0; w < keyWords; ++w) {
+    h = (h ^ k[w]) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  return h;
+}
+
+// The entry holding the position in `key`, or -1.
+int TapSearch::MemoFind(std::uint64_t hash) const {
+  const std::size_t mask = memoTable.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint32_t slot = memoTable[i];
+    if (slot == 0) return -1;
+    const MemoValue& v = memoValues[slot - 1];
+    if (v.hash == hash && std::equal(key.begin(), key.end(), memoKeys.begin() + (slot - 1) * keyWords))
+      return static_cast<int>(slot - 1);
+  }
+}
+
+// Remembers the position in `key` as being searched; -1 when the memo is full.
+int TapSearch::MemoAdd(std::uint64_t hash) {
+  if (memoValues.size() >= memoLimit) return -1;
+  if ((memoValues.size() + 1) * 2 > memoTable.size()) {
+    memoTable.assign(memoTable.size() * 2, 0);
+    const std::size_t mask = memoTable.size() - 1;
+    for (std::size_t e = 0; e < memoValues.size(); ++e) {
+      std::size_t i = memoValues[e].hash & mask;
+      while (memoTable[i] != 0) i = (i + 1) & mask;
+      memoTable[i] = static_cast<std::uint32_t>(e + 1);
+    }
+  }
+  const std::size_t mask = memoTable.size() - 1;
+  std::size_t i = hash & mask;
+  while (memoTable[i] != 0) i = (i + 1) & mask;
+  memoTable[i] = static_cast<std::uint32_t>(memoValues.size() + 1);
+  memoValues.push_back(MemoValue{hash, 0, 0});
+  memoKeys.insert(memoKeys.end(), key.begin(), key.end());
+  return static_cast<int>(memoValues.size() - 1);
 }
 
 // A cell has just opened next to the reachable set (or on the ring): it and
@@ -327,11 +401,29 @@ void TapSearch::Undo(const Frame& frame) {
 // One search node; pushes a frame when the node has moves to try.
 bool TapSearch::Enter(int cubesEaten) {
   if (capped || (stopAtFirst && pathsFound > 0)) return false;
+  // A position searched before below another order of taps: its subtree is
+  // the same, so its counts are added, unless the cap falls inside it (then
+  // it is searched again to stop at the same node).
+  int memo = -1;
+  if (cubesEaten != totalCubes) {
+    const std::uint64_t hash = PositionKey();
+    const int found = MemoFind(hash);
+    if (found < 0) {
+      memo = MemoAdd(hash);
+    } else {
+      const MemoValue& v = memoValues[static_cast<std::size_t>(found)];
+      if (v.nodes > 0 && v.nodes <= nodeCap - explored) {
+        explored += v.nodes;
+        pathsFound += v.paths;
+        return false;
+      }
+    }
+  }
   if (++explored > nodeCap) {
     capped = true;
     return false;
   }
-  if (cancelFlag && (explored & 255) == 0 && cancelFlag->load(std::memory_order_relaxed)) {
+  if (cancelFlag && (++visited & 255) == 0 && cancelFlag->load(std::memory_order_relaxed)) {
     cancelled = true;
     capped = true;  // ends the run like the cap does
     return false;
@@ -348,6 +440,9 @@ bool TapSearch::Enter(int cubesEaten) {
   f.accMark = static_cast<std::uint32_t>(accTop);
   f.slotCount = slotCount;
   for (int s = 0; s < slotCount; ++s) f.slots[s] = slots[s];
+  f.memo = memo;
+  f.exploredBefore = explored - 1;
+  f.pathsBefore = pathsFound;
   if (words4) {
     const std::size_t at = (frames.size() - 1) * 2 * SMALL_WORDS;
     if (saved.size() < at + 2 * SMALL_WORDS) saved.resize(at + 2 * SMALL_WORDS);
@@ -407,6 +502,12 @@ void TapSearch::Run(bool stopAtFirstPath, int cap, const std::atomic<bool>* canc
       break;
     }
     if (i >= stackCount) {
+      // Every move searched without reaching the cap or a stop.
+      if (f.memo >= 0) {
+        MemoValue& v = memoValues[static_cast<std::size_t>(f.memo)];
+        v.nodes = explored - f.exploredBefore;
+        v.paths = pathsFound - f.pathsBefore;
+      }
       frames.pop_back();
       continue;
     }

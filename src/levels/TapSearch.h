@@ -1,8 +1,11 @@
 // The tap search behind LevelAutoTester::Test and PathCounter::Count, built
 // for speed: cells are bits (bottom row first, so a rising bit scan is the
 // eating order), the reachable set grows from the cells that opened and is
-// rolled back from a log on backtracking, and the search keeps its nodes on
-// an explicit stack (no recursion, nothing allocated per node once warm).
+// rolled back from a log on backtracking, positions whose subtree has been
+// searched are remembered so the same position reached by another order of
+// taps adds its counts instead of being searched again, and the search keeps
+// its nodes on an explicit stack (no recursion; nothing is allocated per node,
+// the memo grows by doubling).
 #pragma once
 
 #include <atomic>
@@ -23,11 +26,15 @@ class TapSearch {
   // and roll back logs. Auto picks by size; tests force each to compare them.
   enum class Tracking { Auto, Words, Cells };
   static constexpr std::size_t SMALL_WORDS = 4;
+  // Heap the remembered positions of one run take at most by default; once
+  // full, further positions are searched as usual.
+  static constexpr std::size_t MEMO_BYTES = std::size_t{8} << 20;
 
   // Cells of `grid` beyond `cols` are ignored and missing ones read as empty.
   // Boxes with a count below 1 or an empty colour are left out.
+  // memoBytes bounds the remembered positions (0: none; tests compare).
   TapSearch(const Grid& grid, int rows, int cols, const std::vector<AntStack>& stacks,
-            Tracking tracking = Tracking::Auto);
+            Tracking tracking = Tracking::Auto, std::size_t memoBytes = MEMO_BYTES);
 
   // Searches from the start position in ascending stack order until the first
   // completing sequence (stopAtFirst) or every one of them, visiting at most
@@ -77,6 +84,16 @@ class TapSearch {
     std::uint32_t accMark = 0;
     int slotCount = 0;
     Slot slots[SLOTS] = {};
+    int memo = -1;  // this position's entry in the memo, -1 none
+    int exploredBefore = 0;
+    int pathsBefore = 0;
+  };
+  // What the subtree below a position held: nodes (0 while being searched)
+  // and completing sequences.
+  struct MemoValue {
+    std::uint64_t hash = 0;
+    int nodes = 0;
+    int paths = 0;
   };
 
   static bool Has(const std::vector<std::uint64_t>& bits, int cell) {
@@ -100,6 +117,9 @@ class TapSearch {
   bool CanEatAnyWords(const std::uint64_t* fresh) const;
   void Undo(const Frame& frame);
   bool Enter(int cubesEaten);
+  std::uint64_t PositionKey();
+  int MemoFind(std::uint64_t hash) const;
+  int MemoAdd(std::uint64_t hash);
 
   int rows = 0;
   int cols = 0;
@@ -141,6 +161,17 @@ class TapSearch {
   std::vector<std::uint64_t> saved;
   std::vector<Frame> frames;
   std::vector<int> colPath;
+
+  // The memo: a position is the cells still occupied, the slots in order and
+  // every stack's next box, packed into keyWords words (built in `key`).
+  // memoTable holds entry index + 1 (0 free) by hash, probed linearly.
+  std::size_t keyWords = 0;
+  std::size_t memoLimit = 0;
+  std::vector<std::uint64_t> key;
+  std::vector<std::uint64_t> memoKeys;
+  std::vector<MemoValue> memoValues;
+  std::vector<std::uint32_t> memoTable;
+  int visited = 0;  // nodes searched for real, for the cancel check
 
   bool stopAtFirst = true;
   int nodeCap = 0;

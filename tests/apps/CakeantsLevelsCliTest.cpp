@@ -285,6 +285,19 @@ TEST_F(CakeantsLevelsCliTest, FolderFallsBackToThePackagedCopy) {
   EXPECT_EQ(run.lines, (std::vector<std::string>{"castle: OK  74 cubes  7 moves", "1 passed, 0 failed"}));
 }
 
+TEST_F(CakeantsLevelsCliTest, AMissingDataFolderIsRefusedNotReplacedByThePackagedCopy) {
+  const std::string missing = (scratch / "no_such_data").string();
+  ToolRun run = Tool({"--data-dir", missing, "test", "Levels"});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("the data folder " + missing + " does not exist"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.lines.empty()) << run.lines.back();
+
+  setenv("CAKEANTS_DATA_DIR", missing.c_str(), 1);
+  run = Tool({"check", (DATA / "castle.json").string()});
+  unsetenv("CAKEANTS_DATA_DIR");
+  EXPECT_EQ(run.status, 2) << run.err;
+}
+
 TEST_F(CakeantsLevelsCliTest, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {},

@@ -175,6 +175,39 @@ TEST_F(EventDeliveryTest, AWonRunDeliversItsEventsWithThePayloadMembersInOrder) 
   EXPECT_TRUE(VarnetEventOutbox::ReadFolder((dir / "persistent").string()).empty());
 }
 
+TEST_F(EventDeliveryTest, ACollectorThatCannotWriteKeepsTheEventsWithTheGame) {
+  fs::create_directories(dir / "out");
+  DevServerProcess server(
+      {"--config-dir", (dir / "cfg").string(), "--events-out", (dir / "out" / "events.jsonl").string()},
+      dir / "server.txt");
+  ASSERT_GT(server.Port(), 0);
+  const auto play = [&] {
+    std::vector<std::string> args = {"CAKEANTS_CONFIG_ENDPOINT=" + server.Base(),
+                                     "CAKEANTS_EVENTS_ENDPOINT=" + server.Base()};
+    for (const std::string& a : GameArgs("1", false)) args.push_back(a);
+    args.insert(args.end(), {"--max-seconds", "600"});
+    return testing::RunProcess("/usr/bin/env", args, dir / "run.txt");
+  };
+  // The file's folder goes away: the collector cannot keep what it is sent.
+  fs::remove_all(dir / "out");
+  ASSERT_EQ(play().status, 0);
+  std::set<std::string> waiting;
+  for (const OutboxRecord& r : VarnetEventOutbox::ReadFolder((dir / "persistent").string()))
+    waiting.insert(r.id);
+  EXPECT_FALSE(waiting.empty()) << "the events were answered as delivered and are gone";
+
+  // Once it can write again, the next run delivers them, none dropped as already seen.
+  fs::create_directories(dir / "out");
+  ASSERT_EQ(play().status, 0);
+  std::set<std::string> delivered;
+  std::ifstream in(dir / "out" / "events.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+    if (e.is_object() && e["id"].is_string()) delivered.insert(e["id"].get<std::string>());
+  }
+  for (const std::string& id : waiting) EXPECT_TRUE(delivered.count(id)) << "lost: " << id;
+}
+
 TEST_F(EventDeliveryTest, PrintOutboxListsWhatWaits) {
   const std::string line = VarnetEventOutbox::FormatLine("abc", "level_start", R"({"level":3})", "");
   std::ofstream(dir / "persistent" / "VarnetEvents-1-x.outbox") << line << "\n"

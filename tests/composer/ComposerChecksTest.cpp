@@ -29,6 +29,16 @@ TEST(ComposerChecksTest, SurplusAndUnusedColoursAndTheTotal) {
             "(UNUSED)");
 }
 
+TEST(ComposerChecksTest, AntCountsBeyondAnIntAreSummedWithoutWrapping) {
+  // 2147483647 + 2147483646 ants of one colour: an int sum wraps negative and
+  // reads as a shortage.
+  const AutoTestResult r = RunAutoTest({{"a", "a", "a"}}, {{Box("a", 2147483647), Box("a", 2147483646)}, {}});
+  EXPECT_EQ(r.Message.substr(0, r.Message.find("\n\nSimulation")),
+            "COMPLETABLE\nTotal: 3 cubes, 4294967293 ants\n\na: 3 cubes, 4294967293 ants (+4294967290 extra)")
+      << r.Message;
+  EXPECT_TRUE(r.Success);
+}
+
 TEST(ComposerChecksTest, GroupWarnings) {
   EXPECT_EQ(CheckGroups({{Box("a", 1, 1)}, {Box("a", 1, 1)}}), std::nullopt);
   EXPECT_EQ(CheckGroups({{Box("a", 1, 3), Box("a", 1, 2), Box("a", 1, 2)}, {Box("a", 1, -1)}}),

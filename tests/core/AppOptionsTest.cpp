@@ -139,6 +139,8 @@ TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
       {"--taps 0,-1", "bad value for --taps"},
       {"--max-seconds 0", "bad value for --max-seconds: '0'"},
       {"--no-render", "--no-render needs --headless"},
+      {"--headless --no-render --screenshot out.png", "--screenshot needs drawn frames"},
+      {"--headless --no-render --debug-screenshot-at 1", "--debug-screenshot-at needs drawn frames"},
       {"--debug-screenshot-at soon", "bad value for --debug-screenshot-at"},
   };
   for (const Case& c : cases) {
