@@ -44,6 +44,15 @@ struct OpenedDocument {
   ComposerManager manager;
 };
 
+// A colour filter naming no box would leave the level as it was; a typo then
+// looked like a done edit.
+bool AnyBoxHasColor(ComposerManager& m, const std::string& color) {
+  for (const auto& stack : m.GetStacks())
+    for (const auto& box : stack)
+      if (box.Color == color) return true;
+  return false;
+}
+
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& args) {
@@ -97,8 +106,8 @@ int RunEdit(const std::vector<std::string>& args) {
   std::string out;
   std::optional<std::uint32_t> seed;
   std::vector<std::function<void(ComposerManager&)>> ops;
-  // A picture tool whose KEY is not in the palette is found only once the
-  // level is open; it stops the run before anything is written.
+  // A picture tool whose KEY is not in the palette, or a colour no box has, is
+  // found only once the level is open; it stops the run before anything is written.
   std::string pictureProblem;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -160,7 +169,9 @@ int RunEdit(const std::vector<std::string>& args) {
       const std::string color = parts.size() > 2 ? parts[2] : std::string();
       if (parts.size() > 2 && color.empty())
         return Usage("edit", "operation " + arg + ": the colour is empty");
-      ops.push_back([p = values[0], color](ComposerManager& m) {
+      ops.push_back([p = values[0], color, arg, &pictureProblem](ComposerManager& m) {
+        if (!color.empty() && !AnyBoxHasColor(m, color) && pictureProblem.empty())
+          pictureProblem = "operation " + arg + ": no box has the colour \"" + color + "\"";
         m.GetStackEditor().SetSplitPercent(p);
         m.GetStackEditor().splitMergeColorFilter = color;
         m.StackSplit();
@@ -170,7 +181,9 @@ int RunEdit(const std::vector<std::string>& args) {
       const std::string color = parts.size() > 1 ? parts[1] : std::string();
       if (parts.size() > 1 && color.empty())
         return Usage("edit", "operation " + arg + ": the colour is empty");
-      ops.push_back([color](ComposerManager& m) {
+      ops.push_back([color, arg, &pictureProblem](ComposerManager& m) {
+        if (!color.empty() && !AnyBoxHasColor(m, color) && pictureProblem.empty())
+          pictureProblem = "operation " + arg + ": no box has the colour \"" + color + "\"";
         m.GetStackEditor().splitMergeColorFilter = color;
         m.StackMerge();
       });

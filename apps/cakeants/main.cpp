@@ -118,6 +118,9 @@ int PrintOutbox(const AppOptions& options) {
   for (const OutboxRecord& r : records) std::printf("%s\n", r.line.c_str());
   std::fprintf(stderr, "cakeants: %zu events waiting in %s%s\n", records.size(), paths.persistentDir.c_str(),
                skipped ? (" (" + std::to_string(skipped) + " torn or broken lines skipped)").c_str() : "");
+  // A fresh temporary folder (CAKEANTS_NO_USER_DATA) is this run's own.
+  std::error_code ec;
+  if (paths.persistentIsTemporary) std::filesystem::remove_all(paths.persistentDir, ec);
   return 0;
 }
 

@@ -175,6 +175,8 @@ TEST_F(ComposerCommandsCliTest, EditUsageErrorsNameTheProblemAndWriteNothing) {
       {{"edit", in, "--out", out, "autofill:3"}, "autofill:3 has the wrong number of values"},
       {{"edit", in, "--out", out, "reorder"}, "reorder has the wrong number of values"},
       {{"edit", in, "--out", out, "merge:"}, "the colour is empty"},
+      {{"edit", in, "--out", out, "split:50:kk"}, "split:50:kk: no box has the colour \"kk\""},
+      {{"edit", in, "--out", out, "merge:m"}, "merge:m: no box has the colour \"m\""},
       {{"edit", in, "--out", out}, "at least one operation"},
       {{"edit", in, "autofill"}, "--out"},
       {{"edit", "--out", out, "--seed", "x", in, "autofill"}, "--seed needs a whole number"},

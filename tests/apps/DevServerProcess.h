@@ -81,6 +81,17 @@ class DevServerProcess {
     }
     return lines;
   }
+  // The request lines once at least `count` are there, waiting up to 5 s: the
+  // server prints a request's line just after its answer has gone out, so a
+  // client that has its answer may still be ahead of the line.
+  std::vector<std::string> RequestLines(std::size_t count) const {
+    std::vector<std::string> lines = RequestLines();
+    for (int i = 0; i < 500 && lines.size() < count; ++i) {
+      ::usleep(10000);
+      lines = RequestLines();
+    }
+    return lines;
+  }
 
  private:
   std::filesystem::path out;

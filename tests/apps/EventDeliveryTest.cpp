@@ -99,16 +99,24 @@ TEST_F(EventDeliveryTest, KilledRunsLoseNoEventAndTheCollectorGetsEachOnce) {
       handedOver.insert(r.id);
     for (const std::string& id : ServerIds()) handedOver.insert(id);
   }
-  const testing::ProcessResult last = testing::RunProcess(
-      "/usr/bin/env",
-      [&] {
-        std::vector<std::string> args = {"CAKEANTS_CONFIG_ENDPOINT=" + server.Base(),
-                                         "CAKEANTS_EVENTS_ENDPOINT=" + server.Base()};
-        for (const std::string& a : GameArgs("99", true)) args.push_back(a);
-        return args;
-      }(),
-      dir / "last.txt");
-  EXPECT_TRUE(last.status == 0 || last.status == 3) << last.err;
+  // One more start delivers what the killed runs left. The collector refuses
+  // its first three batches, which killed runs may not have reached on a busy
+  // machine; a refused batch waits for a retry the short run does not live to
+  // see, so the start is repeated (each refusal is used up once) until the
+  // outbox is empty.
+  for (int start = 0; start < 4; ++start) {
+    const testing::ProcessResult last = testing::RunProcess(
+        "/usr/bin/env",
+        [&] {
+          std::vector<std::string> args = {"CAKEANTS_CONFIG_ENDPOINT=" + server.Base(),
+                                           "CAKEANTS_EVENTS_ENDPOINT=" + server.Base()};
+          for (const std::string& a : GameArgs(std::to_string(99 + start), true)) args.push_back(a);
+          return args;
+        }(),
+        dir / "last.txt");
+    EXPECT_TRUE(last.status == 0 || last.status == 3) << last.err;
+    if (VarnetEventOutbox::ReadFolder((dir / "persistent").string()).empty()) break;
+  }
   const std::vector<std::string> delivered = ServerIds();
   const std::set<std::string> unique(delivered.begin(), delivered.end());
   EXPECT_EQ(unique.size(), delivered.size()) << "an event arrived twice";
@@ -218,6 +226,18 @@ TEST_F(EventDeliveryTest, PrintOutboxListsWhatWaits) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.lines, std::vector<std::string>{line});
   EXPECT_NE(run.err.find("1 events waiting"), std::string::npos) << run.err;
+}
+
+TEST_F(EventDeliveryTest, PrintOutboxLeavesNoTemporaryFolderBehind) {
+  fs::create_directories(dir / "tmp");
+  const testing::ProcessResult run =
+      testing::RunProcess("/usr/bin/env",
+                          {"CAKEANTS_NO_USER_DATA=1", "TMPDIR=" + (dir / "tmp").string(),
+                           (fs::path(CAKEANTS_BIN_DIR) / "cakeants").string(), "--print-outbox"},
+                          dir / "err.txt");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("0 events waiting in " + (dir / "tmp").string()), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 }
 
 }  // namespace

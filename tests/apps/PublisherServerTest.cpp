@@ -81,7 +81,7 @@ TEST_F(PublisherServerTest, BothStagesAreFetchedAppliedAndKeptForTheNextStart) {
     ASSERT_GT(server.Port(), 0);
     const ProcessResult run = Play(server.Base());
     EXPECT_EQ(LevelPlayed(run), "castle") << run.err;
-    const std::vector<std::string> requests = server.RequestLines();
+    const std::vector<std::string> requests = server.RequestLines(2);
     ASSERT_EQ(requests.size(), 2u);
     const std::string first = std::string("GET /configs/version/") + GAME_ID + "/0.1.0?request_id=";
     EXPECT_EQ(requests[0].rfind(first, 0), 0u) << requests[0];

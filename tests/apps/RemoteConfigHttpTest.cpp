@@ -99,7 +99,7 @@ TEST_F(RemoteConfigHttpTest, BothStagesOverRealHttp) {
   ASSERT_TRUE(manager->initialized);
   EXPECT_EQ(Applied(), "remote");
   EXPECT_EQ(manager->country, "DE");
-  EXPECT_EQ(server.RequestLines().size(), 2u);
+  EXPECT_EQ(server.RequestLines(2).size(), 2u);
 }
 
 TEST_F(RemoteConfigHttpTest, AFirstStageSlowerThanTheDeadlineFallsBackBeforeItAnswers) {
@@ -146,7 +146,7 @@ TEST_F(RemoteConfigHttpTest, ServerTimeAnswersWithTheTokenAndRefusesWithout) {
   EXPECT_FALSE(denied.ok);
   EXPECT_EQ(denied.status, 401);
   EXPECT_EQ(denied.error, "HTTP 401");
-  const std::vector<std::string> lines = server.RequestLines();
+  const std::vector<std::string> lines = server.RequestLines(2);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "GET /info auth=ok x-sign=AB12 -> 200");
 }
