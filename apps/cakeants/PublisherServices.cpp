@@ -29,27 +29,6 @@ std::string LanguageCode() {
   return code;
 }
 
-// The desktop build has no attribution or analytics SDK: their revenue reports go to the log.
-class LoggedAdRevenueReports : public AdRevenueReports {
- public:
-  void TrackAdRevenue(const AttributionAdRevenue& r) override {
-    Log::Info("[Varnet Ads] attribution ad revenue: " + r.source + " " + std::to_string(r.revenue) + " " +
-              r.currency + " from " + r.networkName + (r.placement.empty() ? "" : " at " + r.placement) +
-              (r.impressions ? ", impressions " + std::to_string(*r.impressions) : ""));
-  }
-  void AnalyticsAdRevenue(std::string_view format, double revenue, std::string_view network, std::string_view,
-                          bool banner) override {
-    Log::Info("[Varnet Ads] analytics ad revenue: " + std::string(format) + " " + std::to_string(revenue) +
-              " from " + std::string(network) + (banner ? " (banner)" : ""));
-  }
-  void AnalyticsCustomLogEvent(std::string_view name,
-                               const std::map<std::string, double>& parameters) override {
-    std::string text = "[Varnet Ads] analytics event " + std::string(name);
-    for (const auto& [key, value] : parameters) text += " " + key + "=" + std::to_string(value);
-    Log::Info(text);
-  }
-};
-
 }  // namespace
 
 PublisherServices::PublisherServices(AppContext& context, std::string gameId, std::string appVersion,
@@ -119,10 +98,8 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
                                                  : TestAdPlayer::Person);
     adQuality = std::make_unique<TestAdQuality>();
     adView = std::make_unique<TestAdNetworkView>(*adNetwork);
-    adReports = std::make_unique<LoggedAdRevenueReports>();
     env.mediation = adNetwork.get();
     env.adQuality = adQuality.get();
-    env.adReports = adReports.get();
     env.fallbackAdUnits = TestAdNetwork::DefaultUnits();
   }
 

@@ -14,7 +14,6 @@
 #include "core/Routine.h"
 #include "core/UrlOpener.h"
 #include "platform/CurlHttpClient.h"
-#include "services/AdRevenueReports.h"
 #include "services/DesktopAttributionSdk.h"
 #include "services/DesktopVarnetNative.h"
 #include "services/TestAdNetwork.h"
@@ -54,7 +53,6 @@ class PublisherServices {
   std::unique_ptr<TestAdNetwork> adNetwork;
   std::unique_ptr<TestAdQuality> adQuality;
   std::unique_ptr<TestAdNetworkView> adView;
-  std::unique_ptr<AdRevenueReports> adReports;
   std::unique_ptr<DesktopAttributionSdk> attribution;
   std::unique_ptr<TestConsentFlow> consentFlow;
   std::unique_ptr<UrlOpener> browser;  // none headless: nothing is opened there

@@ -1,24 +1,16 @@
 // Where the ads manager's revenue reports go besides the events: the
 // attribution SDK's ad-revenue report and the analytics wrapper's revenue and
-// custom-event calls. The application passes its own; without one the report
-// goes to the log.
+// custom-event calls. VarnetAdRevenueReports hands them to the attribution SDK
+// and the native layer; tests pass their own.
 #pragma once
 
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 
-namespace cakeants {
+#include "services/AttributionSdk.h"
 
-struct AttributionAdRevenue {
-  std::string source;
-  double revenue = 0.0;
-  std::string currency;
-  std::string networkName;
-  std::string placement;
-  std::optional<int> impressions;  // set when the ad was counted as watched
-};
+namespace cakeants {
 
 class AdRevenueReports {
  public:

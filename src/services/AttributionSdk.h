@@ -1,10 +1,11 @@
-// The install-attribution SDK as the services' attribution forwarding uses it:
-// a global callback parameter, configure-and-start, and two asks answered by
-// callback (its device id, the attribution of this installation).
+// The install-attribution SDK as the services use it: a global callback
+// parameter, configure-and-start, two asks answered by callback (its device
+// id, the attribution of this installation), tracked events and ad revenue.
 // DesktopAttributionSdk is the desktop build's implementation.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,16 @@ struct AttributionRecord {
   std::string fbInstallReferrer;  // the social network's install referrer, JSON text; "" for none
 };
 
+// One paid ad's revenue as reported to the attribution SDK.
+struct AttributionAdRevenue {
+  std::string source;
+  double revenue = 0.0;
+  std::string currency;
+  std::string networkName;
+  std::string placement;
+  std::optional<int> impressions;  // set when the ad was counted as watched
+};
+
 enum class AttributionEnvironment { Sandbox, Production };
 
 struct AttributionConfig {
@@ -45,6 +56,10 @@ class AttributionSdk {
   // Each answer comes once, on the main thread (possibly before the call returns).
   virtual void GetAdid(std::function<void(std::string adid)> onAdid) = 0;
   virtual void GetAttribution(std::function<void(std::optional<AttributionRecord>)> onAttribution) = 0;
+  // An event by its dashboard token, with partner parameters passed on to the ad networks.
+  virtual void TrackEvent(std::string_view eventToken,
+                          const std::map<std::string, std::string>& partnerParameters) = 0;
+  virtual void TrackAdRevenue(const AttributionAdRevenue& report) = 0;
 };
 
 }  // namespace cakeants

@@ -156,4 +156,19 @@ void DesktopAttributionSdk::GetAttribution(
   if (onAttribution) onAttribution(started ? settings.record : std::nullopt);
 }
 
+void DesktopAttributionSdk::TrackEvent(std::string_view eventToken,
+                                       const std::map<std::string, std::string>& partnerParameters) {
+  trackedEvents.emplace_back(std::string(eventToken), partnerParameters);
+  std::string line = "[Varnet Adjust] desktop attribution event " + std::string(eventToken);
+  for (const auto& [key, value] : partnerParameters) line += " " + key + "=" + value;
+  Log::Info(line);
+}
+
+void DesktopAttributionSdk::TrackAdRevenue(const AttributionAdRevenue& r) {
+  trackedAdRevenues.push_back(r);
+  Log::Info("[Varnet Adjust] desktop attribution ad revenue: " + r.source + " " + std::to_string(r.revenue) +
+            " " + r.currency + " from " + r.networkName + (r.placement.empty() ? "" : " at " + r.placement) +
+            (r.impressions ? ", impressions " + std::to_string(*r.impressions) : ""));
+}
+
 }  // namespace cakeants

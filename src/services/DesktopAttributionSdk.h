@@ -1,7 +1,8 @@
 // The desktop build's attribution SDK: the device id and the attribution
 // record it reports come from a settings file, so a paid, an organic and a
 // social-network install (or none at all) can be tried on a desktop. Until
-// started it knows neither. Keeps what it was configured with for the log and tests.
+// started it knows neither. Keeps what it was configured with and what it was
+// asked to track for tests, and logs one line per tracked call.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "services/AttributionSdk.h"
 
@@ -43,7 +46,13 @@ class DesktopAttributionSdk : public AttributionSdk {
   void Start(const AttributionConfig& config) override;
   void GetAdid(std::function<void(std::string)> onAdid) override;
   void GetAttribution(std::function<void(std::optional<AttributionRecord>)> onAttribution) override;
+  void TrackEvent(std::string_view eventToken,
+                  const std::map<std::string, std::string>& partnerParameters) override;
+  void TrackAdRevenue(const AttributionAdRevenue& report) override;
 
+  using TrackedEvent = std::pair<std::string, std::map<std::string, std::string>>;
+  const std::vector<TrackedEvent>& TrackedEvents() const { return trackedEvents; }
+  const std::vector<AttributionAdRevenue>& TrackedAdRevenues() const { return trackedAdRevenues; }
   bool Started() const { return started.has_value(); }
   const std::optional<AttributionConfig>& StartedWith() const { return started; }
   const std::map<std::string, std::string>& GlobalCallbackParameters() const { return globalParameters; }
@@ -53,6 +62,8 @@ class DesktopAttributionSdk : public AttributionSdk {
   DesktopAttributionSettings settings;
   std::optional<AttributionConfig> started;
   std::map<std::string, std::string> globalParameters;
+  std::vector<TrackedEvent> trackedEvents;
+  std::vector<AttributionAdRevenue> trackedAdRevenues;
 };
 
 }  // namespace cakeants

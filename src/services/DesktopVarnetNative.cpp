@@ -80,4 +80,22 @@ void DesktopVarnetNative::SendEvent(std::string_view eventName, std::string_view
   Log::Info("[Varnet] event " + std::string(eventName) + " " + std::string(payload));
 }
 
+void DesktopVarnetNative::AnalyticsAdRevenue(std::string_view adFormat, double revenue,
+                                             std::string_view networkName, std::string_view adUnitId,
+                                             bool banner) {
+  analyticsAdRevenues.push_back(
+      {std::string(adFormat), revenue, std::string(networkName), std::string(adUnitId), banner});
+  Log::Info("[Varnet] analytics ad revenue: " + std::string(adFormat) + " " + std::to_string(revenue) +
+            " from " + std::string(networkName) + " unit " + std::string(adUnitId) +
+            (banner ? " (banner)" : ""));
+}
+
+void DesktopVarnetNative::AnalyticsCustomLogEvent(std::string_view eventName,
+                                                  const std::map<std::string, double>& parameters) {
+  analyticsCustomEvents.emplace_back(std::string(eventName), parameters);
+  std::string line = "[Varnet] analytics event " + std::string(eventName);
+  for (const auto& [key, value] : parameters) line += " " + key + "=" + std::to_string(value);
+  Log::Info(line);
+}
+
 }  // namespace cakeants

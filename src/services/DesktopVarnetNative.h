@@ -2,12 +2,15 @@
 // install store, build code and signing hash from the build settings, consent
 // answered "Done" on the next frame, the advertising id found a few frames
 // after it was asked for, the process start time. Events go to the sink the
-// application sets (the durable outbox), else to the log.
+// application sets (the durable outbox), else to the log. Analytics calls are
+// logged and kept for tests.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/VarnetBuildSettings.h"
@@ -43,6 +46,19 @@ class DesktopVarnetNative : public VarnetNativeLayer {
   void CrashCustomKey(std::string_view, std::string_view) override {}
   void FirebaseLevelEnd(long long level) override { firebaseLevelEnds.push_back(level); }
   std::vector<long long> firebaseLevelEnds;  // what the analytics service was told
+  void AnalyticsAdRevenue(std::string_view adFormat, double revenue, std::string_view networkName,
+                          std::string_view adUnitId, bool banner) override;
+  void AnalyticsCustomLogEvent(std::string_view eventName,
+                               const std::map<std::string, double>& parameters) override;
+  struct AdRevenue {
+    std::string adFormat;
+    double revenue = 0.0;
+    std::string networkName;
+    std::string adUnitId;
+    bool banner = false;
+  };
+  std::vector<AdRevenue> analyticsAdRevenues;
+  std::vector<std::pair<std::string, std::map<std::string, double>>> analyticsCustomEvents;
   void SendEvent(std::string_view eventName, std::string_view payload, std::string_view fps) override;
 
   // Replaces where events go (the log by default).

@@ -18,8 +18,10 @@
 #include "core/Log.h"
 #include "core/PreferenceStore.h"
 #include "core/Random.h"
+#include "services/AttributionSdk.h"
 #include "services/IRemoteGameConfig.h"
 #include "services/StringExtensions.h"
+#include "services/VarnetAdRevenueReports.h"
 #include "services/VarnetAds.h"
 #include "services/VarnetAttribution.h"
 #include "services/VarnetNativeLayer.h"
@@ -47,7 +49,12 @@ std::string JsonText(std::string_view text) {
 
 }  // namespace
 
-VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(environment)), remote(*this) {}
+VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(environment)), remote(*this) {
+  if (!env.adReports) {
+    ownAdReports = std::make_unique<VarnetAdRevenueReports>(env);
+    env.adReports = ownAdReports.get();
+  }
+}
 
 VarnetManager::~VarnetManager() {
   attribution.reset();
@@ -458,10 +465,14 @@ void VarnetManager::LevelComplete(int level, std::string_view context) {
   _level_started = false;
   for (const LevelEndToken& token : remote.GetParsedTokens()) {
     if (token.endLevel != level) continue;
-    // The first match decides, an empty token included. Attribution forwarding is not part of
-    // this build, so the track call is a log line.
-    if (!token.endToken.empty())
-      Log::Info("[Varnet Adjust] level-end token for level " + std::to_string(level));
+    // The first match decides, an empty token included.
+    if (!token.endToken.empty()) {
+      if (env.attribution)
+        env.attribution->TrackEvent(token.endToken, {{"level", std::to_string(level)}});
+      else
+        Log::Info("[Varnet Adjust] no attribution SDK: level-end token for level " + std::to_string(level) +
+                  " not tracked");
+    }
     break;
   }
   if (remote.gameSettings.firebase_level_end > 0 && level == remote.gameSettings.firebase_level_end &&

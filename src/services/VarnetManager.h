@@ -54,7 +54,7 @@ struct VarnetEnvironment {
   // The ads' SDKs; without a mediation SDK no ad is ever shown.
   AdMediationSdk* mediation = nullptr;
   AdQualitySdk* adQuality = nullptr;
-  AdRevenueReports* adReports = nullptr;
+  AdRevenueReports* adReports = nullptr;  // none: the manager's own (attribution SDK and native analytics)
   // Units the ads use for a format the remote configuration names none for
   // (the desktop test network's own); empty: that format stays off.
   AdUnitIds fallbackAdUnits;
@@ -212,6 +212,7 @@ class VarnetManager : public VarnetBackend {
   std::string NewDeviceId();
 
   VarnetEnvironment env;
+  std::unique_ptr<AdRevenueReports> ownAdReports;  // installed when the application passed none
   VarnetRemoteConfig remote;
   VarnetLocalization localization;
   std::unique_ptr<VarnetAttribution> attribution;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,12 @@ class VarnetNativeLayer {
   virtual void CrashCustomKey(std::string_view key, std::string_view value) = 0;
   // The analytics service's "level end" for the remote firebase_level_end level.
   virtual void FirebaseLevelEnd(long long level) = 0;
+  // The analytics service's revenue of one paid ad ("firebaseAdRevenue").
+  virtual void AnalyticsAdRevenue(std::string_view adFormat, double revenue, std::string_view networkName,
+                                  std::string_view adUnitId, bool banner) = 0;
+  // One analytics custom event with its parameters ("firebaseCustomLogEvent").
+  virtual void AnalyticsCustomLogEvent(std::string_view eventName,
+                                       const std::map<std::string, double>& parameters) = 0;
   // Hands one analytics event over; payload is its JSON text.
   virtual void SendEvent(std::string_view eventName, std::string_view payload, std::string_view fps) = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "ServicesFixture.h"
 #include "services/AdRevenueReports.h"
+#include "services/DesktopAttributionSdk.h"
 #include "services/TestAdNetwork.h"
 #include "services/TestAdQuality.h"
 #include "services/Varnet.h"
@@ -67,7 +68,7 @@ class AdsTest : public ServicesTest {
     MakeManager();
     manager->Environment().mediation = network.get();
     manager->Environment().adQuality = &quality;
-    manager->Environment().adReports = &reports;
+    if (!ownReports) manager->Environment().adReports = &reports;
     m = manager.get();
     Varnet::SetBackend(std::move(manager));
     Varnet::Init(GAME_ID, &gameConfig);
@@ -116,6 +117,7 @@ class AdsTest : public ServicesTest {
   std::unique_ptr<TestAdNetwork> network;
   TestAdQuality quality;
   RecordingReports reports;
+  bool ownReports = false;  // true: the manager's own reports (attribution SDK and native analytics)
 };
 
 TEST_F(AdsTest, FirstStartWaitsAfterFirstStartThenTheGapAndTheRewardedCoolDown) {
@@ -393,6 +395,43 @@ TEST_F(AdsTest, TheTenthPaidFullScreenAdSendsTheAggregateAndResetsIt) {
   EXPECT_DOUBLE_EQ(reports.custom[0].second.at("RevenueAdsShown10"), sum);
   EXPECT_EQ(prefs.GetInt("varnet_revenue10x_count"), 0);
   EXPECT_EQ(prefs.GetString("varnet_revenue10x_sum"), "0");
+}
+
+TEST_F(AdsTest, APaidAdReachesTheAttributionSdkAndTheNativeAnalytics) {
+  DesktopAttributionSdk sdk{DesktopAttributionSettings{}};
+  attributionSdk = &sdk;
+  ownReports = true;
+  prefs.SetString("varnet_revenue10x_sum", "0.25");  // nine paid ads before this run
+  prefs.SetInt("varnet_revenue10x_count", 9);
+  settings.revenue = 0.125;
+  StartWith();
+  network->SetPlayer(TestAdPlayer::Watch);
+  while (!network->IsRewardedReady("rew-unit")) Tick();
+  bool rewarded = false;
+  VarnetAds::ShowRewarded("RewardedBoost", [&](bool r) { rewarded = r; });
+  RunFor(3.0);
+  ASSERT_TRUE(rewarded);
+
+  ASSERT_EQ(sdk.TrackedAdRevenues().size(), 1u);
+  const AttributionAdRevenue& r = sdk.TrackedAdRevenues()[0];
+  EXPECT_EQ(r.source, "applovin_max_sdk");
+  EXPECT_DOUBLE_EQ(r.revenue, 0.125);
+  EXPECT_EQ(r.currency, "USD");
+  EXPECT_EQ(r.networkName, "TestNetwork");
+  EXPECT_EQ(r.placement, "RewardedBoost");
+  EXPECT_EQ(r.impressions, std::optional<int>(1));  // the first watched rewarded ad
+
+  ASSERT_EQ(native->analyticsAdRevenues.size(), 1u);
+  const DesktopVarnetNative::AdRevenue& a = native->analyticsAdRevenues[0];
+  EXPECT_EQ(a.adFormat, "REWARDED");
+  EXPECT_DOUBLE_EQ(a.revenue, 0.125);
+  EXPECT_EQ(a.networkName, "TestNetwork");
+  EXPECT_EQ(a.adUnitId, "rew-unit");
+  EXPECT_FALSE(a.banner);
+  using Custom = std::pair<std::string, std::map<std::string, double>>;
+  EXPECT_EQ(native->analyticsCustomEvents,
+            (std::vector<Custom>{{"AdsShown10", {{"RevenueAdsShown10", 0.375}}}}));
+  EXPECT_TRUE(reports.attribution.empty() && reports.analytics.empty()) << "the test's own reports unused";
 }
 
 TEST_F(AdsTest, TheAggregateSurvivesARestartAndABadStoredSumCountsAsZero) {

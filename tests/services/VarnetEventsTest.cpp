@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ServicesFixture.h"
+#include "services/DesktopAttributionSdk.h"
 
 namespace cakeants {
 
@@ -116,15 +117,30 @@ TEST_F(EventsTest, AdRevenueOfMinusOneIsSentAsZero) {
 }
 
 TEST_F(EventsTest, LevelEndTokensAndTheAnalyticsLevelEnd) {
+  DesktopAttributionSdk sdk{DesktopAttributionSettings{}};
+  attributionSdk = &sdk;
   ASSERT_TRUE(StartServices());
-  manager->Remote().ParseLevelEndTokens(std::vector<std::string>{"3:", "3:late", "4:tok"});
+  manager->Remote().ParseLevelEndTokens(
+      std::vector<std::string>{"3:", "3:late", "4:tok", "4:second", "5:five"});
   manager->Remote().gameSettings.firebase_level_end = 4;
-  logged.clear();
   manager->LevelComplete(3, "");
-  EXPECT_FALSE(Logged(LogLevel::Info, "level-end token"));  // the first match is empty: nothing sent
+  EXPECT_TRUE(sdk.TrackedEvents().empty()) << "the first match is empty: nothing, not the later \"late\"";
   manager->LevelComplete(4, "");
-  EXPECT_TRUE(Logged(LogLevel::Info, "level-end token for level 4"));
+  manager->LevelComplete(6, "");  // no token for this level
+  using Tracked = DesktopAttributionSdk::TrackedEvent;
+  EXPECT_EQ(sdk.TrackedEvents(), (std::vector<Tracked>{{"tok", {{"level", "4"}}}}));
+  manager->LevelComplete(5, "");
+  ASSERT_EQ(sdk.TrackedEvents().size(), 2u);
+  EXPECT_EQ(sdk.TrackedEvents()[1], (Tracked{"five", {{"level", "5"}}}));
   EXPECT_EQ(native->firebaseLevelEnds, std::vector<long long>{4});
+}
+
+TEST_F(EventsTest, ALevelEndTokenWithoutAnAttributionSdkIsOnlyLogged) {
+  ASSERT_TRUE(StartServices());
+  manager->Remote().ParseLevelEndTokens(std::vector<std::string>{"2:tok"});
+  manager->LevelComplete(2, "");
+  EXPECT_TRUE(Logged(LogLevel::Info, "level-end token for level 2 not tracked"));
+  EXPECT_EQ(Events("level_complete").size(), 1u);
 }
 
 TEST_F(EventsTest, AFlaggedInstallationSendsAppStartOnceEver) {
