@@ -172,6 +172,8 @@ int RunGenerate(const std::vector<std::string>& args) {
   if (!fillSheet.empty()) {
     if (kind || !out.empty() || !sheet.empty()) return Usage("--fill-sheet takes no KIND, --out or --sheet");
     if (levelFile.empty()) return Usage("--fill-sheet needs --level FILE.json");
+    if (!PngFile::HasPngName(fillSheet))
+      return Usage("--fill-sheet writes a PNG file: its name must end in .png");
     for (const auto& [name, value] : options) {
       if (name != "--seed") return Usage("--fill-sheet takes only --level and --seed");
       if (auto problem = ApplyOption(state, kind, name, value)) return Usage(*problem);
@@ -181,6 +183,7 @@ int RunGenerate(const std::vector<std::string>& args) {
   if (!levelFile.empty()) return Usage("--level belongs to --fill-sheet");
   if (!sheet.empty()) {
     if (kind || !out.empty()) return Usage("--sheet draws every kind; it takes no KIND and no --out");
+    if (!PngFile::HasPngName(sheet)) return Usage("--sheet writes a PNG file: its name must end in .png");
     for (const auto& [name, value] : options) {
       if (name != "--seed" && name != "--size" && name != "--colors" && name != "--density")
         return Usage("--sheet takes only --seed, --size, --colors and --density");

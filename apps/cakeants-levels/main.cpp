@@ -307,6 +307,8 @@ int RunPreview(const std::vector<std::string>& args) {
     }
   }
   if (file.empty() || out.empty()) return UsageError("preview needs FILE.json and --out PICTURE.png");
+  if (!PngFile::HasPngName(out))
+    return UsageError("preview writes a PNG file: --out must end in .png (got " + out + ")");
 
   std::string error;
   std::optional<LevelDef> level = LevelFileStore::LoadFromPath(file, &error);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Numbers.h"
+#include "core/PngFile.h"
 
 namespace cakeants {
 namespace {
@@ -71,11 +72,7 @@ const std::vector<Flag>& Flags() {
       {"--screenshot", "PATH", "write the last frame as PNG before exiting",
        [](AppOptions& o, std::string_view v) {
          if (v.empty()) return std::string("--screenshot needs a file path");
-         // PNG bytes under another extension would mislead whoever opens the file.
-         std::string ext(v.substr(v.size() >= 4 ? v.size() - 4 : 0));
-         std::transform(ext.begin(), ext.end(), ext.begin(),
-                        [](unsigned char ch) { return std::tolower(ch); });
-         if (ext != ".png")
+         if (!PngFile::HasPngName(v))
            return "--screenshot writes a PNG file: the name must end in .png (got '" + std::string(v) + "')";
          o.screenshotPath = std::string(v);
          return std::string();

@@ -1,5 +1,7 @@
 #include "core/PngFile.h"
 
+#include <cctype>
+
 #include <stb_image_write.h>  // Required for: stbi_write_png() (from libstb)
 
 namespace cakeants {
@@ -17,6 +19,13 @@ bool PngFile::Save(const std::string& path, int width, int height, const std::ve
   if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) == 0)
     return fail("cannot write " + path);
   return true;
+}
+
+bool PngFile::HasPngName(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string ext(path.substr(path.size() - 4));
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext == ".png";
 }
 
 }  // namespace cakeants

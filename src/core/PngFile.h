@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cakeants {
@@ -14,6 +15,9 @@ struct PngFile {
   // or the file cannot be written.
   static bool Save(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
                    std::string* error = nullptr);
+  // True for a name ending in ".png" (any case). Tools refuse other names:
+  // PNG bytes under another extension would mislead whoever opens the file.
+  static bool HasPngName(std::string_view path);
 };
 
 }  // namespace cakeants

@@ -307,6 +307,7 @@ TEST_F(CakeantsLevelsCliTest, UsageErrorsExitWithTwo) {
       {"test", ".."},
       {"preview", (DATA / "heart.json").string()},
       {"preview", (DATA / "heart.json").string(), "--out", "x.png", "--max", "10"},
+      {"preview", (DATA / "heart.json").string(), "--out", (scratch / "p.jpg").string()},
       {"inspect"},
       {"--data-dir"},
   };
@@ -317,6 +318,7 @@ TEST_F(CakeantsLevelsCliTest, UsageErrorsExitWithTwo) {
     EXPECT_EQ(run.status, 2) << shown;
     EXPECT_NE(run.err.find("usage:"), std::string::npos) << shown;
   }
+  EXPECT_FALSE(fs::exists(scratch / "p.jpg")) << "PNG bytes under another name";
 }
 
 TEST_F(CakeantsLevelsCliTest, PreviewWritesAPng) {

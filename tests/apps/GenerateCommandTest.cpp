@@ -171,6 +171,8 @@ TEST_F(GenerateCommandTest, UsageErrorsWriteNothing) {
       {"generate", "mandala", "--frobnicate", "1", "--out", out},
       {"generate", "mandala", "--out"},
       {"generate", "mandala", "--sheet", (scratch / "s.png").string()},
+      {"generate", "--sheet", (scratch / "s.jpg").string()},
+      {"generate", "--fill-sheet", (scratch / "f.jpg").string(), "--level", out},
   };
   for (const auto& args : cases) {
     const auto run = Tool(args);
@@ -178,6 +180,8 @@ TEST_F(GenerateCommandTest, UsageErrorsWriteNothing) {
     EXPECT_NE(run.err.find("usage"), std::string::npos) << args.back();
     EXPECT_FALSE(fs::exists(out)) << args.back();
   }
+  EXPECT_FALSE(fs::exists(scratch / "s.jpg"));
+  EXPECT_FALSE(fs::exists(scratch / "f.jpg"));
 }
 
 TEST_F(GenerateCommandTest, SheetShowsEveryKind) {
