@@ -588,11 +588,16 @@ void GameManager::HandleDebugPress(Vec2 p) {
 // ---- Screenshots ----
 
 Routine GameManager::CaptureScreenshots() {
+  // The manager may be gone (a new level or scene) by the time the frames have passed.
+  const std::weak_ptr<bool> stillHere = alive;
   const bool wasHidden = UIHidden;
   UIHidden = true;
   co_await EndOfFrame{};
+  if (stillHere.expired()) co_return;
   co_await NextFrame{};
+  if (stillHere.expired()) co_return;
   co_await EndOfFrame{};
+  if (stillHere.expired()) co_return;
   Image capture;
   const bool captured = services.capture && services.capture->CaptureFrame(capture);
   UIHidden = wasHidden;
