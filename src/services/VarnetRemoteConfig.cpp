@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -165,14 +166,18 @@ Routine VarnetRemoteConfig::Stages() {
     co_return;
   }
   const double deadline = WallSeconds() + fetchDeadlineSeconds;
+  // Every argument of a routine awaited here is a named local: g++ 12 destroys
+  // the temporaries of a co_await expression twice (a string built there is
+  // freed twice).
   std::string first;
-  co_await GetRemoteConfig(
-      GetRemoteConfigUrl(), true, deadline - WallSeconds(),
-      [&](std::string body) { first = std::move(body); },
-      [&](std::string message) {
-        first.clear();
-        Log::Error("[REMOTECONFIG] 1st remote config error: " + message);
-      });
+  const std::string firstUrl = GetRemoteConfigUrl();
+  const double firstTimeout = deadline - WallSeconds();
+  const std::function<void(std::string)> onFirst = [&](std::string body) { first = std::move(body); };
+  const std::function<void(std::string)> onFirstError = [&](std::string message) {
+    first.clear();
+    Log::Error("[REMOTECONFIG] 1st remote config error: " + message);
+  };
+  co_await GetRemoteConfig(firstUrl, true, firstTimeout, onFirst, onFirstError);
   if (first.empty()) {
     Log::Warning("Problem with getting 1st remote config.");
     ApplyLocalCopy();
@@ -186,12 +191,14 @@ Routine VarnetRemoteConfig::Stages() {
     co_return;
   }
   std::string second;
-  co_await GetRemoteConfig(
-      response->url, false, deadline - WallSeconds(), [&](std::string body) { second = std::move(body); },
-      [&](std::string message) {
-        second.clear();
-        Log::Error("[REMOTECONFIG] 2nd remote config error: " + message);
-      });
+  const std::string secondUrl = response->url;
+  const double secondTimeout = deadline - WallSeconds();
+  const std::function<void(std::string)> onSecond = [&](std::string body) { second = std::move(body); };
+  const std::function<void(std::string)> onSecondError = [&](std::string message) {
+    second.clear();
+    Log::Error("[REMOTECONFIG] 2nd remote config error: " + message);
+  };
+  co_await GetRemoteConfig(secondUrl, false, secondTimeout, onSecond, onSecondError);
   if (second.empty()) {
     ApplyLocalCopy();
     Log::Warning("Problem with getting 2nd remote config from URL: " + response->url);

@@ -1,8 +1,8 @@
 // Fuzz entry point for what the publisher services read from outside: the
 // first-stage answer, the configuration document (and its game block applied
 // to the settings block), and a line of the event outbox. None may throw,
-// crash or hang, whatever the bytes. Built into a libFuzzer target by
-// `make fuzz` and into a plain replay program for `make test`.
+// crash or hang, whatever the bytes. Replayed over its saved inputs by
+// `make test` (see tests/fuzz/CMakeLists.txt for why `make fuzz` skips it).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
