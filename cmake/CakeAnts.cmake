@@ -40,10 +40,11 @@ function(cakeants_layer name)
   endif()
 endfunction()
 
-# cakeants_test_suite(NAME [LOCK name] LIBS a b ...): one gtest executable from every .cpp
-# in tests/NAME/; with LOCK, its tests run one at a time with others of that lock.
+# cakeants_test_suite(NAME [WINDOWS] LIBS a b ...): one gtest executable from every .cpp
+# in tests/NAME/. WINDOWS: some of its tests open real windows; its tests run
+# one at a time (ctest -j).
 function(cakeants_test_suite name)
-  cmake_parse_arguments(ARG "" "LOCK" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWS" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   if(NOT sources)
     return()
@@ -55,11 +56,10 @@ function(cakeants_test_suite name)
     CAKEANTS_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     CAKEANTS_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
     CAKEANTS_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-  set(lock_property)
-  if(ARG_LOCK)
-    # Tests holding the same lock never run at the same time (ctest -j).
-    set(lock_property RESOURCE_LOCK ${ARG_LOCK})
+  set(window_properties)
+  if(ARG_WINDOWS)
+    set(window_properties RESOURCE_LOCK x_display)
   endif()
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CAKEANTS_NO_USER_DATA=1"
-    ${lock_property})
+    ${window_properties})
 endfunction()
