@@ -45,6 +45,15 @@ std::optional<nlohmann::json> Parse(std::string_view text, std::string* error) {
   return std::nullopt;
 }
 
+std::optional<nlohmann::json> ParseObject(std::string_view text, std::string* error) {
+  std::optional<nlohmann::json> doc = Parse(text, error);
+  if (doc && !doc->is_object()) {
+    if (error) *error = std::string("expected a JSON object, got ") + doc->type_name();
+    return std::nullopt;
+  }
+  return doc;
+}
+
 bool ToInt(const nlohmann::json& value, int& out) {
   if (value.is_number_integer()) {
     if (value.is_number_unsigned()) {

@@ -15,6 +15,9 @@ namespace cakeants::VarnetJson {
 // The parsed text, or nullopt with the reason in error (numbers out of range
 // such as 1e400 included).
 std::optional<nlohmann::json> Parse(std::string_view text, std::string* error);
+// Parse, and also nullopt (with "expected a JSON object, got ...") for text
+// that is JSON but not an object.
+std::optional<nlohmann::json> ParseObject(std::string_view text, std::string* error);
 
 // Each reads obj[name] into field when obj is an object that has the member.
 // where names the block in messages ("ad_config"). A null string reads as "",

@@ -173,12 +173,8 @@ VarnetCrossPromoConfig VarnetCrossPromoConfig::FromJson(const nlohmann::json& b)
 
 std::optional<VarnetRemoteJSONConfig> VarnetRemoteJSONConfig::FromText(std::string_view text,
                                                                        std::string* error) {
-  std::optional<nlohmann::json> doc = VarnetJson::Parse(text, error);
+  std::optional<nlohmann::json> doc = VarnetJson::ParseObject(text, error);
   if (!doc) return std::nullopt;
-  if (!doc->is_object()) {
-    if (error) *error = std::string("expected a JSON object, got ") + doc->type_name();
-    return std::nullopt;
-  }
   const nlohmann::json& d = *doc;
   VarnetRemoteJSONConfig c;
   auto block = [&](const char* name) -> const nlohmann::json* {
@@ -233,12 +229,8 @@ std::optional<VarnetRemoteJSONConfig> VarnetRemoteJSONConfig::FromText(std::stri
 
 std::optional<RemoteConfigResponse> RemoteConfigResponse::FromText(std::string_view text,
                                                                    std::string* error) {
-  std::optional<nlohmann::json> doc = VarnetJson::Parse(text, error);
+  std::optional<nlohmann::json> doc = VarnetJson::ParseObject(text, error);
   if (!doc) return std::nullopt;
-  if (!doc->is_object()) {
-    if (error) *error = std::string("expected a JSON object, got ") + doc->type_name();
-    return std::nullopt;
-  }
   RemoteConfigResponse r;
   constexpr std::string_view W = "first-stage answer";
   Read(*doc, "version", r.version, W);

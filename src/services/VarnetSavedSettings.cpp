@@ -27,12 +27,8 @@ std::string VarnetSavedSettings::ToJsonText() const {
 
 std::optional<VarnetSavedSettings> VarnetSavedSettings::FromJsonText(std::string_view text,
                                                                      std::string* error) {
-  std::optional<nlohmann::json> doc = VarnetJson::Parse(text, error);
+  std::optional<nlohmann::json> doc = VarnetJson::ParseObject(text, error);
   if (!doc) return std::nullopt;
-  if (!doc->is_object()) {
-    if (error) *error = std::string("expected a JSON object, got ") + doc->type_name();
-    return std::nullopt;
-  }
   VarnetSavedSettings s;
   using VarnetJson::Read;
   constexpr std::string_view W = "VarnetSettings.json";
