@@ -25,10 +25,6 @@ struct ButtonSpec {
 
 }  // namespace
 
-float BrowserCanvasScale(float sw, float sh) {
-  return std::sqrt((sw / BROWSER_CANVAS_W) * (sh / BROWSER_CANVAS_H));
-}
-
 std::vector<std::string> SplitSequenceList(std::string_view text) {
   std::vector<std::string> parts;
   std::size_t start = 0;

@@ -10,14 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "composer/ComposerLayout.h"
 #include "core/CanvasRect.h"
 #include "core/Color.h"
 #include "model/LevelDef.h"
 
 namespace cakeants {
 
-inline constexpr float BROWSER_CANVAS_W = 1280.0f;
-inline constexpr float BROWSER_CANVAS_H = 720.0f;
+inline constexpr float BROWSER_CANVAS_W = ComposerLayout::REFERENCE_WIDTH;
+inline constexpr float BROWSER_CANVAS_H = ComposerLayout::REFERENCE_HEIGHT;
 inline constexpr float CARD_PAD = 10.0f;
 inline constexpr float TOP_BAR_H = 40.0f;
 inline constexpr int COLS = 5;
@@ -89,10 +90,6 @@ struct LevelBrowserModel {
   // Name added to the list unless present (after a copy).
   void AddName(std::string name);
 };
-
-// Pixels per reference unit for a screen of sw x sh pixels: width and height
-// count equally (the geometric mean of the two ratios).
-float BrowserCanvasScale(float sw, float sh);
 
 // Entries of a comma list, each trimmed, empty ones dropped.
 std::vector<std::string> SplitSequenceList(std::string_view text);

@@ -111,7 +111,7 @@ void LevelBrowserView::Draw(AppContext& ctx) {
   const float sw = static_cast<float>(ctx.draw->ScreenWidth());
   const float sh = static_cast<float>(ctx.draw->ScreenHeight());
   if (sw <= 0 || sh <= 0) return;
-  const float scale = BrowserCanvasScale(sw, sh);
+  const float scale = ToolCanvasScale(sw, sh);
   const float width = sw / scale;
   const float height = sh / scale;
 

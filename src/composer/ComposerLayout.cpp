@@ -17,12 +17,15 @@ constexpr float TAB_HEIGHT = 26.0f;
 
 }  // namespace
 
+float ToolCanvasScale(float sw, float sh) {
+  return std::sqrt((sw / ComposerLayout::REFERENCE_WIDTH) * (sh / ComposerLayout::REFERENCE_HEIGHT));
+}
+
 ComposerLayout ComputeComposerLayout(int screenWidth, int screenHeight) {
   ComposerLayout l;
   const float sw = static_cast<float>(std::max(screenWidth, 1));
   const float sh = static_cast<float>(std::max(screenHeight, 1));
-  // Width and height matched equally: the geometric mean of the two ratios.
-  l.scale = std::sqrt((sw / ComposerLayout::REFERENCE_WIDTH) * (sh / ComposerLayout::REFERENCE_HEIGHT));
+  l.scale = ToolCanvasScale(sw, sh);
   l.width = sw / l.scale;
   l.height = sh / l.scale;
   const float w = l.width;

@@ -29,6 +29,11 @@ struct FooterButton {
   ScreenRect rect;
 };
 
+// Pixels per unit of a tool screen's 1280 x 720 reference canvas on a screen
+// of sw x sh pixels: width and height matched equally (the geometric mean of
+// the two ratios). The composer and the level browser scale by it.
+float ToolCanvasScale(float sw, float sh);
+
 struct ComposerLayout {
   static constexpr float REFERENCE_WIDTH = 1280.0f;
   static constexpr float REFERENCE_HEIGHT = 720.0f;

@@ -72,17 +72,17 @@ TEST_P(LevelBrowserSceneTest, DragSaveEditAndBack) {
   auto composer = [&] { return test::ActiveAs<ComposerScene>(app, "LevelComposer"); };
   // Reference units of the browser's canvas to top-left pixels.
   auto px = [&](float x, float y) {
-    const float s = BrowserCanvasScale(static_cast<float>(app.Context().draw->ScreenWidth()),
-                                       static_cast<float>(app.Context().draw->ScreenHeight()));
+    const float s = ToolCanvasScale(static_cast<float>(app.Context().draw->ScreenWidth()),
+                                    static_cast<float>(app.Context().draw->ScreenHeight()));
     return std::make_pair(x * s, y * s);
   };
   auto canvasW = [&] {
     const float sw = static_cast<float>(app.Context().draw->ScreenWidth());
-    return sw / BrowserCanvasScale(sw, static_cast<float>(app.Context().draw->ScreenHeight()));
+    return sw / ToolCanvasScale(sw, static_cast<float>(app.Context().draw->ScreenHeight()));
   };
   auto canvasH = [&] {
     const float sh = static_cast<float>(app.Context().draw->ScreenHeight());
-    return sh / BrowserCanvasScale(static_cast<float>(app.Context().draw->ScreenWidth()), sh);
+    return sh / ToolCanvasScale(static_cast<float>(app.Context().draw->ScreenWidth()), sh);
   };
 
   test::ScreenScript script(windowed);
