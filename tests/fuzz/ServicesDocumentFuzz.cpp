@@ -11,8 +11,8 @@
 
 #include "core/Log.h"
 #include "game/RemoteGameConfig.h"
-#include "services/VarnetEventOutbox.h"
-#include "services/VarnetRemoteJSONConfig.h"
+#include "services/analytics/VarnetEventOutbox.h"
+#include "services/config/VarnetRemoteJSONConfig.h"
 
 namespace {
 
