@@ -127,6 +127,16 @@ void ComposerManager::RebuildGridEditor() {
   gridEditor.BuildGrid(doc.Rows, doc.Cols, doc.Grid);
 }
 
+void ComposerManager::RebuildEditors() {
+  RebuildGridEditor();
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::RefreshEditors() {
+  gridEditor.RefreshAllCells();
+  stackEditor.ResetSplitFields();
+}
+
 void ComposerManager::InitGrid(int rows, int cols) {
   cakeants::InitGrid(doc, rows, cols);
 }
@@ -252,7 +262,7 @@ void ComposerManager::ApplyGeneratedResult(int size, const cakeants::Grid& newGr
     idField = levelId;
   }
   palettePanel.SetColors(palette);
-  RebuildGridEditor();
+  RebuildEditors();
 }
 
 void ComposerManager::SetGridCell(int row, int col, const std::string& key) {
