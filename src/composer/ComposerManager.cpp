@@ -127,6 +127,16 @@ void ComposerManager::RebuildGridEditor() {
   gridEditor.BuildGrid(doc.Rows, doc.Cols, doc.Grid);
 }
 
+void ComposerManager::RebuildEditors() {
+  RebuildGridEditor();
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::RefreshEditors() {
+  gridEditor.RefreshAllCells();
+  stackEditor.ResetSplitFields();
+}
+
 void ComposerManager::InitGrid(int rows, int cols) {
   cakeants::InitGrid(doc, rows, cols);
 }
@@ -223,7 +233,8 @@ bool ComposerManager::OnSave() {
   }
   // A new level keeps its file from now on, even when the id changes.
   bridge.SourceFilePath = path;
-  ShowNotification("Saved: " + folderLabel + "/" + levelId + ".json");
+  // The file written, which after an ID change is still the opened one.
+  ShowNotification("Saved: " + folderLabel + "/" + std::filesystem::path(path).filename().string());
   MarkClean();
   return true;
 }
@@ -251,7 +262,7 @@ void ComposerManager::ApplyGeneratedResult(int size, const cakeants::Grid& newGr
     idField = levelId;
   }
   palettePanel.SetColors(palette);
-  RebuildGridEditor();
+  RebuildEditors();
 }
 
 void ComposerManager::SetGridCell(int row, int col, const std::string& key) {

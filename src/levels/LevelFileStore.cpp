@@ -64,8 +64,8 @@ std::vector<std::string> JsonNamesIn(const fs::path& dir) {
   return names;
 }
 
-fs::path PackagedFile(const std::string& folder, const std::string& name) {
-  return StorePaths().PackagedRoot / folder / (name + ".json");
+fs::path ReadFile(const std::string& folder, const std::string& name) {
+  return LevelFileStore::ReadRoot() / folder / (name + ".json");
 }
 
 bool RejectName(std::string_view what, std::string_view name) {
@@ -89,6 +89,16 @@ void LevelFileStore::Configure(const LevelStorePaths& paths) {
 
 const LevelStorePaths& LevelFileStore::Paths() {
   return StorePaths();
+}
+
+fs::path LevelFileStore::ReadRoot() {
+  if (!ReadsPackagedCopy()) return StorePaths().DataDir / "Resources";
+  return StorePaths().PackagedRoot;
+}
+
+bool LevelFileStore::ReadsPackagedCopy() {
+  const fs::path& data = StorePaths().DataDir;
+  return data.empty() || !IsDirectory(data / "Resources");
 }
 
 std::string LevelFileStore::LevelsDir() {
@@ -160,29 +170,31 @@ std::string LevelFileStore::GetResourceFilePath(const std::string& folder, const
   return (StorePaths().DataDir / "Resources" / folder / (name + ".json")).string();
 }
 
+std::string LevelFileStore::PlayFilePath(const std::string& id) {
+  if (!IsSafeName(id) || ReadRoot().empty()) return std::string();
+  return ReadFile("Levels", id).string();
+}
+
 std::optional<LevelDef> LevelFileStore::LoadFromFile(const std::string& id) {
   if (RejectName("id", id)) return std::nullopt;
-  const fs::path path = PackagedFile("Levels", id);
-  if (StorePaths().PackagedRoot.empty() || !IsRegularFile(path)) return std::nullopt;
+  const std::string path = PlayFilePath(id);
+  if (path.empty() || !IsRegularFile(path)) return std::nullopt;
   return LoadLogged(path);
 }
 
 std::optional<LevelDef> LevelFileStore::LoadFromResourceFolder(const std::string& folder,
                                                                const std::string& name) {
-  const std::string live = GetResourceFilePath(folder, name);
-  if (live.empty()) return std::nullopt;
-  if (IsRegularFile(live)) return LoadLogged(live);
-  const fs::path packaged = PackagedFile(folder, name);
-  if (StorePaths().PackagedRoot.empty() || !IsRegularFile(packaged)) return std::nullopt;
-  return LoadLogged(packaged);
+  if (RejectName("folder name", folder) || RejectName("file name", name)) return std::nullopt;
+  if (ReadRoot().empty()) return std::nullopt;
+  const fs::path path = ReadFile(folder, name);
+  if (!IsRegularFile(path)) return std::nullopt;
+  return LoadLogged(path);
 }
 
 std::vector<std::string> LevelFileStore::ListResourceLevels(const std::string& folder) {
   if (RejectName("folder name", folder)) return {};
-  const fs::path live = StorePaths().DataDir / "Resources" / folder;
-  if (!StorePaths().DataDir.empty() && IsDirectory(live)) return JsonNamesIn(live);
-  if (StorePaths().PackagedRoot.empty()) return {};
-  return JsonNamesIn(StorePaths().PackagedRoot / folder);
+  if (ReadRoot().empty()) return {};
+  return JsonNamesIn(ReadRoot() / folder);
 }
 
 std::optional<LevelDef> LevelFileStore::LoadFromUserFile(const std::string& name) {
@@ -196,7 +208,7 @@ std::optional<LevelDef> LevelFileStore::LoadFromUserFile(const std::string& name
 
 std::vector<std::string> LevelFileStore::ListSavedLevels() {
   std::vector<std::string> names;
-  if (!StorePaths().PackagedRoot.empty()) names = JsonNamesIn(StorePaths().PackagedRoot / "Levels");
+  if (!ReadRoot().empty()) names = JsonNamesIn(ReadRoot() / "Levels");
   const std::string dir = LevelsDir();
   if (dir.empty() || !IsDirectory(dir)) return names;
   for (std::string& name : JsonNamesIn(dir))

@@ -10,6 +10,7 @@
 
 #include "core/Log.h"
 #include "services/VarnetBuildSettings.h"
+#include "services/VarnetJson.h"
 
 namespace cakeants {
 namespace {
@@ -72,7 +73,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 bool DesktopAttributionSettings::ReadText(std::string_view text, const std::string& origin) {
   nlohmann::json block;
   try {
-    block = nlohmann::json::parse(text);
+    block = VarnetJson::ParseOrThrow(text);
   } catch (const std::exception& e) {
     Log::Error(origin + ": not valid JSON (" + e.what() + "); attribution settings unchanged");
     return false;
@@ -112,7 +113,7 @@ void DesktopAttributionSettings::Override(const std::string& dataDir,
     if (std::filesystem::exists(path, ec)) {
       if (const std::optional<std::string> text = ReadWholeFile(path)) {
         try {
-          const nlohmann::json doc = nlohmann::json::parse(*text);
+          const nlohmann::json doc = VarnetJson::ParseOrThrow(*text);
           const auto block = doc.is_object() ? doc.find(FILE_MEMBER) : doc.end();
           if (doc.is_object() && block != doc.end())
             ReadText(block->dump(), path.string() + ": " + std::string(FILE_MEMBER));

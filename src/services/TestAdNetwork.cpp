@@ -13,6 +13,7 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "services/VarnetBuildSettings.h"
+#include "services/VarnetJson.h"
 
 namespace cakeants {
 namespace {
@@ -100,7 +101,7 @@ void ReadFile(TestAdNetworkSettings& s, const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    doc = nlohmann::json::parse(text.str());
+    doc = VarnetJson::ParseOrThrow(text.str());
   } catch (const std::exception& e) {
     Log::Error(name + ": not valid JSON (" + e.what() + "); test ad network settings unchanged");
     return;

@@ -10,6 +10,7 @@
 
 #include "core/Log.h"
 #include "services/VarnetBuildSettings.h"
+#include "services/VarnetJson.h"
 
 namespace cakeants {
 
@@ -39,7 +40,7 @@ void TestConsentFlow::Override(const std::string& dataDir,
       std::ifstream in(path, std::ios::binary);
       std::ostringstream text;
       text << in.rdbuf();
-      const nlohmann::json doc = nlohmann::json::parse(text.str());
+      const nlohmann::json doc = VarnetJson::ParseOrThrow(text.str());
       const auto block = doc.is_object() ? doc.find(FILE_BLOCK) : doc.end();
       if (doc.is_object() && block != doc.end() && block->is_object()) {
         const std::string origin =

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "services/VarnetJson.h"
 #include "services/VarnetManager.h"
 
 namespace cakeants {
@@ -22,7 +23,7 @@ std::optional<FbInstallReferrerData> FbInstallReferrerData::FromJsonText(std::st
                                                                          std::string* why) {
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text);
+    doc = VarnetJson::ParseOrThrow(text);
   } catch (const std::exception& e) {
     if (why) *why = e.what();
     return std::nullopt;

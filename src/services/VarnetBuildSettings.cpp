@@ -10,6 +10,7 @@
 
 #include "core/Log.h"
 #include "core/Url.h"
+#include "services/VarnetJson.h"
 
 namespace cakeants {
 namespace {
@@ -72,7 +73,7 @@ void ReadFile(VarnetBuildSettings& settings, const std::filesystem::path& path) 
     }
     std::ostringstream text;
     text << in.rdbuf();
-    doc = nlohmann::json::parse(text.str());
+    doc = VarnetJson::ParseOrThrow(text.str());
   } catch (const std::exception& e) {
     Log::Error(name + ": not valid JSON (" + e.what() + "); build settings unchanged");
     return;

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BoundedJson.h"
 #include "core/DurableFile.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
@@ -92,16 +93,21 @@ std::string VarnetEventOutbox::FormatLine(std::string_view id, std::string_view 
   record["name"] = std::string(name);
   // The payload is stored as handed over; one that is not JSON is kept as text.
   // Ordered, so the payload's members keep the order they were handed over in.
-  nlohmann::ordered_json parsed =
-      nlohmann::ordered_json::parse(payload.begin(), payload.end(), nullptr, false);
-  record["payload"] = parsed.is_discarded() ? nlohmann::ordered_json(std::string(payload)) : parsed;
+  // A payload nested so deep that the collector's batch would pass the depth
+  // limit is kept as text too.
+  std::optional<nlohmann::ordered_json> parsed;
+  if (BoundedJson::DepthWithin(payload, MAX_PAYLOAD_DEPTH))
+    parsed = BoundedJson::ParseOrdered(payload, nullptr);
+  record["payload"] = parsed ? std::move(*parsed) : nlohmann::ordered_json(std::string(payload));
   record["fps"] = std::string(fps);
   return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::optional<OutboxRecord> VarnetEventOutbox::ParseLine(std::string_view line) {
   try {
-    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(line.begin(), line.end());
+    const std::optional<nlohmann::ordered_json> parsed = BoundedJson::ParseOrdered(line, nullptr);
+    if (!parsed) return std::nullopt;
+    const nlohmann::ordered_json& j = *parsed;
     if (!j.is_object() || !j.contains("id") || !j["id"].is_string() || !j.contains("name") ||
         !j["name"].is_string() || !j.contains("payload"))
       return std::nullopt;
@@ -110,8 +116,11 @@ std::optional<OutboxRecord> VarnetEventOutbox::ParseLine(std::string_view line) 
     r.name = j["name"].get<std::string>();
     r.payload = j["payload"].dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     r.fps = j.contains("fps") && j["fps"].is_string() ? j["fps"].get<std::string>() : std::string();
-    r.line = std::string(line);
     if (r.id.empty()) return std::nullopt;
+    // Stored deeper than a batch may carry (a file written elsewhere): sent as text.
+    r.line = BoundedJson::DepthWithin(r.payload, MAX_PAYLOAD_DEPTH)
+                 ? std::string(line)
+                 : FormatLine(r.id, r.name, r.payload, r.fps);
     return r;
   } catch (...) {
     return std::nullopt;

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/BoundedJson.h"
+
 namespace cakeants {
 
 class HttpClient;
@@ -35,6 +37,9 @@ class VarnetEventOutbox {
   static constexpr std::size_t MAX_EVENTS = 50000;
   static constexpr std::size_t MAX_BATCH = 200;
   static constexpr int FLUSH_INTERVAL_MS = 200;
+  // A payload nested deeper is stored as text: the record and the batch
+  // around it ({"events":[...]}) add three levels to the depth limit of JSON.
+  static constexpr int MAX_PAYLOAD_DEPTH = BoundedJson::MAX_DEPTH - 3;
 
   struct Settings {
     std::string dir;       // the persistent data folder

@@ -1,9 +1,10 @@
 #include "services/VarnetJson.h"
 
 #include <cmath>
-#include <exception>
 #include <limits>
+#include <stdexcept>
 
+#include "core/BoundedJson.h"
 #include "core/Log.h"
 
 namespace cakeants::VarnetJson {
@@ -16,9 +17,7 @@ const nlohmann::json* Member(const nlohmann::json& obj, const char* name) {
 }
 
 std::string Shown(const nlohmann::json& value) {
-  std::string text = value.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return std::string(value.type_name()) + " " + text;
+  return BoundedJson::Brief(value);
 }
 
 void WrongType(std::string_view where, const char* name, const char* expected, const nlohmann::json& value) {
@@ -35,14 +34,14 @@ bool ToBool(const nlohmann::json& value, bool& out) {
 }  // namespace
 
 std::optional<nlohmann::json> Parse(std::string_view text, std::string* error) {
-  try {
-    return nlohmann::json::parse(text.begin(), text.end());
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-  } catch (...) {
-    if (error) *error = "unreadable JSON";
-  }
-  return std::nullopt;
+  return BoundedJson::Parse(text, error);
+}
+
+nlohmann::json ParseOrThrow(std::string_view text) {
+  std::string error;
+  std::optional<nlohmann::json> doc = Parse(text, &error);
+  if (!doc) throw std::runtime_error(error);
+  return std::move(*doc);
 }
 
 std::optional<nlohmann::json> ParseObject(std::string_view text, std::string* error) {

@@ -13,11 +13,14 @@
 namespace cakeants::VarnetJson {
 
 // The parsed text, or nullopt with the reason in error (numbers out of range
-// such as 1e400 included).
+// such as 1e400 included, and nesting deeper than BoundedJson::MAX_DEPTH).
 std::optional<nlohmann::json> Parse(std::string_view text, std::string* error);
 // Parse, and also nullopt (with "expected a JSON object, got ...") for text
 // that is JSON but not an object.
 std::optional<nlohmann::json> ParseObject(std::string_view text, std::string* error);
+// Parse for readers that report errors from one catch: throws
+// std::runtime_error with the reason instead of returning nullopt.
+nlohmann::json ParseOrThrow(std::string_view text);
 
 // Each reads obj[name] into field when obj is an object that has the member.
 // where names the block in messages ("ad_config"). A null string reads as "",

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/BoundedJson.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
 #include "services/VarnetJson.h"
@@ -18,7 +19,7 @@ int VarnetServerManager::ParseServerTime(std::string_view body) {
     return -1;
   }
   if (!doc->is_object() || !doc->contains("ts_int") || !VarnetJson::ToInt((*doc)["ts_int"], ts)) {
-    Log::Error("Error parsing server response: no whole number ts_int in " + doc->dump().substr(0, 80));
+    Log::Error("Error parsing server response: no whole number ts_int in " + BoundedJson::Brief(*doc, 80));
     return -1;
   }
   return ts;

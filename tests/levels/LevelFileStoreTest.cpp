@@ -145,27 +145,41 @@ TEST_F(LevelStoreTest, OnlyRegularFilesUpToTheCapAreRead) {
   }
 }
 
-TEST_F(LevelStoreTest, LiveFolderWinsAndPackagedFillsIn) {
+TEST_F(LevelStoreTest, TheDataFolderIsReadAloneOnceItHoldsResources) {
   PutLevel(Packaged("Levels", "a"), "packaged a");
   PutLevel(Packaged("Levels", "b"), "packaged b");
   PutLevel(Packaged("Generated", "g"), "packaged g");
+
+  // No Resources in the data folder: everything comes from the packaged copy.
+  EXPECT_TRUE(LevelFileStore::ReadsPackagedCopy());
+  EXPECT_EQ(LevelFileStore::ListResourceLevels("Levels"), (Names{"a", "b"}));
+  EXPECT_EQ(LevelFileStore::LoadFromFile("a")->Id, "packaged a");
+  EXPECT_EQ(LevelFileStore::LoadFromResourceFolder("Generated", "g")->Id, "packaged g");
+
+  // Once it holds Resources, play and the tools read it and nothing else: a
+  // level only the packaged copy holds is not found, one only the data
+  // folder holds is.
   PutLevel(Live("Levels", "a"), "live a");
   PutLevel(Live("Levels", "c"), "live c");
   WriteText(paths.DataDir / "Resources" / "Levels" / "notes.txt", "not a level");
   fs::create_directories(paths.DataDir / "Resources" / "Deleted");
+  EXPECT_FALSE(LevelFileStore::ReadsPackagedCopy());
+  EXPECT_EQ(LevelFileStore::ReadRoot(), paths.DataDir / "Resources");
 
   EXPECT_EQ(LevelFileStore::ListResourceLevels("Levels"), (Names{"a", "c"}));
-  EXPECT_EQ(LevelFileStore::ListResourceLevels("Generated"), (Names{"g"}));  // not on disk: packaged
-  EXPECT_EQ(LevelFileStore::ListResourceLevels("Deleted"), Names{});         // on disk and empty
+  EXPECT_EQ(LevelFileStore::ListResourceLevels("Generated"), Names{});  // not on disk
+  EXPECT_EQ(LevelFileStore::ListResourceLevels("Deleted"), Names{});    // on disk and empty
+  EXPECT_EQ(LevelFileStore::ListSavedLevels(), (Names{"a", "c"}));
 
   EXPECT_EQ(LevelFileStore::LoadFromResourceFolder("Levels", "a")->Id, "live a");
-  EXPECT_EQ(LevelFileStore::LoadFromResourceFolder("Levels", "b")->Id, "packaged b");
-  EXPECT_EQ(LevelFileStore::LoadFromResourceFolder("Generated", "g")->Id, "packaged g");
+  EXPECT_FALSE(LevelFileStore::LoadFromResourceFolder("Levels", "b").has_value());
+  EXPECT_FALSE(LevelFileStore::LoadFromResourceFolder("Generated", "g").has_value());
   EXPECT_FALSE(LevelFileStore::LoadFromResourceFolder("Levels", "zzz").has_value());
 
-  // Play reads the packaged levels only.
-  EXPECT_EQ(LevelFileStore::LoadFromFile("a")->Id, "packaged a");
-  EXPECT_FALSE(LevelFileStore::LoadFromFile("c").has_value());
+  EXPECT_EQ(LevelFileStore::LoadFromFile("a")->Id, "live a");
+  EXPECT_EQ(LevelFileStore::LoadFromFile("c")->Id, "live c");
+  EXPECT_FALSE(LevelFileStore::LoadFromFile("b").has_value());
+  EXPECT_EQ(LevelFileStore::PlayFilePath("c"), Live("Levels", "c").string());
 
   EXPECT_EQ(LevelFileStore::GetResourceFilePath("Generated", "retro_tv 1"),
             (paths.DataDir / "Resources" / "Generated" / "retro_tv 1.json").string());
