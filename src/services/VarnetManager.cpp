@@ -19,13 +19,13 @@
 #include "core/Log.h"
 #include "core/PreferenceStore.h"
 #include "core/Random.h"
-#include "services/AttributionSdk.h"
-#include "services/IRemoteGameConfig.h"
-#include "services/StringExtensions.h"
-#include "services/VarnetAdRevenueReports.h"
-#include "services/VarnetAds.h"
-#include "services/VarnetAttribution.h"
-#include "services/VarnetNativeLayer.h"
+#include "services/ads/VarnetAdRevenueReports.h"
+#include "services/ads/VarnetAds.h"
+#include "services/attribution/AttributionSdk.h"
+#include "services/attribution/VarnetAttribution.h"
+#include "services/common/StringExtensions.h"
+#include "services/common/VarnetNativeLayer.h"
+#include "services/config/IRemoteGameConfig.h"
 
 namespace cakeants {
 namespace {
