@@ -30,7 +30,7 @@
 #include "platform/AppPaths.h"
 #include "platform/SdlRumbleHaptics.h"
 #include "services/Varnet.h"
-#include "services/VarnetEventOutbox.h"
+#include "services/analytics/VarnetEventOutbox.h"
 #include "sim/LevelManager.h"
 
 namespace {
