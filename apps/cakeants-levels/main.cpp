@@ -20,6 +20,7 @@
 
 #include "ComposerCommands.h"
 #include "GenerateCommand.h"
+#include "OutputFile.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/PngFile.h"
@@ -308,6 +309,10 @@ int RunPreview(const std::vector<std::string>& args) {
   if (file.empty() || out.empty()) return UsageError("preview needs FILE.json and --out PICTURE.png");
   if (!PngFile::HasPngName(out))
     return UsageError("preview writes a PNG file: --out must end in .png (got " + out + ")");
+  if (std::optional<std::string> refusal = RefuseOutput(out, false, false)) {
+    std::fprintf(stderr, "cakeants-levels: %s\n", refusal->c_str());
+    return EXIT_BAD_INPUT;
+  }
 
   std::string error;
   std::optional<LevelDef> level = LevelFileStore::LoadFromPath(file, &error);

@@ -1,8 +1,6 @@
 #include "levels/LevelFileStore.h"
 
 #include <algorithm>
-#include <atomic>
-#include <random>
 #include <system_error>
 
 #include "core/DurableFile.h"
@@ -14,9 +12,6 @@ namespace cakeants {
 namespace {
 
 namespace fs = std::filesystem;
-
-// In the name of every save's temporary file: "<name>.json.tmp<run>_<n>".
-constexpr const char* TEMP_MARK = ".json.tmp";
 
 LevelStorePaths DefaultPaths() {
   LevelStorePaths paths;
@@ -42,6 +37,10 @@ bool IsRegularFile(const fs::path& path) {
 bool IsDirectory(const fs::path& path) {
   std::error_code ec;
   return !path.empty() && fs::is_directory(path, ec);
+}
+
+bool IsLevelFileName(std::string_view name) {
+  return name.size() > 5 && name.substr(name.size() - 5) == ".json";
 }
 
 // Loads a file the store found; a malformed file counts as missing, with the reason logged.
@@ -134,32 +133,9 @@ bool LevelFileStore::SaveToPath(const LevelDef& level, const std::string& path, 
       return SetError(
           error, "Could not save level to " + path + ": cannot create its folder (" + ec.message() + ")");
   }
-  const std::string text = LevelJsonSerializer::Serialize(level);
-
-  // The new text goes to a temporary file beside the target, which replaces
-  // the target only once it is completely written; a failed save leaves the
-  // old file as it was.
-  // The suffix keeps two writers of the same target (two processes, or two
-  // saves in a row) from sharing one temporary file.
-  static std::atomic<unsigned> counter{0};
-  static const unsigned runTag = std::random_device{}();
-  fs::path temp = target;
-  temp += ".tmp" + std::to_string(runTag) + "_" + std::to_string(counter++);
-  // Flushed to the disk before the rename: after a power loss the target is
-  // then either the old level or the new one, never an empty file.
   std::string problem;
-  if (!WriteFileDurably(temp, text, problem)) {
-    fs::remove(temp, ec);
-    return SetError(error, "Could not save level to " + path + ": writing " + temp.string() + " failed (" +
-                               problem + ")");
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return SetError(error, "Could not save level to " + path + ": " + ec.message());
-  }
-  SyncFolder(target.parent_path());
+  if (!WriteFileDurably(target, LevelJsonSerializer::Serialize(level), &problem))
+    return SetError(error, "Could not save level to " + path + ": " + problem);
   Log::Info("Level saved to: " + path);
   return true;
 }
@@ -181,18 +157,11 @@ int LevelFileStore::RemoveLeftoverTemporaryFiles() {
          it.increment(ec))
       if (IsDirectory(it->path())) folders.push_back(it->path());
   int removed = 0;
-  for (const fs::path& folder : folders) {
-    std::vector<fs::path> leftovers;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-      if (it->path().filename().string().find(TEMP_MARK) != std::string::npos && IsRegularFile(it->path()))
-        leftovers.push_back(it->path());
-    for (const fs::path& leftover : leftovers) {
-      std::error_code removeError;
-      if (!fs::remove(leftover, removeError)) continue;
+  for (const fs::path& folder : folders)
+    for (const fs::path& leftover : cakeants::RemoveLeftoverTemporaryFiles(folder, IsLevelFileName)) {
       Log::Info("Removed " + leftover.string() + ", left by a level save that did not finish");
       ++removed;
     }
-  }
   return removed;
 }
 

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/BoundedJson.h"
+#include "core/DurableFile.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
 
@@ -271,20 +272,15 @@ std::size_t VarnetEventOutbox::DeliveredCount() const {
 bool VarnetEventOutbox::CompactLocked() {
   needCompact = false;
   if (fd < 0) return false;
-  const std::string partial = path + ".compact";
-  const int next = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-  if (next < 0) return false;
+  DurableTemporaryFile compacted;
+  if (!compacted.Create(path, nullptr, O_APPEND)) return false;
   // Locked before it takes the name, so no other run ever sees it unlocked.
-  ::flock(next, LOCK_EX);
+  ::flock(compacted.Descriptor(), LOCK_EX);
   std::string text;
   for (const OutboxRecord& r : pending) text += r.line + "\n";
-  if (!WriteAll(next, text) || ::fdatasync(next) != 0 || ::rename(partial.c_str(), path.c_str()) != 0) {
-    ::close(next);
-    ::unlink(partial.c_str());
-    return false;
-  }
+  if (!compacted.Write(text, nullptr) || !compacted.Commit(nullptr)) return false;
   ::close(fd);
-  fd = next;
+  fd = compacted.Release();
   dirty = false;
   return true;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "core/DurableFile.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
 #include "core/PreferenceStore.h"
@@ -302,21 +303,8 @@ void VarnetRemoteConfig::ApplyLocalCopy() {
 void VarnetRemoteConfig::SaveLocalCopy(std::string_view text) {
   const std::filesystem::path path = LocalCopyPath();
   // Written beside and renamed over, so a crash never leaves half a copy.
-  const std::filesystem::path partial = path.string() + ".part";
-  try {
-    {
-      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-      if (!out) throw std::runtime_error("cannot write " + partial.string());
-      out.write(text.data(), static_cast<std::streamsize>(text.size()));
-      out.flush();
-      if (!out) throw std::runtime_error("cannot write " + partial.string());
-    }
-    std::filesystem::rename(partial, path);
-  } catch (const std::exception& e) {
-    Log::Error(std::string("Save exception: ") + e.what());
-    std::error_code ec;
-    std::filesystem::remove(partial, ec);
-  }
+  std::string error;
+  if (!WriteFileDurably(path, text, &error)) Log::Error("Save exception: " + error);
 }
 
 void VarnetRemoteConfig::UpdateCountryTimeSettings(std::string_view countryText) {
