@@ -23,7 +23,7 @@
 #include "levels/LevelAutoTester.h"
 #include "model/ComposerBridge.h"
 #include "services/Varnet.h"
-#include "services/VarnetAds.h"
+#include "services/ads/VarnetAds.h"
 
 namespace cakeants {
 

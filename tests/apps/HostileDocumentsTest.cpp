@@ -12,7 +12,7 @@
 #include "DevServerProcess.h"
 #include "ProcessRun.h"
 #include "platform/CurlHttpClient.h"
-#include "services/VarnetEventOutbox.h"
+#include "services/analytics/VarnetEventOutbox.h"
 #include "support/ScratchDir.h"
 
 namespace cakeants {

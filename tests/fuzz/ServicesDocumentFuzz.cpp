@@ -12,10 +12,10 @@
 
 #include "core/Log.h"
 #include "game/RemoteGameConfig.h"
-#include "services/VarnetEventOutbox.h"
-#include "services/VarnetRemoteJSONConfig.h"
-#include "services/VarnetSavedSettings.h"
-#include "services/VarnetServerManager.h"
+#include "services/analytics/VarnetEventOutbox.h"
+#include "services/analytics/VarnetServerManager.h"
+#include "services/common/VarnetSavedSettings.h"
+#include "services/config/VarnetRemoteJSONConfig.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "ServicesFixture.h"
 #include "core/BoundedJson.h"
-#include "services/DesktopAttributionSdk.h"
-#include "services/VarnetAttribution.h"
-#include "services/VarnetEventOutbox.h"
-#include "services/VarnetSavedSettings.h"
-#include "services/VarnetServerManager.h"
+#include "services/analytics/VarnetEventOutbox.h"
+#include "services/analytics/VarnetServerManager.h"
+#include "services/attribution/VarnetAttribution.h"
+#include "services/common/VarnetSavedSettings.h"
+#include "services/desktop/DesktopAttributionSdk.h"
 
 namespace cakeants::testing {
 namespace {
