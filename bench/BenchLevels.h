@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "levels/LevelAutoTester.h"
 #include "model/LevelDef.h"
 
 namespace cakeants::benchlevels {
@@ -106,6 +110,44 @@ inline LevelDef MakeBacktracking(int size, unsigned seed) {
   level.AntStacks[0] = trap;
   for (const AntBox& box : boxes)
     level.AntStacks[std::uniform_int_distribution<std::size_t>(0, 4)(rng)].push_back(box);
+  return level;
+}
+
+// The first seed whose level behaves as the fixture promises.
+template <typename Make, typename Wanted>
+LevelDef FirstFitting(Make make, Wanted wanted) {
+  for (unsigned seed = 1; seed < 500; ++seed) {
+    LevelDef level = make(seed);
+    const LevelAutoTester::Result r = LevelAutoTester::Test(level);
+    if (wanted(r)) return level;
+  }
+  std::fprintf(stderr, "no seed gives the fixture\n");
+  std::exit(1);
+}
+
+// The capped level of the given size: MakeCapped's first seed whose search
+// runs into the tester's cap.
+inline LevelDef CappedLevel(int rows, int cols, int waterPercent) {
+  return FirstFitting(
+      [&](unsigned s) { return MakeCapped(rows, cols, waterPercent, s); },
+      [](const LevelAutoTester::Result& r) { return r.Explored > LevelAutoTester::MAX_NODES; });
+}
+
+// rows x cols cubes of four colours in stripes, each cube with a box of one
+// ant of its own, dealt round the stacks: every pass of a greedy simulation
+// frees one box.
+inline LevelDef OneAntBoxes(int rows, int cols, int stacks) {
+  LevelDef level;
+  level.Id = "one_ant_boxes";
+  level.AntStacks.assign(static_cast<std::size_t>(stacks), {});
+  std::size_t n = 0;
+  for (int r = 0; r < rows; ++r) {
+    auto& row = level.Grid.emplace_back();
+    for (int c = 0; c < cols; ++c) {
+      row.emplace_back(COLORS[(r + c) / 3 % 4]);
+      level.AntStacks[n++ % level.AntStacks.size()].push_back(AntBox{row.back(), 1, false, 0});
+    }
+  }
   return level;
 }
 

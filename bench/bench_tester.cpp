@@ -33,18 +33,6 @@ struct Fixture {
   LevelDef level;
 };
 
-// The first seed whose level behaves as the fixture promises.
-template <typename Make, typename Wanted>
-LevelDef FirstFitting(Make make, Wanted wanted) {
-  for (unsigned seed = 1; seed < 500; ++seed) {
-    LevelDef level = make(seed);
-    const LevelAutoTester::Result r = LevelAutoTester::Test(level);
-    if (wanted(r)) return level;
-  }
-  std::fprintf(stderr, "bench_tester: no seed gives the fixture\n");
-  std::exit(1);
-}
-
 const std::vector<Fixture>& Fixtures() {
   static const std::vector<Fixture> fixtures = [] {
     const auto capped = [](const LevelAutoTester::Result& r) {
