@@ -7,6 +7,7 @@
 
 #include "composer/ColorHex.h"
 #include "composer/WaterPresets.h"
+#include "core/DurableFile.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Random.h"
@@ -127,6 +128,16 @@ void ComposerManager::RebuildGridEditor() {
   gridEditor.BuildGrid(doc.Rows, doc.Cols, doc.Grid);
 }
 
+void ComposerManager::RebuildEditors() {
+  RebuildGridEditor();
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::RefreshEditors() {
+  gridEditor.RefreshAllCells();
+  stackEditor.ResetSplitFields();
+}
+
 void ComposerManager::InitGrid(int rows, int cols) {
   cakeants::InitGrid(doc, rows, cols);
 }
@@ -170,7 +181,9 @@ bool ComposerManager::CommitIdField() {
   if (idField == levelId) return true;
   if (!IsValidLevelId(idField)) {
     ShowNotification(
-        "Invalid level id: it names the file, so it cannot be empty, \".\", \"..\" or hold / or \\");
+        IsTemporaryFileName(idField)
+            ? "Invalid level id: it ends like a save's temporary file (\".tmp-1-2\")"
+            : "Invalid level id: it names the file, so it cannot be empty, \".\", \"..\" or hold / or \\");
     idField = levelId;
     return false;
   }
@@ -223,7 +236,8 @@ bool ComposerManager::OnSave() {
   }
   // A new level keeps its file from now on, even when the id changes.
   bridge.SourceFilePath = path;
-  ShowNotification("Saved: " + folderLabel + "/" + levelId + ".json");
+  // The file written, which after an ID change is still the opened one.
+  ShowNotification("Saved: " + folderLabel + "/" + std::filesystem::path(path).filename().string());
   MarkClean();
   return true;
 }
@@ -251,7 +265,7 @@ void ComposerManager::ApplyGeneratedResult(int size, const cakeants::Grid& newGr
     idField = levelId;
   }
   palettePanel.SetColors(palette);
-  RebuildGridEditor();
+  RebuildEditors();
 }
 
 void ComposerManager::SetGridCell(int row, int col, const std::string& key) {

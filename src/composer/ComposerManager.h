@@ -209,6 +209,10 @@ class ComposerManager {
   void WriteSizeFields();
   void MarkClean();
   void RebuildGridEditor();
+  // The grid rebuilt (or recoloured) and the stack widgets with it: the split
+  // fields back to no filter and 50 %.
+  void RebuildEditors();
+  void RefreshEditors();
   // The fillers' common start: snapshot, a new colour with "New Color" on;
   // false when the palette is empty.
   bool BeginFill();

@@ -160,7 +160,7 @@ TEST_F(ComposerManagerTest, ApplyFromTheFieldsResizesAndRefusesBadSizes) {
   EXPECT_EQ(composer->colsField, "10");
 }
 
-TEST_F(ComposerManagerTest, SavingALevelOpenedFromLevelsOverwritesItWithTheNewIdInTheMessage) {
+TEST_F(ComposerManagerTest, SavingALevelOpenedFromLevelsOverwritesItAndTheMessageNamesThatFile) {
   const fs::path file = root / "Resources" / "Levels" / "heart.json";
   ASSERT_TRUE(LevelFileStore::SaveToPath(SmallLevel("heart"), file.string()));
   ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(SmallLevel("heart"));
@@ -175,7 +175,7 @@ TEST_F(ComposerManagerTest, SavingALevelOpenedFromLevelsOverwritesItWithTheNewId
   EXPECT_TRUE(composer->IsDirty());
   EXPECT_EQ(composer->TitleId(), "heart *");
   ASSERT_TRUE(composer->OnSave());
-  EXPECT_EQ(composer->NotificationText(), "Saved: Levels/heart2.json");
+  EXPECT_EQ(composer->NotificationText(), "Saved: Levels/heart.json");  // the file written
   EXPECT_FALSE(composer->IsDirty());
   EXPECT_EQ(composer->TitleId(), "heart2");
   EXPECT_FALSE(fs::exists(file.parent_path() / "heart2.json"));
@@ -197,7 +197,7 @@ TEST_F(ComposerManagerTest, ANewLevelIsSavedToGeneratedOnceAndOverThatFileAfterw
   EXPECT_EQ(ComposerBridge().SourceFilePath, file.string());
   composer->idField = "second";
   ASSERT_TRUE(composer->OnSave());
-  EXPECT_EQ(composer->NotificationText(), "Saved: Generated/second.json");
+  EXPECT_EQ(composer->NotificationText(), "Saved: Generated/first.json");
   EXPECT_FALSE(fs::exists(file.parent_path() / "second.json"));
   EXPECT_NE(ReadText(file).find("\"second\""), std::string::npos);
 }
@@ -225,8 +225,8 @@ TEST_F(ComposerManagerTest, ANewLevelDoesNotReplaceAnotherLevelsFileOfTheSameId)
 TEST_F(ComposerManagerTest, UnsafeIdsAreRefusedAndNothingIsWritten) {
   StartComposer();
   const std::string before = composer->LevelId();
-  for (const std::string& bad :
-       std::vector<std::string>{"", ".", "..", "../escape", "a\\b", std::string("nul\0x", 5)}) {
+  for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../escape", "a\\b",
+                                                         std::string("nul\0x", 5), "b.json.tmp-3-4"}) {
     composer->idField = bad;
     EXPECT_FALSE(composer->OnSave());
     EXPECT_EQ(composer->LevelId(), before);
