@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DevServerOptions.h"
+#include "core/BoundedJson.h"
 
 namespace {
 
@@ -64,13 +65,13 @@ class DevServer {
                                            {"country", options.country},
                                            {"country_code", options.country}};
           if (const auto extra = ReadFile(std::filesystem::path(options.configDir) / "first_stage.json")) {
-            try {
-              const nlohmann::json members = nlohmann::json::parse(*extra);
-              if (members.is_object()) {
-                for (const auto& [key, value] : members.items()) answer[key] = value;
+            std::string error;
+            if (const std::optional<nlohmann::json> members = BoundedJson::Parse(*extra, &error)) {
+              if (members->is_object()) {
+                for (const auto& [key, value] : members->items()) answer[key] = value;
               }
-            } catch (const std::exception& e) {
-              Print(std::string("  first_stage.json is not valid JSON: ") + e.what());
+            } else {
+              Print("  first_stage.json is not valid JSON: " + error);
             }
           }
           answer["url"] = base + "/configs/document/" + req.matches[1].str() + "/" + req.matches[2].str();
@@ -105,12 +106,14 @@ class DevServer {
         return;
       }
       // Ordered, so each payload is written with its members as sent.
-      nlohmann::ordered_json batch = nlohmann::ordered_json::parse(req.body, nullptr, false);
-      if (!batch.is_object() || !batch.contains("events") || !batch["events"].is_array()) {
+      // Depth-limited, so a hostile body cannot exhaust the stack.
+      std::optional<nlohmann::ordered_json> parsed = BoundedJson::ParseOrdered(req.body, nullptr);
+      if (!parsed || !parsed->is_object() || !parsed->contains("events") || !(*parsed)["events"].is_array()) {
         res.status = 400;
         res.set_content("expected {\"events\": [...]}", "text/plain");
         return;
       }
+      nlohmann::ordered_json& batch = *parsed;
       int duplicates = 0;
       std::set<std::string> batchIds;
       std::string lines;
@@ -224,9 +227,9 @@ class DevServer {
     if (options.eventsOut.empty()) return;
     std::ifstream in(options.eventsOut);
     for (std::string line; std::getline(in, line);) {
-      const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
-      if (e.is_object() && e.contains("id") && e["id"].is_string())
-        seenIds.insert(e["id"].get<std::string>());
+      const std::optional<nlohmann::json> e = BoundedJson::Parse(line, nullptr);
+      if (e && e->is_object() && e->contains("id") && (*e)["id"].is_string())
+        seenIds.insert((*e)["id"].get<std::string>());
     }
   }
 

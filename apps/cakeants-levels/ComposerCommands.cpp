@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "OutputFile.h"
 #include "composer/ComposerManager.h"
 #include "composer/PictureToolOps.h"
 #include "core/Numbers.h"
@@ -109,8 +110,13 @@ int RunEdit(const std::vector<std::string>& args) {
   // A picture tool whose KEY is not in the palette, or a colour no box has, is
   // found only once the level is open; it stops the run before anything is written.
   std::string pictureProblem;
+  bool force = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (arg == "--force") {
+      force = true;
+      continue;
+    }
     if (arg == "--out" || arg == "--seed") {
       if (i + 1 >= args.size()) return Usage("edit", arg + " needs a value");
       const std::string& value = args[++i];
@@ -231,6 +237,10 @@ int RunEdit(const std::vector<std::string>& args) {
   const std::optional<LevelDef> level = LevelFileStore::LoadFromPath(file, &error);
   if (!level) {
     std::fprintf(stderr, "cakeants-levels: %s\n", error.c_str());
+    return EXIT_BAD_INPUT;
+  }
+  if (std::optional<std::string> refusal = RefuseOutput(out, true, force, file)) {
+    std::fprintf(stderr, "cakeants-levels: %s\n", refusal->c_str());
     return EXIT_BAD_INPUT;
   }
   Random random(seed ? *seed : std::random_device{}());

@@ -14,8 +14,9 @@ namespace cakeants {
   "      (COMPLETABLE or NOT COMPLETABLE, then the body); --json prints one object a line:\n"        \
   "      {\"file\", \"success\", \"message\", \"sample\": [stack indices] or null}\n"                \
   "      exit status 0 every file completable, 1 some file not, 2 usage error or unreadable file\n"  \
-  "  cakeants-levels edit FILE.json --out OUT.json [--seed N] OP ...\n"                              \
-  "      applies the stack editor's actions in order and writes the level to OUT (may be FILE):\n"   \
+  "  cakeants-levels edit FILE.json --out OUT.json [--force] [--seed N] OP ...\n"                    \
+  "      applies the stack editor's actions in order and writes the level to OUT (may be FILE;\n"    \
+  "      another existing file is replaced only with --force):\n"                                    \
   "      autofill, autofill-max:N, split:PERCENT[:COLOR], merge[:COLOR], secret:PERCENT,\n"          \
   "      groups:PERCENT:MIN:MAX:ROWDIFF, reorder:CHUNK, stacks:N, ungroup; values are clamped as\n"  \
   "      the editor's fields clamp them; and the picture tools: center, fill-bg:KEY, outline:KEY,\n" \

@@ -20,6 +20,7 @@
 
 #include "ComposerCommands.h"
 #include "GenerateCommand.h"
+#include "OutputFile.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/PngFile.h"
@@ -43,8 +44,9 @@ constexpr int EXIT_BAD_INPUT = 2;     // usage errors, missing folders, unreadab
 const char* const USAGE =
     "usage:\n"
     "  cakeants-levels test [--json] [-j N] (FOLDER_NAME | FILE.json ...)\n"
-    "      FOLDER_NAME is a folder of the level tree (Levels, Generated, Deleted);\n"
-    "      the packaged copy is used when the folder is not on disk.\n"
+    "      FOLDER_NAME is a folder of the level tree (Levels, Generated, Deleted)\n"
+    "      of the data folder's Resources/, the one play reads too (the build's\n"
+    "      packaged copy only when the data folder has no Resources/).\n"
     "      -j N tests N files at once (default: one per core); lines keep the\n"
     "      order of the arguments, and a terminal shows progress on stderr.\n"
     "  cakeants-levels preview FILE.json --out PICTURE.png [--max W H]\n"
@@ -95,13 +97,11 @@ void WarnAboutBoxesWithoutAnts(const std::string& name, const LevelDef& level) {
     }
 }
 
-// A folder of the level tree on disk or among the packaged levels.
+// A folder of the level tree the tools and play read (the data folder's, else the packaged copy).
 bool LevelFolderExists(const std::string& folder) {
-  const LevelStorePaths& paths = LevelFileStore::Paths();
+  const fs::path root = LevelFileStore::ReadRoot();
   std::error_code ec;
-  if (!paths.DataDir.empty() && fs::is_directory(fs::path(paths.DataDir) / "Resources" / folder, ec))
-    return true;
-  return !paths.PackagedRoot.empty() && fs::is_directory(fs::path(paths.PackagedRoot) / folder, ec);
+  return !root.empty() && fs::is_directory(root / folder, ec);
 }
 
 // The largest levels the composer makes (200 x 200) are wider than the canvas
@@ -251,8 +251,8 @@ int RunTest(const std::vector<std::string>& args) {
     }
     if (!LevelFileStore::IsSafeName(target)) return UsageError("not a folder name: " + target);
     if (!LevelFolderExists(target)) {
-      std::fprintf(stderr, "cakeants-levels: no level folder %s (neither on disk nor packaged)\n",
-                   target.c_str());
+      std::fprintf(stderr, "cakeants-levels: no level folder %s in %s\n", target.c_str(),
+                   LevelFileStore::ReadRoot().string().c_str());
       allRead = false;
       continue;
     }
@@ -309,6 +309,10 @@ int RunPreview(const std::vector<std::string>& args) {
   if (file.empty() || out.empty()) return UsageError("preview needs FILE.json and --out PICTURE.png");
   if (!PngFile::HasPngName(out))
     return UsageError("preview writes a PNG file: --out must end in .png (got " + out + ")");
+  if (std::optional<std::string> refusal = RefuseOutput(out, false, false)) {
+    std::fprintf(stderr, "cakeants-levels: %s\n", refusal->c_str());
+    return EXIT_BAD_INPUT;
+  }
 
   std::string error;
   std::optional<LevelDef> level = LevelFileStore::LoadFromPath(file, &error);

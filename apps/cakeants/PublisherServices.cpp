@@ -12,10 +12,10 @@
 #include "core/SceneManager.h"
 #include "core/SystemInfo.h"
 #include "platform/SdlUrlOpener.h"
-#include "services/GdprManager.h"
 #include "services/Varnet.h"
-#include "services/VarnetAds.h"
-#include "services/VarnetLocalization.h"
+#include "services/ads/VarnetAds.h"
+#include "services/config/VarnetLocalization.h"
+#include "services/consent/GdprManager.h"
 
 namespace cakeants {
 namespace {

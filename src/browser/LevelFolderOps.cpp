@@ -3,7 +3,7 @@
 #include <optional>
 #include <system_error>
 
-#include "core/AtomicFile.h"
+#include "core/DurableFile.h"
 #include "core/FileRead.h"
 #include "core/Log.h"
 #include "levels/LevelFileStore.h"
@@ -43,7 +43,7 @@ bool MoveFile(const fs::path& source, const fs::path& target, std::string* error
   std::string reason;
   std::string text;
   if (!ReadRegularFile(source, text, &reason)) return Fail(error, reason);
-  if (!WriteFileAtomically(target, text, &reason)) return Fail(error, reason);
+  if (!WriteFileDurably(target, text, &reason)) return Fail(error, reason);
   fs::remove(source, ec);
   return true;
 }
@@ -73,7 +73,7 @@ bool LevelFolderOps::CopyLevel(const fs::path& levelRoot, const std::string& nam
   if (!level) return Fail(error, "cannot copy " + name + ": " + reason);
   level->Id = copyName;
   const fs::path target = folder / (copyName + ".json");
-  if (!WriteFileAtomically(target, LevelJsonSerializer::Serialize(*level), &reason))
+  if (!WriteFileDurably(target, LevelJsonSerializer::Serialize(*level), &reason))
     return Fail(error, "cannot copy " + name + ": " + reason);
   Log::Info("Created copy: " + target.string());
   if (newName) *newName = copyName;

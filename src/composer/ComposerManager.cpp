@@ -239,7 +239,8 @@ bool ComposerManager::OnSave() {
   }
   // A new level keeps its file from now on, even when the id changes.
   bridge.SourceFilePath = path;
-  ShowNotification("Saved: " + folderLabel + "/" + levelId + ".json");
+  // The file written, which after an ID change is still the opened one.
+  ShowNotification("Saved: " + folderLabel + "/" + std::filesystem::path(path).filename().string());
   MarkClean();
   return true;
 }

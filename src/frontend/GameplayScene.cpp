@@ -151,6 +151,7 @@ void GameplayScene::FillReport() {
   report->taps = manager->TapsPassed();
   report->cubesLeft = manager->Cake().RemainingCubes();
   report->antsReleased = manager->AntsReleasedCount();
+  report->skippedLevels = manager->LevelManagerSystem().SkippedLevels();
 }
 
 }  // namespace cakeants

@@ -40,6 +40,8 @@ struct GameplayReport {
   int taps = 0;
   int cubesLeft = 0;
   int antsReleased = 0;
+  // Ids of the level sequence that could not be loaded during the run.
+  std::vector<std::string> skippedLevels;
 
   // One JSON object on one line.
   std::string ToJson() const;

@@ -23,7 +23,7 @@
 #include "levels/LevelAutoTester.h"
 #include "model/ComposerBridge.h"
 #include "services/Varnet.h"
-#include "services/VarnetAds.h"
+#include "services/ads/VarnetAds.h"
 
 namespace cakeants {
 
@@ -191,6 +191,12 @@ void GameManager::PassTapToBoxes(Vec2 p) {
   antBoxSystem->HandleTap(p.x, p.y);
 }
 
+bool GameManager::PassColumnTapToBoxes(int col) {
+  ShowTutorialHint = false;
+  ++tapsPassed;
+  return antBoxSystem->TapColumn(col);
+}
+
 void GameManager::HandleInput() {
   if (!services.input) return;
   const InputState& input = *services.input;
@@ -334,9 +340,7 @@ void GameManager::AutoSimTap() {
     return;
   }
   AntBoxSystem& boxes = *antBoxSystem;
-  for (float offset : boxes.ScrollOffsets)
-    if (offset != 0.0f) return;
-  if (boxes.AnySlotJumping()) return;
+  if (boxes.AnyColumnSliding() || boxes.AnySlotJumping()) return;
   for (const auto& ant : antManager->Ants())
     if (ant->State != AntState::Waiting) return;
 
@@ -346,21 +350,9 @@ void GameManager::AutoSimTap() {
     AutoSimulating = false;
     return;
   }
-  const AntBox& top = boxes.Stacks[static_cast<std::size_t>(c)].front();
-  if (top.Group >= 1) {
-    int members = 0;
-    for (const AntStack& stack : boxes.Stacks)
-      for (const AntBox& box : stack)
-        if (box.Group == top.Group) ++members;
-    if (boxes.CountEmptySlots() < members) return;
-  } else if (boxes.CountEmptySlots() == 0) {
-    return;
-  }
-  const std::size_t sizeBefore = boxes.Stacks[static_cast<std::size_t>(c)].size();
-  PassTapToBoxes(
-      {boxes.StartX + AntBoxSystem::COL_PITCH * static_cast<float>(c) + AntBoxSystem::BOX_WIDTH / 2,
-       AUTO_TAP_Y});
-  if (boxes.Stacks[static_cast<std::size_t>(c)].size() < sizeBefore) autoSimPath.erase(autoSimPath.begin());
+  // Waits while the slots cannot take the box or its group yet.
+  if (!boxes.CanTapColumn(c)) return;
+  if (PassColumnTapToBoxes(c)) autoSimPath.erase(autoSimPath.begin());
 }
 
 void GameManager::StartDebugAutoPlay() {

@@ -43,7 +43,6 @@ class GameManager {
   static constexpr std::string_view PREFS_SPEED_BOOST_USED = "SpeedBoostUsed";
   static constexpr std::string_view PREFS_DEBUG_ADS_OFF = "debug_ads_off";
   static constexpr float AUTO_SIM_INTERVAL = 0.3f;
-  static constexpr float AUTO_TAP_Y = 686.0f;
 
   // HUD hit rectangles.
   static constexpr CanvasRect gearBtn{14, 24, 36, 36};
@@ -180,6 +179,7 @@ class GameManager {
   void HandleDebugPress(Vec2 p);
   void CloseDebugOverlay();
   void PassTapToBoxes(Vec2 p);
+  bool PassColumnTapToBoxes(int col);
   void LeaveForReturnScene();
   void GrantSpeedBoost();
   void RunShuffleOffer();

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/AtomicFile.h"
+#include "core/DurableFile.h"
 #include "core/FileRead.h"
 
 namespace cakeants {
@@ -114,7 +114,7 @@ LevelSequenceFile::WriteResult LevelSequenceFile::Update(const std::string& path
   const std::string updated = ReplaceValue(text, newSequence);
   if (updated == text) return WriteResult::Unchanged;
   std::string reason;
-  if (!WriteFileAtomically(path, updated, &reason)) {
+  if (!WriteFileDurably(path, updated, &reason)) {
     Fail(error, "could not save the level sequence: " + reason);
     return WriteResult::Failed;
   }

@@ -243,7 +243,10 @@ Color LevelJsonSerializer::Hex(std::string_view text) {
 std::string LevelJsonSerializer::ToHex(const Color& color) {
   auto byte = [](float v) {
     const float clamped = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
-    return RoundToInt(static_cast<double>(clamped) * 255.0);
+    // Scaled in float, the components' own precision, so that a shade meant
+    // as 4.5 of 255 is the half it looks like (a double product lands just
+    // above it), and halves go to the even neighbour: 4.5 gives 04.
+    return RoundToInt(static_cast<double>(clamped * 255.0f));
   };
   char buffer[8] = {};
   std::snprintf(buffer, sizeof(buffer), "#%02X%02X%02X", byte(color.r), byte(color.g), byte(color.b));

@@ -27,6 +27,21 @@ void UpdateModifiers(InputState& input) {
   input.commandHeld = (mods & KMOD_GUI) != 0 || held("Left GUI", "Right GUI");
 }
 
+// The modifiers the key event carries (SDL's state when it was queued), and
+// the modifier keys held by the events seen so far, for events a program pushed.
+KeyModifiers EventModifiers(const InputState& input, const SDL_KeyboardEvent& key) {
+  const Uint16 mods = key.keysym.mod;
+  auto held = [&input](const char* left, const char* right) {
+    return input.KeyHeld(left) || input.KeyHeld(right);
+  };
+  KeyModifiers m;
+  m.control = (mods & KMOD_CTRL) != 0 || held("Left Ctrl", "Right Ctrl");
+  m.shift = (mods & KMOD_SHIFT) != 0 || held("Left Shift", "Right Shift");
+  m.alt = (mods & KMOD_ALT) != 0 || held("Left Alt", "Right Alt");
+  m.command = (mods & KMOD_GUI) != 0 || held("Left GUI", "Right GUI");
+  return m;
+}
+
 }  // namespace
 
 void ApplySdlEvent(InputState& input, const SDL_Event& e, const SdlInputScale& scale) {
@@ -85,7 +100,11 @@ void ApplySdlEvent(InputState& input, const SDL_Event& e, const SdlInputScale& s
       if (e.key.repeat) break;
       if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) input.escapePressed = true;
       if (key == SDLK_z) input.zPressed = true;
-      if (!name.empty()) input.keysPressed.push_back(name);
+      if (!name.empty()) {
+        input.keysPressed.push_back(name);
+        // Read now, not at the end of the frame: Ctrl may be up again by then.
+        input.keyPresses.push_back({name, EventModifiers(input, e.key)});
+      }
       break;
     }
     case SDL_KEYUP: {

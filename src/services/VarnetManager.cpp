@@ -15,16 +15,17 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Clock.h"
+#include "core/DurableFile.h"
 #include "core/Log.h"
 #include "core/PreferenceStore.h"
 #include "core/Random.h"
-#include "services/AttributionSdk.h"
-#include "services/IRemoteGameConfig.h"
-#include "services/StringExtensions.h"
-#include "services/VarnetAdRevenueReports.h"
-#include "services/VarnetAds.h"
-#include "services/VarnetAttribution.h"
-#include "services/VarnetNativeLayer.h"
+#include "services/ads/VarnetAdRevenueReports.h"
+#include "services/ads/VarnetAds.h"
+#include "services/attribution/AttributionSdk.h"
+#include "services/attribution/VarnetAttribution.h"
+#include "services/common/StringExtensions.h"
+#include "services/common/VarnetNativeLayer.h"
+#include "services/config/IRemoteGameConfig.h"
 
 namespace cakeants {
 namespace {
@@ -300,21 +301,9 @@ void VarnetManager::SaveSettings() {
   env.prefs->Save();
   varnetSavedSettings = VarnetSavedSettings::FromStore(*env.prefs);
   if (varnetSavePath.empty()) return;
-  const std::string partial = varnetSavePath + ".part";
-  try {
-    {
-      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-      if (!out) throw std::runtime_error("cannot write " + partial);
-      out << varnetSavedSettings.ToJsonText();
-      out.flush();
-      if (!out) throw std::runtime_error("cannot write " + partial);
-    }
-    std::filesystem::rename(partial, varnetSavePath);
-  } catch (const std::exception& e) {
-    Log::Error(std::string("Setting save exception: ") + e.what());
-    std::error_code ec;
-    std::filesystem::remove(partial, ec);
-  }
+  std::string error;
+  if (!WriteFileDurably(varnetSavePath, varnetSavedSettings.ToJsonText(), &error))
+    Log::Error("Setting save exception: " + error);
 }
 
 Routine VarnetManager::AttributionRoutine(std::function<void()> apply) {

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "core/Routine.h"
-#include "services/AdMediationSdk.h"
 #include "services/VarnetBackend.h"
-#include "services/VarnetBuildSettings.h"
-#include "services/VarnetLocalization.h"
-#include "services/VarnetOfflineManager.h"
-#include "services/VarnetRemoteConfig.h"
-#include "services/VarnetSavedSettings.h"
+#include "services/ads/AdMediationSdk.h"
+#include "services/analytics/VarnetOfflineManager.h"
+#include "services/common/VarnetBuildSettings.h"
+#include "services/common/VarnetSavedSettings.h"
+#include "services/config/VarnetLocalization.h"
+#include "services/config/VarnetRemoteConfig.h"
 
 namespace cakeants {
 

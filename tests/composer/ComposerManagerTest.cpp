@@ -160,7 +160,7 @@ TEST_F(ComposerManagerTest, ApplyFromTheFieldsResizesAndRefusesBadSizes) {
   EXPECT_EQ(composer->colsField, "10");
 }
 
-TEST_F(ComposerManagerTest, SavingALevelOpenedFromLevelsOverwritesItWithTheNewIdInTheMessage) {
+TEST_F(ComposerManagerTest, SavingALevelOpenedFromLevelsOverwritesItAndTheMessageNamesThatFile) {
   const fs::path file = root / "Resources" / "Levels" / "heart.json";
   ASSERT_TRUE(LevelFileStore::SaveToPath(SmallLevel("heart"), file.string()));
   ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(SmallLevel("heart"));
@@ -175,7 +175,7 @@ TEST_F(ComposerManagerTest, SavingALevelOpenedFromLevelsOverwritesItWithTheNewId
   EXPECT_TRUE(composer->IsDirty());
   EXPECT_EQ(composer->TitleId(), "heart *");
   ASSERT_TRUE(composer->OnSave());
-  EXPECT_EQ(composer->NotificationText(), "Saved: Levels/heart2.json");
+  EXPECT_EQ(composer->NotificationText(), "Saved: Levels/heart.json");  // the file written
   EXPECT_FALSE(composer->IsDirty());
   EXPECT_EQ(composer->TitleId(), "heart2");
   EXPECT_FALSE(fs::exists(file.parent_path() / "heart2.json"));
@@ -197,7 +197,7 @@ TEST_F(ComposerManagerTest, ANewLevelIsSavedToGeneratedOnceAndOverThatFileAfterw
   EXPECT_EQ(ComposerBridge().SourceFilePath, file.string());
   composer->idField = "second";
   ASSERT_TRUE(composer->OnSave());
-  EXPECT_EQ(composer->NotificationText(), "Saved: Generated/second.json");
+  EXPECT_EQ(composer->NotificationText(), "Saved: Generated/first.json");
   EXPECT_FALSE(fs::exists(file.parent_path() / "second.json"));
   EXPECT_NE(ReadText(file).find("\"second\""), std::string::npos);
 }

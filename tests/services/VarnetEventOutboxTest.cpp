@@ -1,4 +1,4 @@
-#include "services/VarnetEventOutbox.h"
+#include "services/analytics/VarnetEventOutbox.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "services/VarnetRemoteConfig.h"
+#include "services/config/VarnetRemoteConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -82,12 +82,12 @@ class InputStatePointer : public Pointer {
   void ControlKey(InputState& in, SDL_Keycode key, bool shift) override {
     in.controlHeld = true;
     if (shift) in.keysHeld.push_back("Left Shift");
-    in.keysPressed.push_back(SDL_GetKeyName(key));
+    PressKeyWith(in, SDL_GetKeyName(key), in.HeldModifiers());
     if (key == SDLK_z) in.zPressed = true;
     release = true;
   }
   void Key(InputState& in, SDL_Keycode key) override {
-    in.keysPressed.push_back(SDL_GetKeyName(key));
+    PressKeyWith(in, SDL_GetKeyName(key), in.HeldModifiers());
     if (key == SDLK_ESCAPE) in.escapePressed = true;
   }
   // Modifiers held by the previous step come up at the next frame.

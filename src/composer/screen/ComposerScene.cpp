@@ -176,12 +176,19 @@ ComposerKeys ComposerScene::ReadKeys() const {
   // Shortcuts stay with a text field while one is being typed in.
   if (uiReady && ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput) return keys;
   if (manager.Question()) return keys;
-  keys.zPressed = in.zPressed;
-  keys.yPressed = in.KeyPressed("Y");
-  keys.sPressed = in.KeyPressed("S");
-  keys.controlHeld = in.controlHeld || in.KeyHeld("Left Ctrl") || in.KeyHeld("Right Ctrl");
-  keys.commandHeld = in.commandHeld || in.KeyHeld("Left GUI") || in.KeyHeld("Right GUI");
-  keys.shiftHeld = in.KeyHeld("Left Shift") || in.KeyHeld("Right Shift");
+  // The modifiers of the shortcut's own key press, not those still held at
+  // the end of the frame: Ctrl+Z pressed and released within one frame undoes.
+  const KeyPress* z = in.FindKeyPress("Z");
+  const KeyPress* y = in.FindKeyPress("Y");
+  const KeyPress* save = in.FindKeyPress("S");
+  const KeyPress* shortcut = z ? z : (y ? y : save);
+  keys.zPressed = z != nullptr;
+  keys.yPressed = y != nullptr;
+  keys.sPressed = save != nullptr;
+  const KeyModifiers mods = shortcut ? shortcut->modifiers : in.HeldModifiers();
+  keys.controlHeld = mods.control;
+  keys.commandHeld = mods.command;
+  keys.shiftHeld = mods.shift;
   return keys;
 }
 
