@@ -165,8 +165,8 @@ int main(int argc, char** argv) {
   // The shipped level sequence is the settings block's default; a remote
   // configuration may still replace it.
   // The sequence comes from the same level folder tree as the levels it names.
-  if (std::optional<std::string> sequence =
-          LevelSequenceFile::Read((LevelFileStore::ReadRoot() / LevelSequenceFile::FILE_NAME).string()))
+  if (std::optional<std::string> sequence = LevelSequenceFile::ReadAtStart(
+          (LevelFileStore::ReadRoot() / LevelSequenceFile::FILE_NAME).string()))
     VarnetConfig::remoteConfig.levelSequence = *sequence;
 
   // Application-load hooks, once, before the first scene.

@@ -7,6 +7,7 @@
 
 #include "composer/ColorHex.h"
 #include "composer/WaterPresets.h"
+#include "core/DurableFile.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Random.h"
@@ -185,7 +186,9 @@ bool ComposerManager::CommitIdField() {
   if (idField == levelId) return true;
   if (!IsValidLevelId(idField)) {
     ShowNotification(
-        "Invalid level id: it names the file, so it cannot be empty, \".\", \"..\" or hold / or \\");
+        IsTemporaryFileName(idField)
+            ? "Invalid level id: it ends like a save's temporary file (\".tmp-1-2\")"
+            : "Invalid level id: it names the file, so it cannot be empty, \".\", \"..\" or hold / or \\");
     idField = levelId;
     return false;
   }

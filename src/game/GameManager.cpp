@@ -39,6 +39,35 @@ const RemoteGameConfig& GameManager::Config() const {
   return services.config ? *services.config : VarnetConfig::remoteConfig;
 }
 
+PlayView GameManager::View() const {
+  PlayView view;
+  view.Initialized = initialized;
+  if (initialized) {
+    view.Cake = cake.get();
+    view.Hole = hole.get();
+    view.Ants = antManager.get();
+    view.Boxes = antBoxSystem.get();
+    view.Levels = levelManager.get();
+    view.State = levelManager->State;
+  }
+  view.FromComposer = fromComposer;
+  view.TimeScale = timeScale;
+  view.SpeedBoostSecondsLeft = speedBoostSecondsLeft;
+  view.SpeedButtonShown = SpeedButtonShown();
+  view.SpeedBoostNeedsAd = SpeedBoostNeedsAd();
+  view.ShowTutorialHint = ShowTutorialHint;
+  view.OverlayReady = OverlayReady;
+  view.ShuffleUsed = ShuffleUsed;
+  view.DebugOverlayOpen = DebugOverlayOpen;
+  view.UIHidden = UIHidden;
+  view.NotchSimulation = NotchSimulation;
+  view.ClearDataConfirm = ClearDataConfirm;
+  view.AutoSimulating = AutoSimulating;
+  view.AdsDisabled = AdsDisabled();
+  view.SimSpeed = SimSpeed;
+  return view;
+}
+
 bool GameManager::SpeedButtonShown() const {
   return levelManager && levelManager->LevelNumber() >= Config().speedBoostMinLevel;
 }

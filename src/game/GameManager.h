@@ -3,7 +3,7 @@
 // player's current one), routes one press per frame, advances the simulation
 // by a clamped, scaled step, and runs the outcome flow, auto-play, the speed
 // boost, the loss-screen offers, the hints and the debug tools. The renderer
-// reads its public state; the scene wires it to the platform through Hooks.
+// reads the PlayView it builds; the scene wires it to the platform through Hooks.
 #pragma once
 
 #include <functional>
@@ -18,6 +18,8 @@
 #include "core/Random.h"
 #include "core/Routine.h"
 #include "core/Vec2.h"
+#include "game/PlayLayout.h"
+#include "game/PlayView.h"
 #include "game/RemoteGameConfig.h"
 #include "sim/AntBoxSystem.h"
 #include "sim/AntManager.h"
@@ -33,7 +35,7 @@ class ScreenCapture;
 struct Image;
 struct InputState;
 
-class GameManager {
+class GameManager : public PlayViewSource {
  public:
   static constexpr float LOGICAL_WIDTH = 390.0f;
   static constexpr float LOGICAL_HEIGHT = 844.0f;
@@ -44,15 +46,14 @@ class GameManager {
   static constexpr std::string_view PREFS_DEBUG_ADS_OFF = "debug_ads_off";
   static constexpr float AUTO_SIM_INTERVAL = 0.3f;
 
-  // HUD hit rectangles.
-  static constexpr CanvasRect gearBtn{14, 24, 36, 36};
-  static constexpr CanvasRect speedBtn{296, 24, 80, 36};
-  static constexpr CanvasRect debugBtn{146, 24, 98, 36};
-  static constexpr CanvasRect backBtn{56, 24, 80, 36};
-  // Outcome overlay buttons (drawn by the renderer).
-  static constexpr CanvasRect OverlayContinueBtn{95, 700, 200, 60};
-  static constexpr CanvasRect OverlayRestartBtn{95, 720, 200, 60};
-  static constexpr CanvasRect OverlaySlotBtn{95, 635, 200, 60};
+  // HUD and outcome overlay buttons, where the renderer draws them.
+  static constexpr CanvasRect gearBtn = PlayLayout::gearBtn;
+  static constexpr CanvasRect speedBtn = PlayLayout::speedBtn;
+  static constexpr CanvasRect debugBtn = PlayLayout::debugBtn;
+  static constexpr CanvasRect backBtn = PlayLayout::backBtn;
+  static constexpr CanvasRect OverlayContinueBtn = PlayLayout::OverlayContinueBtn;
+  static constexpr CanvasRect OverlayRestartBtn = PlayLayout::OverlayRestartBtn;
+  static constexpr CanvasRect OverlaySlotBtn = PlayLayout::OverlaySlotBtn;
 
   // What the controller needs from the scene around it. Every hook may be
   // empty; the controller then does without (tests fill only what they need).
@@ -83,7 +84,7 @@ class GameManager {
   };
 
   GameManager(Services services, Hooks hooks);
-  ~GameManager();
+  ~GameManager() override;
   GameManager(const GameManager&) = delete;
   GameManager& operator=(const GameManager&) = delete;
 
@@ -154,6 +155,8 @@ class GameManager {
   const AntBoxSystem& Boxes() const { return *antBoxSystem; }
   const LevelManager& LevelManagerSystem() const { return *levelManager; }
   GameState State() const { return levelManager->State; }
+  // What the renderer draws this frame.
+  PlayView View() const override;
 
   // Debug and outcome state, read by the renderer.
   int SimSpeed = 1;

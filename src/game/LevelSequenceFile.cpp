@@ -6,6 +6,7 @@
 
 #include "core/DurableFile.h"
 #include "core/FileRead.h"
+#include "core/Log.h"
 
 namespace cakeants {
 namespace {
@@ -92,7 +93,35 @@ std::optional<std::string> LevelSequenceFile::Read(const std::string& path, std:
   std::string text;
   if (!ReadRegularFile(path, text, error)) return std::nullopt;
   std::optional<std::string> value = ParseValue(text);
-  if (!value) Fail(error, path + " holds no line levelSequence = \"...\"");
+  if (!value) Fail(error, path + " " + WhyNoValue(text));
+  return value;
+}
+
+std::string LevelSequenceFile::WhyNoValue(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return "is not a text file (it holds NUL bytes)";
+  // The name, "=" and an opening quote with no closing one after it.
+  for (std::size_t from = 0; (from = text.find(NAME, from)) != std::string_view::npos;) {
+    std::size_t at = from + NAME.size();
+    from = at;
+    SkipSpace(text, at);
+    if (at >= text.size() || text[at] != '=') continue;
+    ++at;
+    SkipSpace(text, at);
+    if (at < text.size() && text[at] == '"' && text.find('"', at + 1) == std::string_view::npos)
+      return "has no closing double quote after levelSequence = \"";
+  }
+  return "holds no line levelSequence = \"...\"";
+}
+
+std::optional<std::string> LevelSequenceFile::ReadAtStart(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    Log::Info("No level sequence file at " + path + "; the built-in sequence is played");
+    return std::nullopt;
+  }
+  std::string error;
+  std::optional<std::string> value = Read(path, &error);
+  if (!value) Log::Warning("Level sequence file unusable: " + error + "; the built-in sequence is played");
   return value;
 }
 

@@ -30,6 +30,12 @@ struct LevelSequenceFile {
   // The file's value; none (and why in *error) when it is missing, unreadable
   // or holds no assignment.
   static std::optional<std::string> Read(const std::string& path, std::string* error = nullptr);
+  // Why text holds no value ("has no closing double quote ...", ...).
+  static std::string WhyNoValue(std::string_view text);
+  // Read for the game's start: a file that is there but cannot be used
+  // (unreadable, too large, not a regular file, no value) is warned about,
+  // naming it and why; none then, and the built-in sequence stays.
+  static std::optional<std::string> ReadAtStart(const std::string& path);
 
   enum class WriteResult { Written, Unchanged, Failed };
   // Rewrites the file's value through a temporary file and a rename. Unchanged

@@ -94,9 +94,11 @@ TEST(ComposerDocumentTest, GenerateLevelIdFormatsMonthDayAndTime) {
 }
 
 TEST(ComposerDocumentTest, IdsThatCannotBeFileNamesAreInvalid) {
-  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "/abs"}) EXPECT_FALSE(IsValidLevelId(bad)) << bad;
+  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "/abs", "a.json.tmp-1-2", "x.tmp-99-0"})
+    EXPECT_FALSE(IsValidLevelId(bad)) << bad;
   EXPECT_FALSE(IsValidLevelId(std::string("a\0b", 3)));
-  for (const char* good : {"heart", "custom_1218_030512", "my level", "a.b"})
+  for (const char* good :
+       {"heart", "custom_1218_030512", "my level", "a.b", "keep.json.tmp", "a.tmp-1", "a.tmp-1-2.v2"})
     EXPECT_TRUE(IsValidLevelId(good)) << good;
 }
 

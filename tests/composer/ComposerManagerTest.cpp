@@ -225,8 +225,8 @@ TEST_F(ComposerManagerTest, ANewLevelDoesNotReplaceAnotherLevelsFileOfTheSameId)
 TEST_F(ComposerManagerTest, UnsafeIdsAreRefusedAndNothingIsWritten) {
   StartComposer();
   const std::string before = composer->LevelId();
-  for (const std::string& bad :
-       std::vector<std::string>{"", ".", "..", "../escape", "a\\b", std::string("nul\0x", 5)}) {
+  for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../escape", "a\\b",
+                                                         std::string("nul\0x", 5), "b.json.tmp-3-4"}) {
     composer->idField = bad;
     EXPECT_FALSE(composer->OnSave());
     EXPECT_EQ(composer->LevelId(), before);
