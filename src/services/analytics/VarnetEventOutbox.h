@@ -36,6 +36,10 @@ class VarnetEventOutbox {
   static constexpr std::string_view FILE_SUFFIX = ".outbox";
   static constexpr std::size_t MAX_EVENTS = 50000;
   static constexpr std::size_t MAX_BATCH = 200;
+  // The collector's answer is {"accepted": N}, N the number of the batch's
+  // events it has stored (those it already had by id included); a longer
+  // answer is cut off and counts as a failure.
+  static constexpr std::size_t MAX_ANSWER_BYTES = 64 * 1024;
   static constexpr int FLUSH_INTERVAL_MS = 200;
   // A payload nested deeper is stored as text: the record and the batch
   // around it ({"events":[...]}) add three levels to the depth limit of JSON.
@@ -75,6 +79,9 @@ class VarnetEventOutbox {
   // Every record waiting in the folder's outbox files (for --print-outbox), in
   // file order; a torn or broken line is skipped and counted in skipped.
   static std::vector<OutboxRecord> ReadFolder(const std::string& dir, std::size_t* skipped = nullptr);
+  // True when body acknowledges all of a batch of batchSize events; otherwise
+  // why says what was wrong with it.
+  static bool AcknowledgesAll(std::string_view body, std::size_t batchSize, std::string* why);
 
  private:
   void Adopt();
@@ -97,6 +104,7 @@ class VarnetEventOutbox {
   bool needCompact = false;
   bool warnedFull = false;
   bool warnedWrite = false;
+  bool warnedAnswer = false;  // sender thread only
   bool stopping = false;
   double nextAttempt = 0.0;  // steady seconds
   double retryDelay = 0.0;
