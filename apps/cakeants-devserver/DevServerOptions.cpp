@@ -32,10 +32,15 @@ DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> a
       o.help = true;
       continue;
     }
+    if (flag == "--endless-body" || flag == "--ack-garbage") {
+      (flag == "--endless-body" ? o.endlessBody : o.ackGarbage) = true;
+      continue;
+    }
     const bool takesValue = flag == "--port" || flag == "--config-dir" || flag == "--token" ||
                             flag == "--host" || flag == "--country" || flag == "--fail-stage" ||
                             flag == "--status" || flag == "--delay-ms" || flag == "--body-file" ||
-                            flag == "--events-out" || flag == "--fail-events";
+                            flag == "--events-out" || flag == "--fail-events" || flag == "--huge-body" ||
+                            flag == "--deep-json" || flag == "--slow-ms";
     if (!takesValue) {
       r.error = "unknown flag '" + std::string(flag) + "'";
       return r;
@@ -76,8 +81,20 @@ DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> a
       o.eventsOut = std::string(value);
     } else if (flag == "--fail-events") {
       if (!ToInt(value, 0, 1000000, o.failEvents)) return bad();
+    } else if (flag == "--huge-body") {
+      long long bytes = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), bytes);
+      if (ec != std::errc() || end != value.data() + value.size() || bytes < 64 || bytes > (1LL << 40))
+        return bad();
+      o.hugeBodyBytes = bytes;
+    } else if (flag == "--deep-json") {
+      if (!ToInt(value, 1, 10000000, o.deepJson)) return bad();
+    } else if (flag == "--slow-ms") {
+      if (!ToInt(value, 0, 600000, o.slowMs)) return bad();
     }
   }
+  if (o.endlessBody + (o.hugeBodyBytes > 0) + (o.deepJson > 0) > 1)
+    r.error = "--endless-body, --huge-body and --deep-json exclude each other";
   if (!o.help && o.configDir.empty()) r.error = "--config-dir is required";
   return r;
 }
@@ -98,6 +115,8 @@ on a loopback address, and prints one line per request.
   GET /info                              {"ts_int": Unix seconds} (token checked)
   POST /events                           the event collector (token checked):
         {"events": [{"id", "name", "payload", "fps"}, ...]}, answered 200
+        {"accepted": N, "duplicates": D}: N events of the batch stored (D of
+        them it had already by id); 400 for a body that is not such a batch
 
 Options:
   --port N          port to listen on; 0 (the default) picks a free one
@@ -112,6 +131,16 @@ Options:
   --events-out FILE append each event the collector accepts to FILE (one JSON
                     line; an id already in FILE is dropped)
   --fail-events N   answer 503 to the first N event batches
+
+Hostile servers (each answer of both stages, /info and /events; with
+--fail-stage only that stage's):
+  --endless-body    a chunked body that never ends
+  --huge-body N     the real answer padded with a string to N bytes (N >= 64),
+                    sent with its length, without holding it in memory
+  --deep-json N     the real answer with a member nested N arrays deep
+  --slow-ms N       the collector stores a batch, then waits N ms to answer
+  --ack-garbage     the collector stores a batch, then answers 200 with an
+                    HTML page instead of {"accepted": N}
   --help            this text
 
 The first line printed is "cakeants-devserver listening on http://HOST:PORT".

@@ -22,7 +22,18 @@ struct DevServerOptions {
   std::string bodyFile;          // answer with these bytes
   std::string eventsOut;         // append each accepted event here (one JSON line, duplicates by id dropped)
   int failEvents = 0;            // answer 503 to this many event batches first
+  // Hostile answers, to every request (only the --fail-stage stage when given):
+  bool endlessBody = false;     // a chunked body that never ends
+  long long hugeBodyBytes = 0;  // the real answer padded to this many bytes
+  int deepJson = 0;             // the real answer with a member nested this deep
+  int slowMs = 0;               // the collector answers this late (the batch is stored at once)
+  bool ackGarbage = false;      // the collector stores the batch but answers a captive portal's page
   bool help = false;
+
+  bool HostileBody() const { return endlessBody || hugeBodyBytes > 0 || deepJson > 0; }
+  // Whether the hostile body modes answer this request: stage 1 or 2, or 0
+  // for /info and /events.
+  bool HostileFor(int stage) const { return HostileBody() && (!failStage || *failStage == stage); }
 
   bool FaultsStage(int stage) const {
     const bool anyFault = failStage || status || delayMs > 0 || !bodyFile.empty();

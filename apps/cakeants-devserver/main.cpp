@@ -3,6 +3,7 @@
 // purpose. See --help.
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -75,7 +76,7 @@ class DevServer {
             }
           }
           answer["url"] = base + "/configs/document/" + req.matches[1].str() + "/" + req.matches[2].str();
-          res.set_content(answer.dump(), "application/json");
+          Answer(1, res, answer.dump());
         });
     server.Get(
         R"(/configs/document/([^/]+)/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -89,59 +90,26 @@ class DevServer {
             res.set_content("no document in " + options.configDir, "text/plain");
             return;
           }
-          res.set_content(*doc, "application/json");
+          Answer(2, res, *doc);
         });
     server.Get("/info", [this](const httplib::Request& req, httplib::Response& res) {
       if (!Authorized(req, res)) return;
-      res.set_content(nlohmann::json{{"ts_int", static_cast<long long>(std::time(nullptr))}}.dump(),
-                      "application/json");
+      Answer(0, res, nlohmann::json{{"ts_int", static_cast<long long>(std::time(nullptr))}}.dump());
     });
     server.Post("/events", [this](const httplib::Request& req, httplib::Response& res) {
       if (!Authorized(req, res)) return;
-      std::lock_guard<std::mutex> lock(eventsMutex);
-      if (failedBatches < options.failEvents) {
-        ++failedBatches;
-        res.status = 503;
-        res.set_content("collector failing on purpose", "text/plain");
+      std::string answer;
+      {
+        std::lock_guard<std::mutex> lock(eventsMutex);
+        if (!StoreBatch(req, res, answer)) return;
+      }
+      if (options.slowMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.slowMs));
+      if (options.ackGarbage) {
+        res.set_content("<html><body><h1>Welcome</h1><p>Sign in to use this network.</p></body></html>",
+                        "text/html");
         return;
       }
-      // Ordered, so each payload is written with its members as sent.
-      // Depth-limited, so a hostile body cannot exhaust the stack.
-      std::optional<nlohmann::ordered_json> parsed = BoundedJson::ParseOrdered(req.body, nullptr);
-      if (!parsed || !parsed->is_object() || !parsed->contains("events") || !(*parsed)["events"].is_array()) {
-        res.status = 400;
-        res.set_content("expected {\"events\": [...]}", "text/plain");
-        return;
-      }
-      nlohmann::ordered_json& batch = *parsed;
-      int duplicates = 0;
-      std::set<std::string> batchIds;
-      std::string lines;
-      for (const nlohmann::ordered_json& event : batch["events"]) {
-        if (!event.is_object() || !event.contains("id") || !event["id"].is_string()) continue;
-        const std::string id = event["id"].get<std::string>();
-        if (seenIds.count(id) || !batchIds.insert(id).second) {
-          ++duplicates;
-          continue;
-        }
-        lines += event.dump() + "\n";
-      }
-      // The ids count as delivered only once their lines are in the file: a
-      // failed write answers 500, so the client keeps them and sends them again.
-      if (!options.eventsOut.empty() && !lines.empty()) {
-        std::ofstream out(options.eventsOut, std::ios::app | std::ios::binary);
-        out << lines;
-        out.flush();
-        if (!out) {
-          res.status = 500;
-          res.set_content("cannot write " + options.eventsOut, "text/plain");
-          return;
-        }
-      }
-      seenIds.insert(batchIds.begin(), batchIds.end());
-      res.set_content(
-          nlohmann::json{{"accepted", static_cast<int>(batchIds.size())}, {"duplicates", duplicates}}.dump(),
-          "application/json");
+      Answer(0, res, answer);
     });
     server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
       std::string line = req.method + " " + req.path;
@@ -197,11 +165,108 @@ class DevServer {
     return false;
   }
 
+  // Stores the events of a batch; false when it answered with an error.
+  bool StoreBatch(const httplib::Request& req, httplib::Response& res, std::string& answer) {
+    if (failedBatches < options.failEvents) {
+      ++failedBatches;
+      res.status = 503;
+      res.set_content("collector failing on purpose", "text/plain");
+      return false;
+    }
+    // Ordered, so each payload is written with its members as sent.
+    // Depth-limited, so a hostile body cannot exhaust the stack.
+    std::optional<nlohmann::ordered_json> parsed = BoundedJson::ParseOrdered(req.body, nullptr);
+    if (!parsed || !parsed->is_object() || !parsed->contains("events") || !(*parsed)["events"].is_array()) {
+      res.status = 400;
+      res.set_content("expected {\"events\": [...]}", "text/plain");
+      return false;
+    }
+    nlohmann::ordered_json& batch = *parsed;
+    int duplicates = 0;
+    std::set<std::string> batchIds;
+    std::string lines;
+    for (const nlohmann::ordered_json& event : batch["events"]) {
+      if (!event.is_object() || !event.contains("id") || !event["id"].is_string()) continue;
+      const std::string id = event["id"].get<std::string>();
+      if (seenIds.count(id) || !batchIds.insert(id).second) {
+        ++duplicates;
+        continue;
+      }
+      lines += event.dump() + "\n";
+    }
+    // The ids count as delivered only once their lines are in the file: a
+    // failed write answers 500, so the client keeps them and sends them again.
+    if (!options.eventsOut.empty() && !lines.empty()) {
+      std::ofstream out(options.eventsOut, std::ios::app | std::ios::binary);
+      out << lines;
+      out.flush();
+      if (!out) {
+        res.status = 500;
+        res.set_content("cannot write " + options.eventsOut, "text/plain");
+        return false;
+      }
+    }
+    seenIds.insert(batchIds.begin(), batchIds.end());
+    // Every event of the batch is stored now, those it had already by id
+    // included: the client lets the batch go only when this is its size.
+    answer = nlohmann::json{{"accepted", static_cast<int>(batchIds.size()) + duplicates},
+                            {"duplicates", duplicates}}
+                 .dump();
+    return true;
+  }
+
+  // Sets the answer, or its hostile form when one is asked for this request
+  // (stage 1 or 2; 0 for /info and /events).
+  void Answer(int stage, httplib::Response& res, const std::string& text) const {
+    if (!options.HostileFor(stage)) {
+      res.set_content(text, "application/json");
+      return;
+    }
+    if (options.endlessBody) {
+      res.set_chunked_content_provider("application/json", [](std::size_t, httplib::DataSink& sink) {
+        static const std::string chunk(64 * 1024, ' ');
+        return sink.write(chunk.data(), chunk.size());
+      });
+      return;
+    }
+    // The answer's members, then one more: {"a":1} becomes {"a":1,"deep":...}.
+    std::string head = text.substr(0, text.rfind('}'));
+    if (head.find_first_not_of(" \t\r\n{") != std::string::npos) head += ",";
+    if (options.deepJson > 0) {
+      const std::size_t n = static_cast<std::size_t>(options.deepJson);
+      res.set_content(head + "\"deep\":" + std::string(n, '[') + std::string(n, ']') + "}",
+                      "application/json");
+      return;
+    }
+    head += "\"pad\":\"";
+    const std::string tail = "\"}";
+    const std::size_t total =
+        std::max(static_cast<std::size_t>(options.hugeBodyBytes), head.size() + tail.size());
+    // Made piece by piece as the client reads: the server never holds it.
+    res.set_content_provider(
+        total, "application/json",
+        [head, tail, total](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          std::string piece;
+          const std::size_t end = offset + std::min<std::size_t>(length, 256 * 1024);
+          piece.reserve(end - offset);
+          for (std::size_t at = offset; at < end; ++at) {
+            if (at < head.size())
+              piece += head[at];
+            else if (at >= total - tail.size())
+              piece += tail[at - (total - tail.size())];
+            else
+              piece += 'x';
+          }
+          return sink.write(piece.data(), piece.size());
+        });
+  }
+
   // Answers with the faults asked for this stage; true when it answered.
   bool Fault(int stage, httplib::Response& res) const {
     if (!options.FaultsStage(stage)) return false;
     if (options.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.delayMs));
-    const bool onlyStage = !options.status && options.delayMs == 0 && options.bodyFile.empty();
+    const bool onlyStage =
+        !options.status && options.delayMs == 0 && options.bodyFile.empty() && !options.HostileBody();
     if (!options.bodyFile.empty()) {
       res.status = options.status.value_or(200);
       res.set_content(faultBody, "application/json");

@@ -49,9 +49,11 @@ TEST(HostileDocumentsTest, TheCollectorRefusesABatchNested100000DeepAndKeepsServ
   CurlHttpClient http;
   const std::string deep = R"({"events":[{"id":"a1","name":"e","payload":)" + Arrays(100000) + "}]}";
   EXPECT_EQ(Post(http, server.Base() + "/events", deep).status, 400);
-  const HttpResponse ok =
-      Post(http, server.Base() + "/events", R"({"events":[{"id":"a2","name":"e","payload":{}}]})");
-  EXPECT_EQ(ok.status, 200) << ok.body;
+  // Events it had already by id count as stored: the whole batch is accepted.
+  const std::string batch =
+      R"({"events":[{"id":"a2","name":"e","payload":{}},{"id":"a3","name":"e","payload":{}}]})";
+  EXPECT_EQ(Post(http, server.Base() + "/events", batch).body, R"({"accepted":2,"duplicates":0})");
+  EXPECT_EQ(Post(http, server.Base() + "/events", batch).body, R"({"accepted":2,"duplicates":2})");
 }
 
 TEST(HostileDocumentsTest, DeepServicesFilesInThePersistentFolderNeitherCrashStartNorPrintOutbox) {

@@ -42,7 +42,8 @@ TEST_F(DeepDocumentsTest, DeepAnswersAndFilesFallBackLikeAnyUnreadableDocument) 
     const char* expectedSequence;
   };
   const Case cases[] = {
-      {"first stage nested", {{true, 200, "{\"url\":" + Arrays(DEEP) + "}", ""}}, stored, "stored"},
+      // 20 000 deep: the first stage's answer may be at most 64 KiB.
+      {"first stage nested", {{true, 200, "{\"url\":" + Arrays(20000) + "}", ""}}, stored, "stored"},
       {"wrong-typed member nested in the document",
        {first, {true, 200, "{\"ad_config\":{\"after_start\":" + Objects(DEEP) + "}," + blocks + "}", ""}},
        stored,

@@ -146,6 +146,25 @@ std::vector<OutboxRecord> VarnetEventOutbox::ReadFolder(const std::string& dir, 
   return out;
 }
 
+bool VarnetEventOutbox::AcknowledgesAll(std::string_view body, std::size_t batchSize, std::string* why) {
+  std::string error;
+  const std::optional<nlohmann::json> answer = BoundedJson::Parse(body, &error);
+  const auto fail = [&](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  if (!answer)
+    return fail("not JSON: " + BoundedJson::Brief(nlohmann::json(std::string(body.substr(0, 40)))));
+  if (!answer->is_object() || !answer->contains("accepted")) return fail("no \"accepted\" count");
+  const nlohmann::json& accepted = (*answer)["accepted"];
+  if (!accepted.is_number_integer()) return fail("\"accepted\" is " + BoundedJson::Brief(accepted));
+  const bool all = accepted.is_number_unsigned()
+                       ? accepted.get<std::uint64_t>() == batchSize
+                       : accepted.get<std::int64_t>() == static_cast<std::int64_t>(batchSize);
+  if (!all) return fail(accepted.dump() + " accepted of " + std::to_string(batchSize));
+  return true;
+}
+
 VarnetEventOutbox::VarnetEventOutbox(Settings s) : settings(std::move(s)) {
   std::error_code ec;
   fs::create_directories(settings.dir, ec);
@@ -334,6 +353,7 @@ bool VarnetEventOutbox::SendBatch(double timeoutSeconds, bool lastAttempt) {
   request.headers = {{"Authorization", "Bearer " + settings.token}, {"Content-Type", "application/json"}};
   request.totalTimeoutSeconds = timeoutSeconds;
   request.connectTimeoutSeconds = std::min(5.0, timeoutSeconds);
+  request.maxBodyBytes = MAX_ANSWER_BYTES;
   std::shared_ptr<HttpTransfer> transfer = settings.http->Get(request);
   const double giveUp = SteadySeconds() + timeoutSeconds + 1.0;
   while (!transfer->Done() && SteadySeconds() < giveUp) {
@@ -342,6 +362,17 @@ bool VarnetEventOutbox::SendBatch(double timeoutSeconds, bool lastAttempt) {
     wake.wait_for(lock, std::chrono::milliseconds(10));
   }
   if (!transfer->Done() || !transfer->Result().ok) return false;
+  // Only an answer that counts every event of the batch as stored lets it go:
+  // a captive portal's page or a half-stored batch keeps the events.
+  std::string why;
+  if (!AcknowledgesAll(transfer->Result().body, ids.size(), &why)) {
+    if (!warnedAnswer) {
+      warnedAnswer = true;
+      Log::Warning("[Varnet] The collector's answer does not acknowledge the batch (" + why +
+                   "); its events are kept and sent again");
+    }
+    return false;
+  }
   std::lock_guard<std::mutex> lock(mutex);
   const std::set<std::string> sent(ids.begin(), ids.end());
   const std::size_t before = pending.size();

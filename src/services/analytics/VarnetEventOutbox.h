@@ -39,6 +39,10 @@ class VarnetEventOutbox {
   // An outbox file larger than this is not read (MAX_EVENTS records of a few
   // hundred bytes fit many times over); it is left where it is and warned about.
   static constexpr std::size_t MAX_FILE_BYTES = std::size_t{64} << 20;
+  // The collector's answer is {"accepted": N}, N the number of the batch's
+  // events it has stored (those it already had by id included); a longer
+  // answer is cut off and counts as a failure.
+  static constexpr std::size_t MAX_ANSWER_BYTES = 64 * 1024;
   static constexpr int FLUSH_INTERVAL_MS = 200;
   // A payload nested deeper is stored as text: the record and the batch
   // around it ({"events":[...]}) add three levels to the depth limit of JSON.
@@ -79,6 +83,9 @@ class VarnetEventOutbox {
   // file order; a torn or broken line is skipped and counted in skipped, a
   // file that cannot be read (not a regular file, too large) is warned about.
   static std::vector<OutboxRecord> ReadFolder(const std::string& dir, std::size_t* skipped = nullptr);
+  // True when body acknowledges all of a batch of batchSize events; otherwise
+  // why says what was wrong with it.
+  static bool AcknowledgesAll(std::string_view body, std::size_t batchSize, std::string* why);
 
  private:
   void Adopt();
@@ -101,6 +108,7 @@ class VarnetEventOutbox {
   bool needCompact = false;
   bool warnedFull = false;
   bool warnedWrite = false;
+  bool warnedAnswer = false;  // sender thread only
   bool stopping = false;
   double nextAttempt = 0.0;  // steady seconds
   double retryDelay = 0.0;

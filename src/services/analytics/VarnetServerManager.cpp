@@ -32,6 +32,7 @@ int VarnetServerManager::GetServerTime(const std::atomic<bool>* cancel) const {
   request.headers = {{"Authorization", "Bearer " + appToken}, {"X-SIGN", signatureHash}};
   request.connectTimeoutSeconds = TIMEOUT_SECONDS;
   request.totalTimeoutSeconds = TIMEOUT_SECONDS;
+  request.maxBodyBytes = MAX_ANSWER_BYTES;
   std::shared_ptr<HttpTransfer> transfer = http->Get(request);
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(4000);
   while (!transfer->Done()) {

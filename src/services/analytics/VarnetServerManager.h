@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ class HttpClient;
 
 struct VarnetServerManager {
   static constexpr double TIMEOUT_SECONDS = 3.0;
+  // A longer answer to /info is cut off in the transfer: no server time.
+  static constexpr std::size_t MAX_ANSWER_BYTES = 4 * 1024;
 
   HttpClient* http = nullptr;
   std::string endpoint;  // "" : no server, always -1

@@ -48,8 +48,8 @@ void Assign(VarnetBuildSettings& settings, const Setting& setting, std::string v
     while (!value.empty() && value.back() == '/') value.pop_back();
     std::string why;
     if (!value.empty() && !IsAllowedServiceUrl(value, &why)) {
-      Log::Error(origin + ": the endpoint \"" + value + "\" " + why + "; kept \"" + settings.*setting.field +
-                 "\"");
+      Log::Error(origin + ": the endpoint \"" + MaskedUrl(value) + "\" " + why + "; kept \"" +
+                 MaskedUrl(settings.*setting.field) + "\"");
       return;
     }
   }
@@ -113,7 +113,9 @@ void VarnetBuildSettings::Override(const std::string& dataDir,
 }
 
 std::string VarnetBuildSettings::Describe() const {
-  auto shown = [](const std::string& endpoint) { return endpoint.empty() ? std::string("none") : endpoint; };
+  auto shown = [](const std::string& endpoint) {
+    return endpoint.empty() ? std::string("none") : MaskedUrl(endpoint);
+  };
   return "game " + gameId + ", configuration endpoint " + shown(configEndpoint) + ", server-time endpoint " +
          shown(serverTimeEndpoint) + ", events endpoint " + shown(eventsEndpoint) + ", app token " +
          (appToken.empty() ? "not set" : "set") + ", mediation key " +

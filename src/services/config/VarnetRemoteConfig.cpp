@@ -91,9 +91,10 @@ std::string VarnetRemoteConfig::GetRemoteConfigUrl() {
 }
 
 Routine VarnetRemoteConfig::GetRemoteConfig(std::string url, bool useAuth, double timeoutSeconds,
+                                            std::size_t maxBodyBytes,
                                             std::function<void(std::string)> onSuccess,
                                             std::function<void(std::string)> onError) {
-  const std::string prefix = "Error while fetching remote config from " + url + ": ";
+  const std::string prefix = "Error while fetching remote config from " + MaskedUrl(url) + ": ";
   std::string why;
   if (url.empty()) {
     onError(prefix + "no configuration endpoint is set");
@@ -120,6 +121,7 @@ Routine VarnetRemoteConfig::GetRemoteConfig(std::string url, bool useAuth, doubl
   }
   request.connectTimeoutSeconds = std::min(CONNECT_TIMEOUT_SECONDS, timeoutSeconds);
   request.totalTimeoutSeconds = timeoutSeconds;
+  request.maxBodyBytes = maxBodyBytes;
   std::shared_ptr<HttpTransfer> transfer = manager.env.http->Get(request);
   // The client keeps its own time-out; this only guards against one that does not.
   const double giveUpAt = WallSeconds() + timeoutSeconds + 1.0;
@@ -175,7 +177,8 @@ Routine VarnetRemoteConfig::Stages() {
     first.clear();
     Log::Error("[REMOTECONFIG] 1st remote config error: " + message);
   };
-  co_await GetRemoteConfig(firstUrl, true, firstTimeout, onFirst, onFirstError);
+  const std::size_t firstLimit = MAX_FIRST_STAGE_BYTES;
+  co_await GetRemoteConfig(firstUrl, true, firstTimeout, firstLimit, onFirst, onFirstError);
   if (first.empty()) {
     Log::Warning("Problem with getting 1st remote config.");
     ApplyLocalCopy();
@@ -196,14 +199,15 @@ Routine VarnetRemoteConfig::Stages() {
     second.clear();
     Log::Error("[REMOTECONFIG] 2nd remote config error: " + message);
   };
-  co_await GetRemoteConfig(secondUrl, false, secondTimeout, onSecond, onSecondError);
+  const std::size_t secondLimit = MAX_DOCUMENT_BYTES;
+  co_await GetRemoteConfig(secondUrl, false, secondTimeout, secondLimit, onSecond, onSecondError);
   if (second.empty()) {
     ApplyLocalCopy();
-    Log::Warning("Problem with getting 2nd remote config from URL: " + response->url);
+    Log::Warning("Problem with getting 2nd remote config from URL: " + MaskedUrl(response->url));
     co_return;
   }
   if (!ApplyDocument(second, &*response)) {
-    Log::Error("[REMOTECONFIG] 2nd remote config from " + response->url +
+    Log::Error("[REMOTECONFIG] 2nd remote config from " + MaskedUrl(response->url) +
                " was not applied; using the stored copy");
     ApplyLocalCopy();
     co_return;
@@ -301,6 +305,11 @@ void VarnetRemoteConfig::SaveLocalCopy(std::string_view text) {
   // The owner of the folder keeps the copy; another instance only reads it.
   if (!manager.env.ownsPersistentDir) return;
   const std::filesystem::path path = LocalCopyPath();
+  if (text.size() > MAX_DOCUMENT_BYTES) {
+    Log::Error("Save exception: a document of " + std::to_string(text.size()) +
+               " bytes is not stored (at most " + std::to_string(MAX_DOCUMENT_BYTES) + ")");
+    return;
+  }
   // Written beside and renamed over, so a crash never leaves half a copy.
   std::string error;
   if (!WriteFileDurably(path, text, &error)) Log::Error("Save exception: " + error);

@@ -4,6 +4,7 @@
 // fraud rules, texts, the game's settings block). Owned by VarnetManager.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,13 +32,18 @@ class VarnetRemoteConfig {
   // in or has fallen back well before the loading screen gives up at 10 s.
   static constexpr double FETCH_DEADLINE_SECONDS = 8.0;
   static constexpr double CONNECT_TIMEOUT_SECONDS = 4.0;
+  // Longest answers read: a longer one is cut off in the transfer and counts
+  // as a failed fetch; the stored copy is never larger than a document.
+  static constexpr std::size_t MAX_FIRST_STAGE_BYTES = 64 * 1024;
+  static constexpr std::size_t MAX_DOCUMENT_BYTES = 2 * 1024 * 1024;
 
   explicit VarnetRemoteConfig(VarnetManager& manager);
 
   Routine RemoteConfigRoutine();
   std::string GetRemoteConfigUrl();
-  // One GET; onSuccess gets the body, onError the reason. timeoutSeconds <= 0 fails at once.
-  Routine GetRemoteConfig(std::string url, bool useAuth, double timeoutSeconds,
+  // One GET of at most maxBodyBytes; onSuccess gets the body, onError the
+  // reason. timeoutSeconds <= 0 fails at once.
+  Routine GetRemoteConfig(std::string url, bool useAuth, double timeoutSeconds, std::size_t maxBodyBytes,
                           std::function<void(std::string)> onSuccess,
                           std::function<void(std::string)> onError);
 
