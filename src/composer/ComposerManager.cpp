@@ -84,6 +84,7 @@ void ComposerManager::DelayedBuildGrid() {
 void ComposerManager::Update(float deltaTime, const ComposerKeys& keys) {
   const bool modifier = keys.controlHeld || keys.commandHeld;
   if (modifier && keys.sPressed) OnSave();
+  if (keys.fitPressed && !modifier) gridEditor.FitView();
   if (modifier && keys.zPressed) {
     if (keys.shiftHeld)
       Redo();
