@@ -20,6 +20,7 @@
 
 #include "ComposerCommands.h"
 #include "GenerateCommand.h"
+#include "LevelTreeCommands.h"
 #include "OutputFile.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
@@ -51,6 +52,7 @@ const char* const USAGE =
     "      order of the arguments, and a terminal shows progress on stderr.\n"
     "  cakeants-levels preview FILE.json --out PICTURE.png [--max W H]\n"
     "  cakeants-levels inspect FILE.json\n" CAKEANTS_GENERATE_USAGE CAKEANTS_COMPOSER_USAGE
+        CAKEANTS_LEVEL_TREE_USAGE
     "options (anywhere):\n"
     "  --data-dir DIR        level folder tree is DIR/Resources/<folder> (env CAKEANTS_DATA_DIR)\n"
     "  --persistent-dir DIR  user levels are DIR/Levels (env CAKEANTS_PERSISTENT_DIR)\n"
@@ -445,5 +447,7 @@ int main(int argc, char** argv) {
   if (command == "generate") return RunGenerate(rest);
   if (command == "check") return RunCheck(rest);
   if (command == "edit") return RunEdit(rest);
+  if (command == "sequence") return RunSequence(rest);
+  if (command == "move") return RunMove(rest);
   return UsageError("unknown command " + command);
 }
