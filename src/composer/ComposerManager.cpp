@@ -85,6 +85,7 @@ void ComposerManager::Update(float deltaTime, const ComposerKeys& keys) {
   if (std::optional<AutoTestResult> result = autoTest.TakeResult()) popup = std::move(*result);
   const bool modifier = keys.controlHeld || keys.commandHeld;
   if (modifier && keys.sPressed) OnSave();
+  if (keys.fitPressed && !modifier) gridEditor.FitView();
   if (modifier && keys.zPressed) {
     if (keys.shiftHeld)
       Redo();

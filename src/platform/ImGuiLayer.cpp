@@ -126,6 +126,8 @@ void ImGuiLayer::FeedInput(int outputHeight) {
   io.MousePos = ImVec2(p.x / sx, p.y / sy);
   // A press and release within one frame still shows as one frame down.
   io.MouseDown[0] = pointer.held || pointer.pressed;
+  io.MouseDown[1] = input.mouseRight.held || input.mouseRight.pressed;
+  io.MouseDown[2] = input.mouseMiddle.held || input.mouseMiddle.pressed;
   io.MouseWheel += input.wheelY;
   io.MouseWheelH += input.wheelX;
   if (!input.typedText.empty()) io.AddInputCharactersUTF8(input.typedText.c_str());
