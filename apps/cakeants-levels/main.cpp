@@ -92,6 +92,33 @@ bool IsFileArgument(const std::string& arg) {
   return fs::path(arg).extension() == ".json" || arg.find('/') != std::string::npos;
 }
 
+// Text for one line of output: a file name holding a line break (or another
+// control character, or a backslash) is written with C escapes ("a\\nb"),
+// so a name can never pass for a line of its own.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof(hex), "\\x%02x", u);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // Boxes holding no ants are left out of play and of the test; the level
 // maker hears about each of them.
 std::string BoxesWithoutAntsWarnings(const std::string& name, const LevelDef& level) {
@@ -100,7 +127,7 @@ std::string BoxesWithoutAntsWarnings(const std::string& name, const LevelDef& le
     for (std::size_t b = 0; b < level.AntStacks[s].size(); ++b) {
       const AntBox& box = level.AntStacks[s][b];
       if (box.Count > 0) continue;
-      text += "cakeants-levels: warning: " + name + ": stack " + std::to_string(s) + ", box " +
+      text += "cakeants-levels: warning: " + OneLine(name) + ": stack " + std::to_string(s) + ", box " +
               std::to_string(b) + " has a count of " + std::to_string(box.Count) + " and is left out\n";
     }
   return text;
@@ -130,7 +157,7 @@ std::string WiderThanCanvasWarning(const std::string& name, int cols, const Cake
       "the grid is %d cells wide, %g units at the smallest cube; the canvas shows %g, so its sides are "
       "cut off\n",
       cols, static_cast<double>(width), static_cast<double>(width + 2.0f * layout.startX));
-  return "cakeants-levels: warning: " + name + ": " + text;
+  return "cakeants-levels: warning: " + OneLine(name) + ": " + text;
 }
 
 void WarnWhenWiderThanCanvas(const std::string& name, const CakeSystem& cake) {
@@ -218,7 +245,7 @@ void RunTestJobs(const std::vector<TestJob>& jobs, int threads, const Difficulty
 
   const bool progress = ::isatty(STDERR_FILENO) != 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
-    if (progress) std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", i, jobs.size(), jobs[i].name.c_str());
+    if (progress) std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", i, jobs.size(), OneLine(jobs[i].name).c_str());
     TestLine line;
     {
       std::unique_lock lock(mutex);
@@ -249,9 +276,9 @@ void PrintTestLine(const TestLine& line, bool asJson, const DifficultyRequest& d
   }
   if (r.Solvable) {
     const std::size_t moves = r.SolutionPath ? r.SolutionPath->size() : 0;
-    std::cout << line.name << ": OK  " << r.TotalCubes << " cubes  " << moves << " moves\n";
+    std::cout << OneLine(line.name) << ": OK  " << r.TotalCubes << " cubes  " << moves << " moves\n";
   } else {
-    std::cout << line.name << ": " << r.Info << "\n";
+    std::cout << OneLine(line.name) << ": " << OneLine(r.Info) << "\n";
   }
   if (line.difficulty) std::cout << DifficultyText(*line.difficulty);
 }
@@ -309,7 +336,7 @@ int RunTest(const std::vector<std::string>& args) {
   int failed = 0;
   auto report = [&](TestLine line) {
     std::fputs(line.warnings.c_str(), stderr);
-    if (!line.error.empty()) std::fprintf(stderr, "%s\n", line.error.c_str());
+    if (!line.error.empty()) std::fprintf(stderr, "%s\n", OneLine(line.error).c_str());
     if (!line.read) {
       allRead = false;
       line.result = LevelAutoTester::Test(nullptr);  // an unreadable file answers like a missing grid

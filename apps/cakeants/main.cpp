@@ -32,6 +32,7 @@
 #include "services/Varnet.h"
 #include "services/analytics/VarnetEventOutbox.h"
 #include "sim/LevelManager.h"
+#include "wiring/ProcessPlay.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   AppContext& ctx = app.Context();
+  ctx.play = &ProcessPlayContext();
 
   LevelStorePaths levelPaths;
   levelPaths.PackagedRoot = CAKEANTS_PACKAGED_DIR;

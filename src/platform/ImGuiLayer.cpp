@@ -133,10 +133,19 @@ void ImGuiLayer::FeedInput(int outputHeight) {
   if (!input.typedText.empty()) io.AddInputCharactersUTF8(input.typedText.c_str());
   // A key that went down and up within one frame still shows as one frame down.
   for (const NamedKey& k : NAMED_KEYS) io.KeysDown[k.key] = input.KeyHeld(k.name) || input.KeyPressed(k.name);
-  io.KeyCtrl = input.controlHeld;
-  io.KeyShift = input.shiftHeld;
-  io.KeyAlt = input.altHeld;
-  io.KeySuper = input.commandHeld;
+  // Held now, or held when a key of this frame went down: a shortcut pressed
+  // and released within one frame keeps its modifiers.
+  KeyModifiers mods = input.HeldModifiers();
+  for (const KeyPress& press : input.keyPresses) {
+    mods.control = mods.control || press.modifiers.control;
+    mods.shift = mods.shift || press.modifiers.shift;
+    mods.alt = mods.alt || press.modifiers.alt;
+    mods.command = mods.command || press.modifiers.command;
+  }
+  io.KeyCtrl = mods.control;
+  io.KeyShift = mods.shift;
+  io.KeyAlt = mods.alt;
+  io.KeySuper = mods.command;
 }
 
 void ImGuiLayer::BeginFrame() {

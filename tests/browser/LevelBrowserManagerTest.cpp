@@ -153,6 +153,17 @@ TEST_F(LevelBrowserManagerTest, BatchTestRunsInCardOrderAndGeneratedHasNoNumbers
   EXPECT_EQ(generated.Batch()->Rows()[0].name, "g");
 }
 
+TEST_F(LevelBrowserManagerTest, CardsKeepTheColourMatchersBandAfterTheBatchTestCloses) {
+  LevelBrowserManager& b = Open();
+  EXPECT_EQ(b.BandOf("b"), "");
+  b.StartBatchTest();
+  while (b.Batch()->Running()) b.StepBatchTest();
+  b.CloseBatchTest();
+  EXPECT_EQ(b.BandOf("b"), "trivial 100 %");
+  EXPECT_EQ(b.BandOf("c"), "trivial 100 %");
+  EXPECT_EQ(b.BandOf("broken"), "");
+}
+
 }  // namespace
 }  // namespace cakeants
 
