@@ -46,6 +46,7 @@ void GameplayScene::Start() {
   services.capture = ctx.capture;
   services.routines = &routines;
   const PlayContext play = ctx.play ? *ctx.play : PlayContext{};
+  settings.SetServices(play.menu);
   services.config = play.config;
   services.random = play.random;
   services.effects = play.effects;
@@ -91,6 +92,7 @@ void GameplayScene::Start() {
     settings.SetScreenSize(ctx.draw->ScreenWidth(), ctx.draw->ScreenHeight());
   }
   manager->Start(startIndex);
+  manager->SetAutoPlaySpeed(options.autoplaySpeed);
   if (options.autoplay) manager->StartDebugAutoPlay();
   if (options.debugOverlay) manager->Debug().DebugOverlayOpen = true;
   startTime = ctx.clock ? ctx.clock->Time() : 0.0;

@@ -1,6 +1,6 @@
 // The settings popup the main menu and the play scene open: a dimming
 // backdrop that closes it, a panel with the music, sounds and haptics switches
-// bound to GameSettings, a close button, the restart button (play scene only)
+// bound to the scene's MenuServices, a close button, the restart button (play scene only)
 // and the version text. The scene owns the object; at most one popup is open
 // in the whole run, and opening while one is open does nothing.
 #pragma once
@@ -16,6 +16,8 @@
 #include "ui/UiToggle.h"
 
 namespace cakeants {
+
+class MenuServices;
 
 class SettingsPopup {
  public:
@@ -35,6 +37,9 @@ class SettingsPopup {
   // button, whose press closes the popup and then runs onRestart. Does nothing
   // and returns false while any popup is open.
   bool Show(bool withRestart, std::function<void()> onRestart = {}, std::string font = "OpenSans");
+  // Where the switches and the version come from (the scene's context); none:
+  // switches off and no version number. Must outlive the popup.
+  void SetServices(MenuServices* menuServices) { services = menuServices; }
   // Closes this popup if it is open.
   void Close();
   bool IsOpen() const { return instance == this; }
@@ -52,10 +57,9 @@ class SettingsPopup {
   UiCanvas& Canvas() { return canvas; }
   // The panel while open, else nullptr.
   UiWidget* Panel() { return canvas.Root().Find("Panel"); }
-  // The switch rows in order: music, sounds, haptics (empty while closed).
-  const std::vector<std::unique_ptr<UiToggle>>& Toggles() const { return toggles; }
 
  private:
+  MenuServices* services = nullptr;
   void Build(bool withRestart, const std::string& font);
   UiWidget& CreateLabel(UiWidget& parent, const std::string& font, float x, float y, const std::string& text,
                         float fontSize, Color color, bool fill);

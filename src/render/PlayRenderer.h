@@ -13,13 +13,10 @@ namespace cakeants {
 class PlayRenderer : public GameRenderer {
  public:
   // `source` and `random` must outlive the renderer.
-  PlayRenderer(DrawBackend& backend, const PlayViewSource& source, Random& random = EngineRandom());
+  PlayRenderer(DrawBackend& backend, const PlayViewSource& source, Random& random);
 
   // Takes the frame's view from the source and draws the frame.
   void Render(float dt, float time);
-
-  PlayFieldDrawing& PlayField() { return playField; }
-  HudDrawing& Hud() { return hud; }
 
  protected:
   // The play-field steps run only for a started controller (RenderFrame

@@ -68,7 +68,7 @@ class CakeSystem {
   static constexpr float APPROACH_STANDOFF = 0.6f;
 
   // Crumbs use `random`, which must outlive this object.
-  explicit CakeSystem(Random& random = EngineRandom());
+  explicit CakeSystem(Random& random);
 
   // Lays out a level: creates the cubes (ids from 0), the water cells and the
   // layout, and keeps the shared palette. Rows shorter than row 0 are read as
@@ -128,6 +128,16 @@ class CakeSystem {
   // Logical y of the picture's top edge for a picture of the given height:
   // a fifth of the room left above the slot row, but never above y = 80.
   static float PlacedTop(float pictureHeight);
+
+  // Cube size, gap, cell size and left edge of a picture of the given size,
+  // as Init lays it out (for tools that only need the layout).
+  struct Layout {
+    float cubeSize = 0.0f;
+    float gap = 0.0f;
+    float cellSize = 0.0f;
+    float startX = 0.0f;
+  };
+  static Layout LayoutFor(int rows, int cols);
 
   // Every cube of the level in creation order (row 0 first, left to right);
   // taken cubes stay in the list.
