@@ -7,12 +7,12 @@
 #include "core/ImmediateUi.h"
 #include "core/Log.h"
 #include "core/SceneManager.h"
-#include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelFolderOps.h"
 #include "levels/LevelJsonSerializer.h"
 #include "levels/LevelSequenceFile.h"
 #include "model/ComposerBridge.h"
+#include "process/VarnetConfig.h"
 
 namespace cakeants {
 namespace {

@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "core/Random.h"
-#include "game/AudioManager.h"
-#include "game/GameSettings.h"
-#include "game/Haptics.h"
-#include "game/VarnetConfig.h"
 #include "model/ComposerBridge.h"
+#include "process/AudioManager.h"
+#include "process/GameSettings.h"
+#include "process/Haptics.h"
+#include "process/VarnetConfig.h"
 #include "services/Varnet.h"
 #include "services/ads/VarnetAds.h"
 

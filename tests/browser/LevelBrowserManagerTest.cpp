@@ -6,11 +6,11 @@
 #include "browser/LevelBrowserManager.h"
 #include "core/Clock.h"
 #include "core/SceneManager.h"
-#include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "levels/LevelSequenceFile.h"
 #include "model/ComposerBridge.h"
+#include "process/VarnetConfig.h"
 #include "support/LevelText.h"
 #include "support/ScratchDir.h"
 

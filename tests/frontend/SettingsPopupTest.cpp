@@ -6,7 +6,7 @@
 
 #include "core/NullAudioDevice.h"
 #include "core/RecordingDrawBackend.h"
-#include "game/AudioManager.h"
+#include "process/AudioManager.h"
 #include "support/FrontendTest.h"
 #include "wiring/ProcessPlay.h"
 
