@@ -75,6 +75,35 @@ bool IsAxisAlignedQuad(const Vertex* v, SDL_FRect& rect) {
   return true;
 }
 
+// Whether six vertices are a textured quad as the canvas builds it, upright,
+// untinted, the whole texture on whole pixels at its own size: then `rect`
+// is where it goes and a plain copy gives the pixels the triangles would,
+// to a level or two of rounding in the blending.
+bool IsPixelCopy(const Vertex* v, int textureW, int textureH, int screenW, int screenH, SDL_Rect& rect) {
+  SDL_FRect f{};
+  if (!IsAxisAlignedQuad(v, f)) return false;
+  constexpr VertexColor white{255, 255, 255, 255};
+  if (!(v[0].color == white)) return false;
+  const Vertex& tl = v[0];
+  const Vertex& tr = v[1];
+  const Vertex& br = v[2];
+  const Vertex& bl = v[5];
+  if (v[3].u != tl.u || v[3].v != tl.v || v[4].u != br.u || v[4].v != br.v) return false;
+  if (tl.u != 0.0f || tl.v != 0.0f || tr.u != 1.0f || tr.v != 0.0f || br.u != 1.0f || br.v != 1.0f ||
+      bl.u != 0.0f || bl.v != 1.0f)
+    return false;
+  if (tl.x != f.x || tl.y != f.y || f.w != static_cast<float>(textureW) ||
+      f.h != static_cast<float>(textureH))
+    return false;
+  if (f.x != std::floor(f.x) || f.y != std::floor(f.y)) return false;
+  // SDL cuts a copy at the screen's edge otherwise than the triangles.
+  if (f.x < 0.0f || f.y < 0.0f || f.x + f.w > static_cast<float>(screenW) ||
+      f.y + f.h > static_cast<float>(screenH))
+    return false;
+  rect = SDL_Rect{static_cast<int>(f.x), static_cast<int>(f.y), textureW, textureH};
+  return true;
+}
+
 int OutlinePixels(float outline) {
   return outline > 0.0f ? std::max(1, static_cast<int>(std::lround(outline))) : 0;
 }
@@ -247,10 +276,29 @@ void SdlDrawBackend::Submit(std::span<const Vertex> vertices, TextureId texture)
     SubmitSoftware(vertices);
     return;
   }
-  SDL_Texture* tex = nullptr;
+  const TextureEntry* entry = nullptr;
   if (texture > 0 && texture <= static_cast<TextureId>(textures.size()))
-    tex = textures[static_cast<std::size_t>(texture - 1)].texture;
-  RenderGeometry(vertices, tex);
+    entry = &textures[static_cast<std::size_t>(texture - 1)];
+  SDL_Texture* tex = entry != nullptr ? entry->texture : nullptr;
+  if (!software || tex == nullptr) {
+    RenderGeometry(vertices, tex);
+    return;
+  }
+  // The software renderer fills textured triangles a pixel at a time;
+  // quads that are plain copies go to its blitter instead, in order.
+  std::size_t runStart = 0;
+  std::size_t i = 0;
+  for (; i + 6 <= vertices.size(); i += 6) {
+    SDL_Rect rect{};
+    if (!IsPixelCopy(vertices.data() + i, entry->width, entry->height, screenWidth, screenHeight, rect))
+      continue;
+    RenderGeometry(vertices.subspan(runStart, i - runStart), tex);
+    if (SDL_RenderCopy(renderer, tex, nullptr, &rect) != 0)
+      Log::Error(std::string("Copying a texture failed: ") + SDL_GetError());
+    ++stats.drawCalls;
+    runStart = i + 6;
+  }
+  RenderGeometry(vertices.subspan(runStart), tex);
 }
 
 void SdlDrawBackend::RenderGeometry(std::span<const Vertex> vertices, SDL_Texture* tex) {
@@ -372,19 +420,42 @@ TextureId SdlDrawBackend::LoadTexture(std::string_view name) {
   return id;
 }
 
+bool SdlDrawBackend::LoadTextureImage(std::string_view name, Image& image) {
+  const fs::path file = fs::path(dataDir) / "Textures" / (std::string(name) + ".png");
+  if (!IsFile(file)) return false;
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (loaded == nullptr) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (rgba == nullptr) return false;
+  const bool locked = SDL_MUSTLOCK(rgba) && SDL_LockSurface(rgba) == 0;
+  image.Resize(rgba->w, rgba->h);
+  const std::size_t row = static_cast<std::size_t>(rgba->w) * 4u;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* from =
+        static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    std::copy_n(from, row, image.pixels.data() + static_cast<std::size_t>(y) * row);
+  }
+  if (locked) SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
 TextureId SdlDrawBackend::CreateTexture(const Image& image) {
   if (image.Empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4u)
     return 0;
-  SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       image.width, image.height);
+  // The software renderer blends a texture fastest from the format it draws
+  // into.
+  const Uint32 format = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+  SDL_Texture* tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
   if (!tex) {
     Log::Warning(std::string("A texture of ") + std::to_string(image.width) + "x" +
                  std::to_string(image.height) + " could not be created: " + SDL_GetError());
     return 0;
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_UpdateTexture(tex, nullptr, image.pixels.data(), image.width * 4);
-  textures.push_back({tex, image.width, image.height, true});
+  textures.push_back({tex, image.width, image.height, true, format});
+  PutPixels(textures.back(), image);
   return static_cast<TextureId>(textures.size());
 }
 
@@ -396,7 +467,18 @@ bool SdlDrawBackend::UpdateTexture(TextureId texture, const Image& image) {
     return false;
   // A batch drawn with the old pixels goes out first.
   if (batchTexture == texture) Flush();
-  return SDL_UpdateTexture(t.texture, nullptr, image.pixels.data(), image.width * 4) == 0;
+  return PutPixels(t, image);
+}
+
+bool SdlDrawBackend::PutPixels(const TextureEntry& t, const Image& image) {
+  const int pitch = image.width * 4;
+  if (t.format == SDL_PIXELFORMAT_RGBA32)
+    return SDL_UpdateTexture(t.texture, nullptr, image.pixels.data(), pitch) == 0;
+  convertScratch.resize(image.pixels.size());
+  if (SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), pitch,
+                        t.format, convertScratch.data(), pitch) != 0)
+    return false;
+  return SDL_UpdateTexture(t.texture, nullptr, convertScratch.data(), pitch) == 0;
 }
 
 void SdlDrawBackend::ReleaseTexture(TextureId texture) {

@@ -47,6 +47,7 @@ class SdlDrawBackend : public DrawBackend {
   void SetClipRect(const PixelRect& rect) override;
   void ClearClipRect() override;
   TextureId LoadTexture(std::string_view name) override;
+  bool LoadTextureImage(std::string_view name, Image& image) override;
   bool TextureSize(TextureId texture, int& width, int& height) const override;
   TextureId CreateTexture(const Image& image) override;
   bool UpdateTexture(TextureId texture, const Image& image) override;
@@ -83,8 +84,12 @@ class SdlDrawBackend : public DrawBackend {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
-    bool created = false;  // made from an image, released by ReleaseTexture
+    bool created = false;                    // made from an image, released by ReleaseTexture
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;  // of a made texture
   };
+  // Puts an image's pixels into a made texture, converted to its format.
+  bool PutPixels(const TextureEntry& texture, const Image& image);
+  std::vector<std::uint8_t> convertScratch;
   struct CachedText {
     SDL_Texture* texture = nullptr;
     int width = 0;
