@@ -50,11 +50,13 @@ TEST(AttributionProfilesTest, EachProfileIsSavedAndReportedAsItSays) {
     const fs::path persistent = dir / c.profile;
     ::setenv("CAKEANTS_CONFIG_ENDPOINT", server.Base().c_str(), 1);
     ::setenv("CAKEANTS_ATTRIBUTION_FILE", (PROFILES / c.profile).c_str(), 1);
-    // Fixed 1/60 s frames: 20000 are 333 s of the run's time, well past the
-    // 5 s attribution check once the configuration has arrived.
+    // Fixed 1/60 s frames: 100000 are 1667 s of the run's time, well past the
+    // 5 s attribution check once the configuration has arrived. The answer
+    // itself comes in wall-clock time while the frames race ahead (20000 took
+    // a quarter of a second), so the run is long enough for a loaded machine.
     const testing::ProcessResult run = testing::RunProcess(
         fs::path(CAKEANTS_BIN_DIR) / "cakeants",
-        {"--headless", "--no-render", "--frames", "20000", "--persistent-dir", persistent.string()},
+        {"--headless", "--no-render", "--frames", "100000", "--persistent-dir", persistent.string()},
         dir / "err.txt");
     ::unsetenv("CAKEANTS_CONFIG_ENDPOINT");
     ::unsetenv("CAKEANTS_ATTRIBUTION_FILE");
