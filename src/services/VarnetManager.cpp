@@ -88,7 +88,7 @@ class ManagerAttributionHost final : public AttributionHost {
 
 VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(environment)), remote(*this) {
   if (!env.adReports) {
-    ownAdReports = std::make_unique<VarnetAdRevenueReports>(env);
+    ownAdReports = std::make_unique<VarnetAdRevenueReports>(env.attribution, env.native);
     env.adReports = ownAdReports.get();
   }
 }
