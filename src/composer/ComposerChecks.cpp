@@ -130,6 +130,11 @@ std::optional<std::string> CheckGroups(const std::vector<AntStackEdit>& stacks) 
 }
 
 std::pair<bool, std::string> RunSimulation(const Grid& grid, const std::vector<AntStackEdit>& stacks) {
+  SimulationOutcome outcome = SimulateWithoutSlotLimit(grid, stacks);
+  return {outcome.Cleared, std::move(outcome.Report)};
+}
+
+SimulationOutcome SimulateWithoutSlotLimit(const Grid& grid, const std::vector<AntStackEdit>& stacks) {
   const int rows = static_cast<int>(grid.size());
   const int cols = ColsOf(grid);
   // Open-cell map and the cube keys still standing.
@@ -228,7 +233,7 @@ std::pair<bool, std::string> RunSimulation(const Grid& grid, const std::vector<A
       ++cubesLeft;
     }
   if (cubesLeft == 0 && boxesLeft == 0)
-    return {true, "Simulation: cleared in " + std::to_string(passes) + " passes"};
+    return {true, 0, 0, "Simulation: cleared in " + std::to_string(passes) + " passes"};
   std::string report = "Simulation: " + std::to_string(cubesLeft) + " cubes unreachable";
   if (boxesLeft > 0) report += "\n" + std::to_string(boxesLeft) + " boxes stuck (group deadlock)";
   for (const auto& [key, n] : left.Items()) {
@@ -236,7 +241,7 @@ std::pair<bool, std::string> RunSimulation(const Grid& grid, const std::vector<A
     report += "\n" + key + ": " + std::to_string(n) + " stuck" +
               (p < 1 ? std::string(" (no ants left)") : " (" + std::to_string(p) + " ants unused)");
   }
-  return {false, report};
+  return {false, cubesLeft, boxesLeft, report};
 }
 
 std::pair<std::string, std::optional<std::vector<int>>> RunPathSimulation(

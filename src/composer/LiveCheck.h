@@ -29,10 +29,19 @@ class LiveCheck {
   // Once per frame with the current document and the scene's clock in seconds.
   void Update(const ComposerDocument& doc, float now);
 
-  // "Solvable: 12 moves", "No solution", "Capped", "Short: red", "Grid empty",
-  // "Checking..." while a newer verdict is on its way, "" before the first.
+  // "Solvable: 12 moves", "Not completable: group deadlock", "No solution",
+  // "Capped", "Short: red", "Grid empty", "Checking..." while a newer verdict
+  // is on its way, "" before the first.
   std::string Verdict() const;
-  static std::string VerdictText(const LevelAutoTester::Result& result);
+  // The colour key of a "Short: <key>" verdict, "" for any other.
+  std::string ShortKey() const;
+  // `proof`: why Auto Test's simulation shows the level cannot be completed
+  // ("group deadlock", "3 cubes unreachable"), none when it does not. A proof
+  // wins over "Capped" and "No solution", which only say the search found nothing.
+  static std::string VerdictText(const LevelAutoTester::Result& result,
+                                 const std::optional<std::string>& proof = std::nullopt);
+  // The proof for a document the search did not solve, from Auto Test's simulation.
+  static std::optional<std::string> ProofOfNoCompletion(const ComposerDocument& doc);
 
   // Blocks until the worker has nothing left to do (for tests).
   void WaitIdle();
@@ -50,10 +59,12 @@ class LiveCheck {
   std::condition_variable wake;
   std::condition_variable idle;
   std::optional<LevelDef> job;
+  std::optional<ComposerDocument> jobDocument;  // what `job` was built from
   bool running = false;
   bool stopping = false;
   bool pending = false;  // an edit whose verdict is not in yet
   std::optional<LevelAutoTester::Result> result;
+  std::optional<std::string> proof;  // of `result`'s document
   std::atomic<bool> cancel{false};
 
   std::thread worker;

@@ -269,7 +269,16 @@ void ComposerScene::DrawTopBar() {
   // The live verdict sits under the right-hand buttons, in the bar's free row.
   const ScreenRect verdict{layout.redo.x, layout.autoTest.y + layout.autoTest.h + 6.0f,
                            layout.play.x + layout.play.w - layout.redo.x, layout.autoTest.h};
-  ui.Label(liveCheck.Verdict(), verdict, 0.9f);
+  const std::string verdictText = liveCheck.Verdict();
+  ui.Label(verdictText, verdict, 0.9f);
+  // "Short: <key>": the colour's swatch beside the key, for keys that read alike.
+  if (const std::string key = liveCheck.ShortKey(); !key.empty()) {
+    const float side = verdict.h * 0.7f;
+    const float textUnits = ImGui::CalcTextSize(verdictText.c_str()).x / layout.Px(1.0f);
+    const ScreenRect swatch{verdict.x + textUnits + 6.0f, verdict.y + (verdict.h - side) * 0.5f, side, side};
+    ui.Fill(swatch, WHITE);
+    ui.Fill({swatch.x + 1, swatch.y + 1, swatch.w - 2, swatch.h - 2}, manager.GetPaletteFillColor(key));
+  }
 }
 
 void ComposerScene::DrawFooter() {
