@@ -89,7 +89,7 @@ void GameplayScene::Start() {
   }
   manager->Start(startIndex);
   if (options.autoplay) manager->StartDebugAutoPlay();
-  if (options.debugOverlay) manager->DebugOverlayOpen = true;
+  if (options.debugOverlay) manager->Debug().DebugOverlayOpen = true;
   startTime = ctx.clock ? ctx.clock->Time() : 0.0;
   FillReport();
 }
@@ -98,7 +98,7 @@ void GameplayScene::Update() {
   if (options.debugScreenshotAt && !screenshotRequested && ctx.clock &&
       ctx.clock->Time() - startTime >= *options.debugScreenshotAt) {
     screenshotRequested = true;
-    manager->pendingScreenshot = true;
+    manager->Debug().PendingScreenshot = true;
   }
   // The open popup takes the press before the play field sees it, also the
   // press that closes it.
@@ -113,7 +113,7 @@ void GameplayScene::Update() {
   if (options.quitWhenOverlayShown && overlayShown) ctx.RequestQuit();
   // Auto-play that ended without a verdict (nothing left to tap, not
   // solvable) would otherwise leave a headless run waiting for its limit.
-  if (options.quitWhenOverlayShown && !manager->AutoSimulating && manager->State() == GameState::Playing &&
+  if (options.quitWhenOverlayShown && !manager->AutoSimulating() && manager->State() == GameState::Playing &&
       NothingLeftToHappen())
     ctx.RequestQuit();
   // The limit counts play time also after the outcome, when the simulation

@@ -20,7 +20,6 @@
 #include "game/Haptics.h"
 #include "game/Screenshots.h"
 #include "game/VarnetConfig.h"
-#include "levels/LevelAutoTester.h"
 #include "model/ComposerBridge.h"
 #include "services/Varnet.h"
 #include "services/ads/VarnetAds.h"
@@ -57,14 +56,14 @@ PlayView GameManager::View() const {
   view.SpeedBoostNeedsAd = SpeedBoostNeedsAd();
   view.ShowTutorialHint = ShowTutorialHint;
   view.OverlayReady = OverlayReady;
-  view.ShuffleUsed = ShuffleUsed;
-  view.DebugOverlayOpen = DebugOverlayOpen;
-  view.UIHidden = UIHidden;
-  view.NotchSimulation = NotchSimulation;
-  view.ClearDataConfirm = ClearDataConfirm;
-  view.AutoSimulating = AutoSimulating;
+  view.ShuffleUsed = lossOffers.ShuffleUsed;
+  view.DebugOverlayOpen = debugTools.DebugOverlayOpen;
+  view.UIHidden = debugTools.UIHidden;
+  view.NotchSimulation = debugTools.NotchSimulation;
+  view.ClearDataConfirm = debugTools.ClearDataConfirm;
+  view.AutoSimulating = autoPlay.Simulating;
   view.AdsDisabled = AdsDisabled();
-  view.SimSpeed = SimSpeed;
+  view.SimSpeed = debugTools.SimSpeed;
   return view;
 }
 
@@ -117,7 +116,7 @@ void GameManager::Start(std::optional<int> startLevelIndex) {
   levelManager->OnLevelLoaded.Subscribe([this] { SetupSpecialAnts(); });
   levelManager->OnLevelLoaded.Subscribe([this] { CheckTutorialHint(); });
   levelManager->OnLevelLoaded.Subscribe([this] { SetupIdleHint(); });
-  levelManager->OnLevelLoaded.Subscribe([this] { ShuffleUsed = false; });
+  levelManager->OnLevelLoaded.Subscribe([this] { lossOffers.Reset(); });
   // A tap queue belongs to the level it was made for.
   levelManager->OnLevelLoaded.Subscribe([this] { ClearAutoPlay(); });
 
@@ -155,7 +154,7 @@ void GameManager::Update() {
   if (!initialized) return;
   StepSpeedBoostClock();
 
-  const int k = DebugOverlayOpen ? 1 : SimSpeed;
+  const int k = debugTools.DebugOverlayOpen ? 1 : debugTools.SimSpeed;
   const float scale = timeScale;
   HandleInput();
 
@@ -180,12 +179,23 @@ void GameManager::Update() {
       if (hooks.SpawnConfetti) hooks.SpawnConfetti(hole->X, hole->Y);
     }
   }
-  StepAutoPlay(frameTime);
+  autoPlay.Step(frameTime, debugTools.SimSpeed, debugTools.DebugOverlayOpen, levelManager->State,
+                *antBoxSystem, *antManager, [this](int col) { return PassColumnTapToBoxes(col); });
   StepOutcomeOverlay(unscaledFrameTime);
 
-  if (pendingScreenshot) {
-    pendingScreenshot = false;
-    if (services.routines) services.routines->Start(CaptureScreenshots());
+  if (debugTools.PendingScreenshot) {
+    debugTools.PendingScreenshot = false;
+    if (services.routines) {
+      Screenshots::Job job;
+      job.alive = alive;
+      job.uiHidden = &debugTools.UIHidden;
+      job.capture = services.capture;
+      job.persistentDir = services.persistentDir;
+      job.levelId = [this] { return levelManager->CurrentLevelId(); };
+      job.localTimeStamp = hooks.LocalTimeStamp;
+      job.savePng = hooks.SavePng;
+      services.routines->Start(Screenshots::CaptureScreenshots(std::move(job)));
+    }
   }
 }
 
@@ -242,12 +252,12 @@ void GameManager::HandleInput() {
   const Vec2 p = ScreenToGame(*press);
   const RemoteGameConfig& config = Config();
 
-  if (DebugOverlayOpen) {
-    HandleDebugPress(p);
+  if (debugTools.DebugOverlayOpen) {
+    debugTools.HandlePress(p, DebugActions());
     return;
   }
   if (config.debugEnabled == 1 && debugBtn.Contains(p)) {
-    DebugOverlayOpen = true;
+    debugTools.DebugOverlayOpen = true;
     return;
   }
   if (hooks.IsSettingsOpen && hooks.IsSettingsOpen()) return;
@@ -338,72 +348,12 @@ void GameManager::OpenSettings() {
 
 // ---- Auto-play ----
 
-void GameManager::StartAutoPlay(const std::vector<int>& path) {
-  if (path.empty()) return;
-  autoSimPath = path;
-  AutoSimulating = true;
-  autoSimTimer = 0.0f;
-}
-
-void GameManager::ClearAutoPlay() {
-  AutoSimulating = false;
-  autoSimPath.clear();
-  autoSimTimer = 0.0f;
-}
-
-void GameManager::StepAutoPlay(float frameTime) {
-  if (!AutoSimulating) return;
-  if (!DebugOverlayOpen && levelManager->State == GameState::Playing) {
-    autoSimTimer -= frameTime * static_cast<float>(SimSpeed);
-    if (autoSimTimer <= 0.0f) {
-      autoSimTimer = AUTO_SIM_INTERVAL;
-      AutoSimTap();
-    }
-  }
-  if (levelManager->State != GameState::Playing) AutoSimulating = false;
-}
-
-void GameManager::AutoSimTap() {
-  if (autoSimPath.empty()) {
-    AutoSimulating = false;
-    return;
-  }
-  AntBoxSystem& boxes = *antBoxSystem;
-  if (boxes.AnyColumnSliding() || boxes.AnySlotJumping()) return;
-  for (const auto& ant : antManager->Ants())
-    if (ant->State != AntState::Waiting) return;
-
-  const int c = autoSimPath.front();
-  if (c < 0 || c >= static_cast<int>(boxes.Stacks.size()) ||
-      boxes.Stacks[static_cast<std::size_t>(c)].empty()) {
-    AutoSimulating = false;
-    return;
-  }
-  // Waits while the slots cannot take the box or its group yet.
-  if (!boxes.CanTapColumn(c)) return;
-  if (PassColumnTapToBoxes(c)) autoSimPath.erase(autoSimPath.begin());
-}
-
 void GameManager::StartDebugAutoPlay() {
-  LevelDef definition;
-  const int rows = cake->GridRows();
-  const int cols = cake->GridCols();
-  definition.Grid.assign(static_cast<std::size_t>(std::max(rows, 0)),
-                         std::vector<std::string>(static_cast<std::size_t>(std::max(cols, 0))));
-  for (const Cube& cube : cake->Cubes())
-    if (!cube.Eaten)
-      definition.Grid[static_cast<std::size_t>(cube.Row)][static_cast<std::size_t>(cube.Col)] = cube.Color;
-  for (const WaterCell& water : cake->WaterPositions())
-    definition.Grid[static_cast<std::size_t>(water.Row)][static_cast<std::size_t>(water.Col)] =
-        std::string(WATER_KEY);
-  definition.AntStacks = antBoxSystem->Stacks;
-  if (antBoxSystem->Palette) definition.Palette = *antBoxSystem->Palette;
-
-  const LevelAutoTester::Result result = LevelAutoTester::Test(definition);
-  if (result.Solvable && result.SolutionPath && !result.SolutionPath->empty()) {
-    StartAutoPlay(*result.SolutionPath);
+  std::string info;
+  if (const std::optional<std::vector<int>> path = SolveFromHere(*cake, *antBoxSystem, &info)) {
+    StartAutoPlay(*path);
   } else {
-    Log::Info("Auto Play: not solvable \u2014 " + result.Info);
+    Log::Info("Auto Play: not solvable \u2014 " + info);
   }
 }
 
@@ -488,52 +438,35 @@ void GameManager::ToggleSpeedBoost() {
     GrantSpeedBoost();
     return;
   }
+  ShowRewarded("SimulationBoost", [this] { GrantSpeedBoost(); });
+}
+
+void GameManager::ShowRewarded(std::string_view placement, std::function<void()> onWatched) {
   std::weak_ptr<bool> stillHere = alive;
-  VarnetAds::ShowRewarded("SimulationBoost", [this, stillHere](bool success) {
-    if (success && !stillHere.expired() && *stillHere.lock()) GrantSpeedBoost();
+  VarnetAds::ShowRewarded(placement, [stillHere, onWatched = std::move(onWatched)](bool success) {
+    if (success && !stillHere.expired() && *stillHere.lock()) onWatched();
   });
 }
 
 // ---- Loss-screen offers ----
 
 void GameManager::TakeLossScreenOffer() {
-  if (antBoxSystem->BonusSlots < 2) {
-    antBoxSystem->BonusSlots += 1;
-    antBoxSystem->BonusSlotFlashTimer = 3.0f;
+  LossOffers::Play play;
+  play.boxes = antBoxSystem.get();
+  play.random = &Rng();
+  play.adsDisabled = AdsDisabled();
+  play.resume = [this] {
     levelManager->State = GameState::Playing;
     OverlayReady = false;
-    return;
-  }
-  if (ShuffleUsed) return;
-  if (AdsDisabled()) {
-    RunShuffleOffer();
-    return;
-  }
-  std::weak_ptr<bool> stillHere = alive;
-  VarnetAds::ShowRewarded("Shuffle", [this, stillHere](bool success) {
-    if (success && !stillHere.expired() && *stillHere.lock()) RunShuffleOffer();
-  });
-}
-
-void GameManager::RunShuffleOffer() {
-  ShuffleUsed = true;
-  ShuffleTopBoxes();
-  levelManager->State = GameState::Playing;
-  OverlayReady = false;
+  };
+  play.showRewarded = [this](std::string_view placement, std::function<void()> onWatched) {
+    ShowRewarded(placement, std::move(onWatched));
+  };
+  lossOffers.Take(play);
 }
 
 void GameManager::ShuffleTopBoxes() {
-  std::vector<AntBox> collected;
-  for (const AntStack& stack : antBoxSystem->Stacks)
-    for (std::size_t i = 0; i < std::min<std::size_t>(3, stack.size()); ++i) collected.push_back(stack[i]);
-  if (collected.size() < 2) return;
-  for (int n = static_cast<int>(collected.size()); n >= 2; --n) {
-    const int j = Rng().Range(0, n);
-    std::swap(collected[static_cast<std::size_t>(n - 1)], collected[static_cast<std::size_t>(j)]);
-  }
-  std::size_t next = 0;
-  for (AntStack& stack : antBoxSystem->Stacks)
-    for (std::size_t i = 0; i < std::min<std::size_t>(3, stack.size()); ++i) stack[i] = collected[next++];
+  cakeants::ShuffleTopBoxes(*antBoxSystem, Rng());
 }
 
 // ---- Hints ----
@@ -551,96 +484,27 @@ void GameManager::SetupIdleHint() {
 
 static_assert(DebugOverlay::CANVAS_WIDTH == GameManager::LOGICAL_WIDTH);
 
-bool GameManager::TryTapSimSpeed(Vec2 p) {
-  const std::optional<int> speed = DebugOverlay::SimSpeedAt(p);
-  if (speed) SimSpeed = *speed;
-  return speed.has_value();
-}
-
-void GameManager::CloseDebugOverlay() {
-  DebugOverlayOpen = false;
-  // The clear-data question is asked afresh each time the overlay opens.
-  ClearDataConfirm = false;
-}
-
-void GameManager::HandleDebugPress(Vec2 p) {
+DebugTools::Actions GameManager::DebugActions() {
   LevelManager& levels = *levelManager;
   const int total = levels.TotalLevels();
   const int index = levels.CurrentLevelIndex();
-  const DebugOverlay::Press press = DebugOverlay::PressAt(p, ClearDataConfirm);
-  using Action = DebugOverlay::Action;
-  switch (press.action) {
-    case Action::None: break;
-    case Action::Close: CloseDebugOverlay(); break;
-    case Action::Restart:
-      CloseDebugOverlay();
-      levels.Restart();
-      break;
-    case Action::PreviousLevel: levels.LoadLevel(((total + index - 1) % total + total) % total, -1); break;
-    case Action::NextLevel: levels.LoadLevel(((index + 1) % total + total) % total); break;
-    case Action::ToggleAds: SetAdsDisabled(!AdsDisabled()); break;
-    case Action::ToggleUI: UIHidden = !UIHidden; break;
-    case Action::ToggleNotch: NotchSimulation = !NotchSimulation; break;
-    case Action::CycleBonusSlots: antBoxSystem->BonusSlots = (antBoxSystem->BonusSlots + 1) % 3; break;
-    case Action::Screenshot:
-      CloseDebugOverlay();
-      pendingScreenshot = true;
-      break;
-    case Action::AutoPlay:
-      if (AutoSimulating) {
-        AutoSimulating = false;
-      } else {
-        CloseDebugOverlay();
-        StartDebugAutoPlay();
-      }
-      break;
-    case Action::Shuffle: ShuffleTopBoxes(); break;
-    case Action::SimSpeed: SimSpeed = press.simSpeed; break;
-    case Action::AskClearData: ClearDataConfirm = true; break;
-    case Action::ClearData:
-      GameSettings::SetCurrentLevel(0);
-      CloseDebugOverlay();
-      levels.LoadLevel(0);
-      break;
-    case Action::KeepData: ClearDataConfirm = false; break;
-  }
-}
-
-// ---- Screenshots ----
-
-Routine GameManager::CaptureScreenshots() {
-  // The manager may be gone (a new level or scene) by the time the frames have passed.
-  const std::weak_ptr<bool> stillHere = alive;
-  const bool wasHidden = UIHidden;
-  UIHidden = true;
-  co_await EndOfFrame{};
-  if (stillHere.expired()) co_return;
-  co_await NextFrame{};
-  if (stillHere.expired()) co_return;
-  co_await EndOfFrame{};
-  if (stillHere.expired()) co_return;
-  Image capture;
-  const bool captured = services.capture && services.capture->CaptureFrame(capture);
-  UIHidden = wasHidden;
-  if (!captured || capture.Empty()) {
-    Log::Error("Screenshot failed: the frame could not be captured");
-    co_return;
-  }
-  const std::string levelId = levelManager->CurrentLevelId();
-  const std::string stamp = hooks.LocalTimeStamp ? hooks.LocalTimeStamp() : Screenshots::LocalTimeStamp();
-  Image composed;
-  for (const Screenshots::Size& size : Screenshots::SIZES) {
-    Screenshots::ComposeScreenshot(capture, size.w, size.h, composed);
-    std::string path = services.persistentDir;
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += Screenshots::ScreenshotFileName(levelId, size.w, size.h, stamp);
-    const bool saved = hooks.SavePng ? hooks.SavePng(composed, path)
-                                     : (services.capture && services.capture->SavePng(composed, path));
-    if (saved)
-      Log::Info("Screenshot saved: " + path);
-    else
-      Log::Error("Screenshot could not be written: " + path);
-  }
+  DebugTools::Actions actions;
+  actions.Restart = [&levels] { levels.Restart(); };
+  actions.PreviousLevel = [&levels, total, index] {
+    levels.LoadLevel(((total + index - 1) % total + total) % total, -1);
+  };
+  actions.NextLevel = [&levels, total, index] { levels.LoadLevel(((index + 1) % total + total) % total); };
+  actions.ToggleAds = [this] { SetAdsDisabled(!AdsDisabled()); };
+  actions.CycleBonusSlots = [this] { antBoxSystem->BonusSlots = (antBoxSystem->BonusSlots + 1) % 3; };
+  actions.Shuffle = [this] { ShuffleTopBoxes(); };
+  actions.ClearData = [&levels] {
+    GameSettings::SetCurrentLevel(0);
+    levels.LoadLevel(0);
+  };
+  actions.AutoPlaying = [this] { return autoPlay.Simulating; };
+  actions.StartAutoPlay = [this] { StartDebugAutoPlay(); };
+  actions.StopAutoPlay = [this] { autoPlay.Stop(); };
+  return actions;
 }
 
 }  // namespace cakeants

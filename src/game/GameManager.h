@@ -1,9 +1,11 @@
 // The controller of the play scene "Gameplay": owns the simulation objects for
 // the life of the scene, loads the level (handed over by a tool or the
 // player's current one), routes one press per frame, advances the simulation
-// by a clamped, scaled step, and runs the outcome flow, auto-play, the speed
-// boost, the loss-screen offers, the hints and the debug tools. The renderer
-// reads the PlayView it builds; the scene wires it to the platform through Hooks.
+// by a clamped, scaled step, and runs the outcome flow, the speed boost and the
+// hints; auto-play (AutoPlay), the loss-screen offers (LossOffers), the debug
+// tools (DebugTools) and the store screenshots (Screenshots) are its parts.
+// The renderer reads the PlayView it builds; the scene wires it to the
+// platform through Hooks.
 #pragma once
 
 #include <functional>
@@ -18,6 +20,9 @@
 #include "core/Random.h"
 #include "core/Routine.h"
 #include "core/Vec2.h"
+#include "game/AutoPlay.h"
+#include "game/DebugTools.h"
+#include "game/LossOffers.h"
 #include "game/PlayLayout.h"
 #include "game/PlayView.h"
 #include "game/RemoteGameConfig.h"
@@ -44,7 +49,6 @@ class GameManager : public PlayViewSource {
   static constexpr std::string_view PREFS_UNLOCKED_ANTS = "UnlockedAnts";
   static constexpr std::string_view PREFS_SPEED_BOOST_USED = "SpeedBoostUsed";
   static constexpr std::string_view PREFS_DEBUG_ADS_OFF = "debug_ads_off";
-  static constexpr float AUTO_SIM_INTERVAL = 0.3f;
 
   // HUD and outcome overlay buttons, where the renderer draws them.
   static constexpr CanvasRect gearBtn = PlayLayout::gearBtn;
@@ -101,19 +105,18 @@ class GameManager : public PlayViewSource {
   void OpenSettings();
 
   // Auto-play.
-  void StartAutoPlay(const std::vector<int>& path);
+  void StartAutoPlay(const std::vector<int>& path) { autoPlay.Start(path); }
+  // Auto-play of a solution from the field as it stands (the debug overlay's).
   void StartDebugAutoPlay();
-  void AutoSimTap();
-  void StopAutoPlay() { AutoSimulating = false; }
+  void StopAutoPlay() { autoPlay.Stop(); }
   // Stops auto-play and forgets its taps (every level load does this).
-  void ClearAutoPlay();
+  void ClearAutoPlay() { autoPlay.Clear(); }
+  bool AutoSimulating() const { return autoPlay.Simulating; }
 
   // Boosts, offers, hints, debug.
   void ToggleSpeedBoost();
   void DisableSpeedBoost();
   void ShuffleTopBoxes();
-  // Picks the simulation speed whose debug button holds p; false when none does.
-  bool TryTapSimSpeed(Vec2 p);
   void SetupIdleHint();
   void CheckTutorialHint();
   void TakeLossScreenOffer();
@@ -138,7 +141,7 @@ class GameManager : public PlayViewSource {
   int AntsReleasedCount() const { return antsReleasedCount; }
   const std::map<int, std::string>& SpecialAtIndex() const { return specialAtIndex; }
   const std::vector<std::string>& UnlockedAnts() const { return unlockedAnts; }
-  const std::vector<int>& AutoSimPath() const { return autoSimPath; }
+  const std::vector<int>& AutoSimPath() const { return autoPlay.Path(); }
   // Presses passed on to the box system (the player's and auto-play's).
   int TapsPassed() const { return tapsPassed; }
   // Simulation seconds advanced in this scene.
@@ -158,18 +161,18 @@ class GameManager : public PlayViewSource {
   // What the renderer draws this frame.
   PlayView View() const override;
 
-  // Debug and outcome state, read by the renderer.
-  int SimSpeed = 1;
-  bool DebugOverlayOpen = false;
-  bool UIHidden = false;
-  bool NotchSimulation = false;
-  bool ClearDataConfirm = false;
+  // The parts.
+  AutoPlay& AutoPlayer() { return autoPlay; }
+  const AutoPlay& AutoPlayer() const { return autoPlay; }
+  DebugTools& Debug() { return debugTools; }
+  const DebugTools& Debug() const { return debugTools; }
+  LossOffers& Offers() { return lossOffers; }
+  const LossOffers& Offers() const { return lossOffers; }
+
+  // Outcome and hint state.
   float OverlayDelayTimer = 0.0f;
   bool OverlayReady = false;
   bool ShowTutorialHint = false;
-  bool AutoSimulating = false;
-  bool ShuffleUsed = false;
-  bool pendingScreenshot = false;
 
  private:
   void OnRelease(const std::string& color, int count, float spawnX, float spawnY, Cube* cube,
@@ -177,17 +180,16 @@ class GameManager : public PlayViewSource {
   void OnCubeTaken();
   void SetupSpecialAnts();
   void StepSpeedBoostClock();
-  void StepAutoPlay(float frameTime);
   void StepOutcomeOverlay(float unscaledFrameTime);
-  void HandleDebugPress(Vec2 p);
-  void CloseDebugOverlay();
+  DebugTools::Actions DebugActions();
   void PassTapToBoxes(Vec2 p);
   bool PassColumnTapToBoxes(int col);
   void LeaveForReturnScene();
   void GrantSpeedBoost();
-  void RunShuffleOffer();
+  // Shows a rewarded ad; onWatched runs for an ad watched to the end while this
+  // manager is still there.
+  void ShowRewarded(std::string_view placement, std::function<void()> onWatched);
   double Now() const;
-  Routine CaptureScreenshots();
   void PlaySound(std::string_view name, float volume);
   Random& Rng() const { return services.random ? *services.random : EngineRandom(); }
 
@@ -207,8 +209,9 @@ class GameManager : public PlayViewSource {
   std::vector<std::string> unlockedAnts;
   std::map<int, std::string> specialAtIndex;
   int antsReleasedCount = 0;
-  float autoSimTimer = 0.0f;
-  std::vector<int> autoSimPath;  // front is the next column
+  AutoPlay autoPlay;
+  DebugTools debugTools;
+  LossOffers lossOffers;
   int tapsPassed = 0;
   double simSeconds = 0.0;
   int cubeTakenToken = 0;
