@@ -34,6 +34,7 @@ void ComposerManager::Start() {
   ComposerBridgeState& bridge = ComposerBridge();
   bridge.ReturnScene.clear();
   bool restored = false;
+  const std::string handedJson = bridge.SavedComposerJson;
   if (!bridge.SavedComposerJson.empty()) {
     std::string error;
     std::optional<LevelDef> level = LevelJsonSerializer::TryDeserialize(bridge.SavedComposerJson, &error);
@@ -47,6 +48,9 @@ void ComposerManager::Start() {
     }
   }
   bridge.SavedComposerUnsaved = false;
+  const bool resumed = restored && ResumeSession(handedJson);
+  bridge.ComposerSession.reset();
+  if (resumed) return;
   if (!restored) {
     levelId = GenerateLevelId("custom");
     doc = ComposerDocument{};
@@ -79,6 +83,7 @@ void ComposerManager::DelayedBuildGrid() {
 
 void ComposerManager::Update(float deltaTime, const ComposerKeys& keys) {
   const bool modifier = keys.controlHeld || keys.commandHeld;
+  if (modifier && keys.sPressed) OnSave();
   if (modifier && keys.zPressed) {
     if (keys.shiftHeld)
       Redo();
@@ -204,6 +209,7 @@ void ComposerManager::OnPlay() {
   bridge.CustomLevel = std::move(level);
   bridge.CameFromComposer = true;
   bridge.ReturnScene = "LevelComposer";
+  KeepSessionForPlay();
   if (hooks.LoadScene) hooks.LoadScene("Gameplay");
 }
 
@@ -243,8 +249,93 @@ bool ComposerManager::OnSave() {
 }
 
 void ComposerManager::OnBack() {
+  if (IsDirty())
+    AskBefore(Leave::Back);
+  else
+    LeaveNow(Leave::Back);
+}
+
+bool ComposerManager::OnCloseRequested() {
+  if (!IsDirty()) return true;
+  AskBefore(Leave::Close);
+  return false;
+}
+
+void ComposerManager::AskBefore(Leave leave) {
+  pendingLeave = leave;
+  UnsavedQuestion q;
+  q.message = "\"" + levelId + "\" has changes that are not saved. Save them before " +
+              (leave == Leave::Back ? "leaving the composer?" : "closing?");
+  question = std::move(q);
+}
+
+void ComposerManager::AnswerQuestion(UnsavedAnswer answer) {
+  if (!question) return;
+  question.reset();
+  switch (answer) {
+    case UnsavedAnswer::Cancel: return;
+    case UnsavedAnswer::Save:
+      // A failed save shows its reason and leaves nothing behind.
+      if (!OnSave()) return;
+      break;
+    case UnsavedAnswer::Discard: break;
+  }
+  LeaveNow(pendingLeave);
+}
+
+void ComposerManager::LeaveNow(Leave leave) {
+  if (leave == Leave::Close) {
+    if (hooks.Quit) hooks.Quit();
+    return;
+  }
   const std::string& target = ComposerBridge().ReturnScene;
   if (hooks.LoadScene) hooks.LoadScene(target.empty() ? std::string_view("LevelComposerLevels") : target);
+}
+
+namespace {
+
+// What the composer keeps in the hand-off record while play runs its document.
+struct KeptSession {
+  std::string handedJson;  // the level text handed to play: the session belongs to it
+  ComposerDocument doc;
+  std::string levelId;
+  UndoHistory history;
+  ComposerDocument cleanDoc;
+  std::string cleanId;
+  bool everClean = false;
+  bool forcedDirty = false;
+  int selectedIndex = -1;
+};
+
+}  // namespace
+
+void ComposerManager::KeepSessionForPlay() {
+  ComposerBridgeState& bridge = ComposerBridge();
+  bridge.ComposerSession = KeptSession{
+      bridge.SavedComposerJson,    doc, levelId, history, cleanDoc, cleanId, everClean, forcedDirty,
+      palettePanel.SelectedIndex()};
+}
+
+bool ComposerManager::ResumeSession(const std::string& handedJson) {
+  KeptSession* kept = std::any_cast<KeptSession>(&ComposerBridge().ComposerSession);
+  // Another document (a card's Edit, a new level) starts a session of its own.
+  if (!kept || kept->handedJson != handedJson) return false;
+  restoredLevel.reset();
+  levelId = kept->levelId;
+  idField = levelId;
+  doc = std::move(kept->doc);
+  std::vector<PaletteColor> palette = doc.Palette;
+  palettePanel.SetColors(std::move(palette));
+  palettePanel.Select(kept->selectedIndex);
+  if (kept->selectedIndex < 0) palettePanel.SelectEraser();
+  SetStacks(doc.Stacks);
+  WriteSizeFields();
+  history = std::move(kept->history);
+  cleanDoc = std::move(kept->cleanDoc);
+  cleanId = std::move(kept->cleanId);
+  everClean = kept->everClean;
+  forcedDirty = kept->forcedDirty;
+  return true;
 }
 
 void ComposerManager::ApplyGeneratedResult(int size, const cakeants::Grid& newGrid,
@@ -458,6 +549,7 @@ void ComposerManager::OnAutoPlay() {
   bridge.CameFromComposer = true;
   bridge.ReturnScene = "LevelComposer";
   bridge.AutoPlayPath = path;
+  KeepSessionForPlay();
   if (hooks.LoadScene) hooks.LoadScene("Gameplay");
 }
 

@@ -18,6 +18,7 @@
 #include "composer/GridEditor.h"
 #include "composer/PalettePanel.h"
 #include "composer/UndoHistory.h"
+#include "composer/UnsavedQuestion.h"
 #include "core/Color.h"
 #include "generators/GeometricGenerator.h"
 #include "model/LevelDef.h"
@@ -34,6 +35,7 @@ struct ComposerKeys {
   bool controlHeld = false;  // left or right Control
   bool commandHeld = false;  // left or right Command / GUI
   bool shiftHeld = false;
+  bool sPressed = false;         // with Control or Command: save
   bool primaryReleased = false;  // the primary pointer button came up
 };
 
@@ -42,6 +44,8 @@ struct ComposerHooks {
   std::function<void(std::string_view)> LoadScene;
   // The shared generator of the random actions; EngineRandom() when null.
   Random* random = nullptr;
+  // Ends the application (the window's close button, once answered).
+  std::function<void()> Quit;
 };
 
 enum ComposerTab { TAB_STACKS = 0, TAB_COLORS = 1, TAB_GENERATE = 2, TAB_WATER = 3 };
@@ -80,7 +84,14 @@ class ComposerManager {
   void OnPlay();
   // True when the level was written; a failed write shows the reason.
   bool OnSave();
+  // Back, and the window's close button: with unsaved changes they ask
+  // first ("Save", "Discard", "Cancel"). OnCloseRequested is true when the
+  // window may close at once.
   void OnBack();
+  bool OnCloseRequested();
+  const std::optional<UnsavedQuestion>& Question() const { return question; }
+  // Save leaves only when the level was written; Cancel stays.
+  void AnswerQuestion(UnsavedAnswer answer);
   void ApplyGeneratedResult(int size, const Grid& newGrid, const std::vector<PaletteColor>& palette,
                             const std::string& prefix);
   void ApplyMandalaResult(int size, const Grid& newGrid, const std::vector<PaletteColor>& palette) {
@@ -97,7 +108,10 @@ class ComposerManager {
 
   // Painting and water.
   void SetGridCell(int row, int col, const std::string& key);
-  void EndStroke() { lastPaintRow = lastPaintCol = -1; }
+  void EndStroke() {
+    lastPaintRow = lastPaintCol = -1;
+    gridEditor.EndStroke();
+  }
   bool StrokeInProgress() const { return lastPaintRow != -1 || lastPaintCol != -1; }
   void WaterPresetBorder();
   void WaterPresetHLine();
@@ -217,6 +231,14 @@ class ComposerManager {
   // false when the palette is empty.
   bool BeginFill();
 
+  enum class Leave { Back, Close };
+  void LeaveNow(Leave leave);
+  void AskBefore(Leave leave);
+  // Keeps the editing session in the hand-off record while play runs the
+  // document, and takes it back when the same document returns.
+  void KeepSessionForPlay();
+  bool ResumeSession(const std::string& handedJson);
+
   ComposerHooks hooks;
   ComposerDocument doc;
   std::string levelId = "custom";
@@ -238,6 +260,8 @@ class ComposerManager {
   std::string cleanId;
   bool everClean = false;
   bool forcedDirty = false;  // handed over unsaved from play
+  std::optional<UnsavedQuestion> question;
+  Leave pendingLeave = Leave::Back;
 };
 
 }  // namespace cakeants

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "composer/ComposerManager.h"
+#include "composer/GridDrawing.h"
 
 namespace cakeants {
 
@@ -58,6 +59,22 @@ void GridEditor::PaintCell(int row, int col) {
       if (OnBoard(row + i, col + j)) PaintSingleCell(row + i, col + j, key);
 }
 
+void GridEditor::OnPointerDown(int row, int col) {
+  PaintCell(row, col);
+  strokeAt = {row, col};
+}
+
+void GridEditor::OnPointerEnter(int row, int col, bool primaryHeld) {
+  if (!primaryHeld) return;
+  if (!strokeAt) {
+    OnPointerDown(row, col);
+    return;
+  }
+  const std::vector<GridCellPos> path = LineCells({strokeAt->first, strokeAt->second}, {row, col});
+  for (std::size_t i = 1; i < path.size(); ++i) PaintCell(path[i].row, path[i].col);
+  strokeAt = {row, col};
+}
+
 void GridEditor::PaintSingleCell(int row, int col, const std::string& key) {
   if (!composer) return;
   composer->SetGridCell(row, col, key);
@@ -75,6 +92,14 @@ std::optional<std::pair<int, int>> GridEditor::HitCell(float x, float y) const {
   if (row < 0.0f || col < 0.0f || row >= static_cast<float>(rows) || col >= static_cast<float>(cols))
     return std::nullopt;
   return std::make_pair(static_cast<int>(row), static_cast<int>(col));
+}
+
+std::pair<int, int> GridEditor::CellUnder(float x, float y) const {
+  if (cellSize <= 0.0f) return {0, 0};
+  // Clamped far outside so the conversion to int stays defined.
+  const float limit = 1.0e6f;
+  return {static_cast<int>(std::clamp(std::floor((y - y0) / cellSize), -limit, limit)),
+          static_cast<int>(std::clamp(std::floor((x - x0) / cellSize), -limit, limit))};
 }
 
 Color GridEditor::CellColor(int row, int col) const {

@@ -42,11 +42,13 @@ class GridEditor {
   void PaintCell(int row, int col);
   void PaintSingleCell(int row, int col, const std::string& key);
 
-  // Pointer events of one cell.
-  void OnPointerDown(int row, int col) { PaintCell(row, col); }
-  void OnPointerEnter(int row, int col, bool primaryHeld) {
-    if (primaryHeld) PaintCell(row, col);
-  }
+  // The pointer's cells during a stroke: a press paints its cell; moving on
+  // while held paints every cell along the straight path from the cell it
+  // was last seen on (a fast drag skips no cell), also where the path runs
+  // off the board and back. EndStroke forgets the path.
+  void OnPointerDown(int row, int col);
+  void OnPointerEnter(int row, int col, bool primaryHeld);
+  void EndStroke() { strokeAt.reset(); }
 
   int Rows() const { return rows; }
   int Cols() const { return cols; }
@@ -54,6 +56,9 @@ class GridEditor {
   CellRect CellAt(int row, int col) const;
   // The cell under a point given relative to the container's top-left.
   std::optional<std::pair<int, int>> HitCell(float x, float y) const;
+  // The cell a point falls in, also off the board (rows and columns beyond
+  // the edges, negative before them).
+  std::pair<int, int> CellUnder(float x, float y) const;
   Color CellColor(int row, int col) const;
   bool Built() const { return built; }
 
@@ -68,7 +73,8 @@ class GridEditor {
   float x0 = 0.0f;
   float y0 = 0.0f;
   bool built = false;
-  std::vector<Color> cellColors;  // rows x cols, row-major
+  std::vector<Color> cellColors;                // rows x cols, row-major
+  std::optional<std::pair<int, int>> strokeAt;  // the stroke's last pointer cell
 };
 
 }  // namespace cakeants

@@ -56,6 +56,39 @@ TEST_F(GridEditorTest, ATwentyCellDragIsOneUndoStep) {
   EXPECT_EQ(editor.CellColor(5, 4), GridEditor::emptyColor);
 }
 
+// The pointer seen at a few far-apart cells, as a fast drag reports it: every
+// cell of the path between them is painted, in one undo step.
+TEST_F(GridEditorTest, AFastDragPaintsEveryCellAlongItsPath) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> seen;  // the first is the press
+    std::vector<std::pair<int, int>> painted;
+  } cases[] = {
+      {"a row in two jumps",
+       {{2, 1}, {2, 5}, {2, 9}},
+       {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 8}, {2, 9}}},
+      {"a diagonal", {{0, 0}, {3, 3}}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+      {"a steep line", {{0, 4}, {4, 6}}, {{0, 4}, {1, 5}, {2, 5}, {3, 6}, {4, 6}}},
+      {"off the board and back", {{1, 19}, {1, 24}, {3, 18}}, {{1, 19}, {1, 20}, {2, 20}, {3, 19}, {3, 18}}},
+  };
+  for (const auto& c : cases) {
+    StartComposer();
+    GridEditor& editor = composer->GetGridEditor();
+    editor.OnPointerDown(c.seen[0].first, c.seen[0].second);
+    for (std::size_t i = 1; i < c.seen.size(); ++i)
+      editor.OnPointerEnter(c.seen[i].first, c.seen[i].second, true);
+    composer->Update(0.016f, {.primaryReleased = true});
+    Grid expected(21, std::vector<std::string>(21));
+    for (auto [r, col] : c.painted) expected[r][col] = "red";
+    EXPECT_EQ(composer->GetGrid(), expected) << c.name;
+    EXPECT_EQ(composer->UndoCount(), 1) << c.name;
+  }
+  // A new stroke does not join the last one.
+  GridEditor& editor = composer->GetGridEditor();
+  editor.OnPointerEnter(10, 10, true);
+  EXPECT_EQ(CountKey(composer->GetGrid(), "red"), 6);
+}
+
 TEST_F(GridEditorTest, WaterBrushSquaresAreClippedAtTheEdges) {
   StartComposer();
   composer->SwitchTab(TAB_WATER);

@@ -216,6 +216,19 @@ class ScreenScript {
     });
   }
 
+  // How many steps have run, of how many: a run the application ended by
+  // itself stops short of the end.
+  std::size_t StepsRun() const { return next; }
+  std::size_t StepCount() const { return steps.size(); }
+
+  // Every check that ran held (for a run that may end early).
+  ::testing::AssertionResult ChecksHeld() const {
+    std::string report;
+    for (const std::string& f : failures) report += f + "\n";
+    if (report.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << report;
+  }
+
   // The script ran to its end and every check held.
   ::testing::AssertionResult Finished() const {
     std::string report;

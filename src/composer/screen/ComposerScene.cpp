@@ -152,7 +152,7 @@ ComposerScene::ComposerScene(AppContext& context, bool autoTest)
       manager(ComposerHooks{[this](std::string_view name) {
                               if (ctx.scenes) ctx.scenes->LoadScene(name);
                             },
-                            nullptr}),
+                            nullptr, [this] { ctx.RequestQuit(); }}),
       autoTestPending(autoTest) {}
 
 void ComposerScene::Start() {
@@ -175,13 +175,16 @@ ComposerKeys ComposerScene::ReadKeys() const {
   keys.primaryReleased = in.mouse.released;
   // Shortcuts stay with a text field while one is being typed in.
   if (uiReady && ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput) return keys;
+  if (manager.Question()) return keys;
   // The modifiers of the shortcut's own key press, not those still held at
   // the end of the frame: Ctrl+Z pressed and released within one frame undoes.
   const KeyPress* z = in.FindKeyPress("Z");
   const KeyPress* y = in.FindKeyPress("Y");
-  const KeyPress* shortcut = z ? z : y;
+  const KeyPress* save = in.FindKeyPress("S");
+  const KeyPress* shortcut = z ? z : (y ? y : save);
   keys.zPressed = z != nullptr;
   keys.yPressed = y != nullptr;
+  keys.sPressed = save != nullptr;
   const KeyModifiers mods = shortcut ? shortcut->modifiers : in.HeldModifiers();
   keys.controlHeld = mods.control;
   keys.commandHeld = mods.command;
@@ -238,6 +241,7 @@ void ComposerScene::DrawScreen() {
   }
   ImGui::End();
   DrawPopup();
+  DrawQuestion();
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar(3);
   DrawNotification();
@@ -335,12 +339,17 @@ void ComposerScene::DrawGrid() {
   const float mx = layout.Units(mouse.x) - panel.x;
   const float my = layout.Units(mouse.y) - panel.y;
   const auto cell = editor.Built() ? editor.HitCell(mx, my) : std::nullopt;
-  if (ImGui::IsItemActivated()) {
-    if (cell) editor.OnPointerDown(cell->first, cell->second);
-    strokeCell = cell;
-  } else if (ImGui::IsItemActive()) {
-    if (cell && cell != strokeCell) editor.OnPointerEnter(cell->first, cell->second, true);
-    strokeCell = cell;
+  if (ImGui::IsItemActive()) {
+    // Once started on the board the stroke follows the pointer off it and
+    // back; the editor fills in the cells between two frames.
+    const std::pair<int, int> under = editor.CellUnder(mx, my);
+    if (!strokeCell && cell) {
+      editor.OnPointerDown(cell->first, cell->second);
+      strokeCell = cell;
+    } else if (strokeCell && under != *strokeCell) {
+      editor.OnPointerEnter(under.first, under.second, true);
+      strokeCell = under;
+    }
   } else {
     strokeCell.reset();
   }
@@ -673,6 +682,36 @@ void ComposerScene::DrawPopup() {
   }
   ImGui::End();
   ImGui::PopStyleColor();
+}
+
+void ComposerScene::DrawQuestion() {
+  const std::optional<UnsavedQuestion>& question = manager.Question();
+  constexpr const char* NAME = "Unsaved changes##question";
+  if (!question) return;
+  if (!ImGui::IsPopupOpen(NAME)) ImGui::OpenPopup(NAME);
+  const UnsavedQuestionLayout q = ComputeUnsavedQuestionLayout(layout.width, layout.height);
+  ImGui::SetNextWindowPos(ImVec2(layout.Px(q.box.x), layout.Px(q.box.y)));
+  ImGui::SetNextWindowSize(ImVec2(layout.Px(q.box.w), layout.Px(q.box.h)));
+  ImGui::PushStyleColor(ImGuiCol_PopupBg, ToVec4({0.15f, 0.15f, 0.18f, 0.98f}));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse;
+  std::optional<UnsavedAnswer> answer;
+  if (ImGui::BeginPopupModal(NAME, nullptr, flags)) {
+    const Widgets ui(layout, 0, 0);
+    ui.Fill(q.header, {0.55f, 0.45f, 0.2f, 1});
+    ui.CenteredText(question->title, q.header, WHITE);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ui.Min(q.text),
+                                        ToU32({1, 1, 1, 0.9f}), question->message.c_str(), nullptr,
+                                        layout.Px(q.text.w));
+    const Color colors[3] = {{0.3f, 0.5f, 0.7f, 1}, {0.6f, 0.25f, 0.25f, 1}, {0.35f, 0.35f, 0.4f, 1}};
+    for (std::size_t i = 0; i < q.buttons.size(); ++i)
+      if (ui.Button(UNSAVED_ANSWER_LABELS[i], UNSAVED_ANSWER_LABELS[i], q.buttons[i], colors[i]))
+        answer = static_cast<UnsavedAnswer>(i);
+    if (answer) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+  ImGui::PopStyleColor();
+  if (answer) manager.AnswerQuestion(*answer);
 }
 
 void ComposerScene::DrawNotification() {

@@ -28,6 +28,7 @@ class ComposerScene : public Scene {
   void Start() override;
   void Update() override;
   void OnUnload() override;
+  bool OnCloseRequested() override { return manager.OnCloseRequested(); }
 
   ComposerManager& Manager() { return manager; }
   const ComposerLayout& Layout() const { return layout; }
@@ -47,6 +48,7 @@ class ComposerScene : public Scene {
   void DrawWaterTab();
   void DrawNotification();
   void DrawPopup();
+  void DrawQuestion();
   // A text field whose text persists while it is edited; shows `value`
   // otherwise. True on the frame editing ends, with the typed text in `typed`.
   bool PersistentField(const void* widgets, const std::string& id, const std::string& value,
