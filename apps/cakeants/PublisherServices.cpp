@@ -63,6 +63,7 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   env.clock = ctx.clock;
   env.random = &random;
   env.persistentDir = ctx.persistentDir;
+  env.ownsPersistentDir = ctx.ownsPersistentDir;
   env.dataDir = ctx.dataDir;
   env.applicationVersion = std::move(appVersion);
   if (ctx.system) {

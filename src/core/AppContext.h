@@ -47,6 +47,9 @@ struct AppContext {
 
   std::string dataDir;        // application data: Textures/, Audio/, Fonts/, Resources/
   std::string persistentDir;  // saved files of the player and the services
+  // False when another instance owns persistentDir (or it cannot be written):
+  // this run then writes nothing there but its own event outbox.
+  bool ownsPersistentDir = true;
   bool headless = false;
   std::uint64_t seed = 0;
 

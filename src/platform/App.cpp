@@ -140,6 +140,7 @@ bool App::Init(std::string& error) {
   ctx.pauseChanged = &pauseChanged;
   ctx.dataDir = paths.dataDir;
   ctx.persistentDir = paths.persistentDir;
+  ctx.ownsPersistentDir = OwnsPreferences();
   ctx.headless = headless;
   if (window)
     ctx.resizeWindow = [this](int w, int h) {

@@ -16,6 +16,7 @@
 
 #include "core/Clock.h"
 #include "core/DurableFile.h"
+#include "core/FileRead.h"
 #include "core/Log.h"
 #include "core/PreferenceStore.h"
 #include "core/Random.h"
@@ -234,7 +235,9 @@ Routine VarnetManager::StartupRoutine() {
 void VarnetManager::CleanUpOldConfigCopies() {
   try {
     std::error_code ec;
-    if (env.persistentDir.empty() || !std::filesystem::is_directory(env.persistentDir, ec)) return;
+    if (env.persistentDir.empty() || !env.ownsPersistentDir ||
+        !std::filesystem::is_directory(env.persistentDir, ec))
+      return;
     for (const auto& entry : std::filesystem::directory_iterator(env.persistentDir)) {
       const std::string name = entry.path().filename().string();
       if (!name.starts_with("GameConfig_")) continue;
@@ -276,15 +279,14 @@ void VarnetManager::OnApplicationPause(bool paused) {
 
 void VarnetManager::LoadSettings() {
   std::error_code ec;
-  if (varnetSavePath.empty() || !std::filesystem::exists(varnetSavePath, ec)) return;
+  if (varnetSavePath.empty() || !std::filesystem::exists(std::filesystem::symlink_status(varnetSavePath, ec)))
+    return;
   std::string error;
   std::optional<VarnetSavedSettings> loaded;
   try {
-    std::ifstream in(varnetSavePath, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + varnetSavePath);
-    std::ostringstream text;
-    text << in.rdbuf();
-    loaded = VarnetSavedSettings::FromJsonText(text.str(), &error);
+    std::string text;
+    if (ReadRegularFile(varnetSavePath, text, &error, VarnetSavedSettings::MAX_FILE_BYTES))
+      loaded = VarnetSavedSettings::FromJsonText(text, &error);
   } catch (const std::exception& e) {
     error = e.what();
   }
@@ -303,7 +305,7 @@ void VarnetManager::SaveSettings() {
   if (!env.prefs) return;
   env.prefs->Save();
   varnetSavedSettings = VarnetSavedSettings::FromStore(*env.prefs);
-  if (varnetSavePath.empty()) return;
+  if (varnetSavePath.empty() || !env.ownsPersistentDir) return;
   std::string error;
   if (!WriteFileDurably(varnetSavePath, varnetSavedSettings.ToJsonText(), &error))
     Log::Error("Setting save exception: " + error);

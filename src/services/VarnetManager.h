@@ -45,6 +45,9 @@ struct VarnetEnvironment {
   const Clock* clock = nullptr;       // Unix time and the real-time waits
   Random* random = nullptr;           // request ids, a first device id
   std::string persistentDir;
+  // False when another instance owns persistentDir: the settings copy and the
+  // configuration copy are then neither written nor cleaned up.
+  bool ownsPersistentDir = true;
   std::string dataDir;  // the shipped configuration copy lies in its Resources/
   std::string applicationVersion;
   std::string deviceModel;

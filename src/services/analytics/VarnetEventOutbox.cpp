@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 
 #include "core/BoundedJson.h"
 #include "core/DurableFile.h"
+#include "core/FileRead.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
 
@@ -75,15 +77,6 @@ std::vector<std::string> CompleteLines(const std::string& text, std::size_t* tor
   return lines;
 }
 
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[65536];
-  ::lseek(fd, 0, SEEK_SET);
-  for (ssize_t n = 0; (n = ::read(fd, buffer, sizeof(buffer))) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
-
 }  // namespace
 
 std::string VarnetEventOutbox::FormatLine(std::string_view id, std::string_view name,
@@ -136,10 +129,13 @@ std::vector<OutboxRecord> VarnetEventOutbox::ReadFolder(const std::string& dir, 
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    for (const std::string& line : CompleteLines(text.str(), skipped)) {
+    std::string text;
+    std::string error;
+    if (!ReadRegularFile(file, text, &error, MAX_FILE_BYTES)) {
+      Log::Warning("[Varnet] Event outbox " + error);
+      continue;
+    }
+    for (const std::string& line : CompleteLines(text, skipped)) {
       if (auto r = ParseLine(line)) {
         out.push_back(std::move(*r));
       } else if (skipped) {
@@ -209,15 +205,30 @@ void VarnetEventOutbox::Adopt() {
   std::size_t adopted = 0, skipped = 0;
   for (const auto& entry : fs::directory_iterator(settings.dir, ec)) {
     if (!IsOutboxFile(entry.path()) || entry.path().string() == path) continue;
-    const int other = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe of an outbox file's name must not stop the start.
+    const int other = ::open(entry.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (other < 0) continue;
+    struct stat info {};
+    if (::fstat(other, &info) != 0 || !S_ISREG(info.st_mode)) {
+      Log::Warning("[Varnet] Event outbox " + entry.path().string() +
+                   " is not a regular file; it is left as it is");
+      ::close(other);
+      continue;
+    }
     // A file still locked belongs to a running instance: it delivers its own.
     if (::flock(other, LOCK_EX | LOCK_NB) != 0) {
       ::close(other);
       continue;
     }
     std::lock_guard<std::mutex> lock(mutex);
-    for (const std::string& line : CompleteLines(ReadAll(other), &skipped)) {
+    std::string text;
+    std::string error;
+    if (!ReadRegularFile(other, entry.path(), text, &error, MAX_FILE_BYTES)) {
+      Log::Warning("[Varnet] Event outbox " + error + "; it is left as it is");
+      ::close(other);
+      continue;
+    }
+    for (const std::string& line : CompleteLines(text, &skipped)) {
       std::optional<OutboxRecord> r = ParseLine(line);
       if (!r) {
         ++skipped;

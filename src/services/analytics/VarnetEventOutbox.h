@@ -36,6 +36,9 @@ class VarnetEventOutbox {
   static constexpr std::string_view FILE_SUFFIX = ".outbox";
   static constexpr std::size_t MAX_EVENTS = 50000;
   static constexpr std::size_t MAX_BATCH = 200;
+  // An outbox file larger than this is not read (MAX_EVENTS records of a few
+  // hundred bytes fit many times over); it is left where it is and warned about.
+  static constexpr std::size_t MAX_FILE_BYTES = std::size_t{64} << 20;
   // The collector's answer is {"accepted": N}, N the number of the batch's
   // events it has stored (those it already had by id included); a longer
   // answer is cut off and counts as a failure.
@@ -77,7 +80,8 @@ class VarnetEventOutbox {
   // nullopt for a torn or foreign line.
   static std::optional<OutboxRecord> ParseLine(std::string_view line);
   // Every record waiting in the folder's outbox files (for --print-outbox), in
-  // file order; a torn or broken line is skipped and counted in skipped.
+  // file order; a torn or broken line is skipped and counted in skipped, a
+  // file that cannot be read (not a regular file, too large) is warned about.
   static std::vector<OutboxRecord> ReadFolder(const std::string& dir, std::size_t* skipped = nullptr);
   // True when body acknowledges all of a batch of batchSize events; otherwise
   // why says what was wrong with it.

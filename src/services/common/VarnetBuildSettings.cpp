@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/FileRead.h"
 #include "core/Log.h"
 #include "core/Url.h"
 #include "services/common/VarnetJson.h"
@@ -62,18 +63,17 @@ void Assign(VarnetBuildSettings& settings, const Setting& setting, std::string v
 
 void ReadFile(VarnetBuildSettings& settings, const std::filesystem::path& path) {
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
   const std::string name = path.string();
   nlohmann::json doc;
+  std::string error;
+  const std::optional<std::string> text = VarnetBuildSettings::ReadFileText(path, &error);
+  if (!text) {
+    Log::Error(error + "; build settings unchanged");
+    return;
+  }
   try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      Log::Error(name + ": cannot be read; build settings unchanged");
-      return;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    doc = VarnetJson::ParseOrThrow(text.str());
+    doc = VarnetJson::ParseOrThrow(*text);
   } catch (const std::exception& e) {
     Log::Error(name + ": not valid JSON (" + e.what() + "); build settings unchanged");
     return;
@@ -94,6 +94,13 @@ void ReadFile(VarnetBuildSettings& settings, const std::filesystem::path& path) 
 }
 
 }  // namespace
+
+std::optional<std::string> VarnetBuildSettings::ReadFileText(const std::filesystem::path& path,
+                                                             std::string* error) {
+  std::string text;
+  if (!ReadRegularFile(path, text, error, MAX_FILE_BYTES)) return std::nullopt;
+  return text;
+}
 
 void VarnetBuildSettings::Override(const std::string& dataDir,
                                    const std::function<const char*(const char*)>& getEnv) {

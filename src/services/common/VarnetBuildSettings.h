@@ -4,7 +4,10 @@
 // The token and the key are secrets: Describe() never shows them.
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,12 @@ namespace cakeants {
 
 struct VarnetBuildSettings {
   static constexpr std::string_view FILE_NAME = "VarnetBuildSettings.json";
+  // Larger settings files are refused (a few hundred bytes is usual).
+  static constexpr std::size_t MAX_FILE_BYTES = std::size_t{1} << 20;
+
+  // The text of a settings file: a regular file of at most MAX_FILE_BYTES;
+  // none with "<path> cannot be read: why" in *error otherwise.
+  static std::optional<std::string> ReadFileText(const std::filesystem::path& path, std::string* error);
 
   // The application fills these from the build's CMake cache settings.
   std::string gameId;

@@ -3,6 +3,7 @@
 // restores them when the preference store has been wiped.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ class PreferenceStore;
 
 struct VarnetSavedSettings {
   static constexpr std::string_view FILE_NAME = "VarnetSettings.json";
+  // Larger files are refused (a saved copy is about a kilobyte).
+  static constexpr std::size_t MAX_FILE_BYTES = std::size_t{1} << 20;
 
   std::string deviceId, source, campaign, creative, tracker, externalDeviceId, sourceAppId;
   float offlineTime = 0.0f;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/DurableFile.h"
+#include "core/FileRead.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
 #include "core/PreferenceStore.h"
@@ -46,20 +47,16 @@ void ApplyTimes(const IAdsTimeSettings& tier, VarnetAdsConfig& config) {
   SetIfHasValue(tier.between_interstitial, config.between_interstitial);
 }
 
-// Reads a whole file; nullopt when it cannot be opened or read.
+// Configuration documents saved or shipped are refused beyond this size
+// (they are a few kilobytes).
+constexpr std::size_t MAX_CONFIG_FILE_BYTES = std::size_t{4} << 20;
+
+// Reads a whole configuration file; nullopt with the reason when it is not a
+// regular file, is too large, or cannot be read.
 std::optional<std::string> ReadText(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path.string();
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = "cannot read " + path.string();
-    return std::nullopt;
-  }
-  return text.str();
+  std::string text;
+  if (!ReadRegularFile(path, text, error, MAX_CONFIG_FILE_BYTES)) return std::nullopt;
+  return text;
 }
 
 }  // namespace
@@ -275,7 +272,7 @@ void VarnetRemoteConfig::ApplyLocalCopy() {
   PreferenceStore& prefs = *manager.env.prefs;
   const std::filesystem::path local = LocalCopyPath();
   std::error_code ec;
-  if (!std::filesystem::exists(local, ec)) {
+  if (!std::filesystem::exists(std::filesystem::symlink_status(local, ec))) {
     prefs.SetInt("varnet_fraud", 0);
     prefs.Save();
     Log::Warning("Local GameConfig for version " + appVersion + " not found");
@@ -290,7 +287,7 @@ void VarnetRemoteConfig::ApplyLocalCopy() {
   }
   const std::filesystem::path shipped =
       std::filesystem::path(manager.env.dataDir) / "Resources" / (LocalCopyName() + ".json");
-  if (manager.env.dataDir.empty() || !std::filesystem::exists(shipped, ec)) {
+  if (manager.env.dataDir.empty() || !std::filesystem::exists(std::filesystem::symlink_status(shipped, ec))) {
     Log::Warning("Embedded GameConfig for version " + appVersion + " not found");
     return;
   }
@@ -305,6 +302,8 @@ void VarnetRemoteConfig::ApplyLocalCopy() {
 }
 
 void VarnetRemoteConfig::SaveLocalCopy(std::string_view text) {
+  // The owner of the folder keeps the copy; another instance only reads it.
+  if (!manager.env.ownsPersistentDir) return;
   const std::filesystem::path path = LocalCopyPath();
   if (text.size() > MAX_DOCUMENT_BYTES) {
     Log::Error("Save exception: a document of " + std::to_string(text.size()) +

@@ -60,12 +60,9 @@ bool ReadRecord(const nlohmann::json& object, AttributionRecord& record, std::st
   return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// A profile is as small as a settings file.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* error = nullptr) {
+  return VarnetBuildSettings::ReadFileText(path, error);
 }
 
 }  // namespace
@@ -110,7 +107,7 @@ void DesktopAttributionSettings::Override(const std::string& dataDir,
   if (!dataDir.empty()) {
     const std::filesystem::path path = std::filesystem::path(dataDir) / VarnetBuildSettings::FILE_NAME;
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
       if (const std::optional<std::string> text = ReadWholeFile(path)) {
         try {
           const nlohmann::json doc = VarnetJson::ParseOrThrow(*text);
@@ -125,9 +122,10 @@ void DesktopAttributionSettings::Override(const std::string& dataDir,
   }
   const char* profile = getEnv ? getEnv(FILE_ENV) : nullptr;
   if (!profile || !*profile) return;
-  const std::optional<std::string> text = ReadWholeFile(profile);
+  std::string error;
+  const std::optional<std::string> text = ReadWholeFile(profile, &error);
   if (!text) {
-    Log::Error(std::string(FILE_ENV) + ": cannot read " + profile + "; attribution settings unchanged");
+    Log::Error(std::string(FILE_ENV) + ": " + error + "; attribution settings unchanged");
     return;
   }
   ReadText(*text, profile);

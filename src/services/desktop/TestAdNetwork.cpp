@@ -94,14 +94,14 @@ void SetNetworks(TestAdNetworkSettings& s, std::vector<std::string> names, const
 
 void ReadFile(TestAdNetworkSettings& s, const std::filesystem::path& path) {
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
   const std::string name = path.string();
   nlohmann::json doc;
+  // A file that cannot be read is reported by the build settings.
+  const std::optional<std::string> text = VarnetBuildSettings::ReadFileText(path, nullptr);
+  if (!text) return;
   try {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    doc = VarnetJson::ParseOrThrow(text.str());
+    doc = VarnetJson::ParseOrThrow(*text);
   } catch (const std::exception& e) {
     Log::Error(name + ": not valid JSON (" + e.what() + "); test ad network settings unchanged");
     return;

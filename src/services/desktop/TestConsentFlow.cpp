@@ -35,12 +35,11 @@ void TestConsentFlow::Override(const std::string& dataDir,
   };
   const std::filesystem::path path = std::filesystem::path(dataDir) / VarnetBuildSettings::FILE_NAME;
   std::error_code ec;
-  if (!dataDir.empty() && std::filesystem::exists(path, ec)) {
+  if (!dataDir.empty() && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    // A file that cannot be read is reported by the build settings.
     try {
-      std::ifstream in(path, std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      const nlohmann::json doc = VarnetJson::ParseOrThrow(text.str());
+      const nlohmann::json doc =
+          VarnetJson::ParseOrThrow(VarnetBuildSettings::ReadFileText(path, nullptr).value());
       const auto block = doc.is_object() ? doc.find(FILE_BLOCK) : doc.end();
       if (doc.is_object() && block != doc.end() && block->is_object()) {
         const std::string origin =
