@@ -31,10 +31,12 @@ inline std::string BodyTooLargeError(std::size_t maxBodyBytes) {
 }
 
 struct HttpResponse {
-  bool ok = false;    // a 2xx answer arrived in full
-  long status = 0;    // HTTP status; 0 when no answer arrived
-  std::string body;   // as received, also for error statuses
-  std::string error;  // why ok is false ("HTTP 500", "Timeout was reached", ...)
+  bool ok = false;                  // a 2xx answer arrived in full
+  long status = 0;                  // HTTP status; 0 when no answer arrived
+  std::string body;                 // as received, also for error statuses
+  std::string error;                // why ok is false ("HTTP 500", "Timeout was reached", ...)
+  bool timedOut = false;            // the time-out ended it (no full answer in time)
+  double retryAfterSeconds = -1.0;  // the answer's Retry-After, in seconds from now; -1: none
 };
 
 // One request in flight. Done() may be asked every frame; Result() is valid

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <ctime>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -54,6 +56,32 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* ta
   return n;
 }
 
+// Retry-After as delta-seconds or as an HTTP date; -1 when absent or unreadable.
+std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* target) {
+  const std::size_t n = size * count;
+  std::string line(data, n);
+  // Each answer's headers start with its status line (a 100 Continue comes first).
+  if (line.starts_with("HTTP/")) *static_cast<double*>(target) = -1.0;
+  constexpr std::string_view NAME = "retry-after:";
+  if (line.size() > NAME.size()) {
+    std::string lower = line.substr(0, NAME.size());
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == NAME) {
+      std::string value = line.substr(NAME.size());
+      while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.erase(0, 1);
+      while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.pop_back();
+      double& out = *static_cast<double*>(target);
+      if (!value.empty() &&
+          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        out = value.size() > 9 ? 1e9 : std::stod(value);
+      } else if (const time_t when = curl_getdate(value.c_str(), nullptr); when > 0) {
+        out = std::max(0.0, static_cast<double>(when - std::time(nullptr)));
+      }
+    }
+  }
+  return n;
+}
+
 int CheckCancelled(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<SharedState*>(state)->cancelled.load() ? 1 : 0;
 }
@@ -95,6 +123,8 @@ HttpResponse Fetch(const HttpRequest& request, SharedState& state) {
       std::min(Milliseconds(request.connectTimeoutSeconds), Milliseconds(request.totalTimeoutSeconds)));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Milliseconds(request.totalTimeoutSeconds));
   BodySink sink{&response.body, request.maxBodyBytes};
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.retryAfterSeconds);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   // A declared length over the limit is refused before any of it comes.
@@ -110,6 +140,7 @@ HttpResponse Fetch(const HttpRequest& request, SharedState& state) {
     response.error = BodyTooLargeError(request.maxBodyBytes);
   } else if (code != CURLE_OK) {
     response.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
   } else if (response.status < 200 || response.status > 299) {
     response.error = "HTTP " + std::to_string(response.status);
   } else {
