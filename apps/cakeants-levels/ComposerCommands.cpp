@@ -136,6 +136,16 @@ int RunEdit(const std::vector<std::string>& args) {
       file = arg;
       continue;
     }
+    if (IsDocumentOp(arg)) {
+      std::string problem;
+      std::optional<DocumentOp> op = ParseDocumentOp(arg, &problem);
+      if (!op) return Usage("edit", problem);
+      ops.push_back([arg, run = std::move(*op), &pictureProblem](ComposerManager& m) {
+        if (!pictureProblem.empty()) return;
+        if (std::optional<std::string> why = run(m)) pictureProblem = "operation " + arg + ": " + *why;
+      });
+      continue;
+    }
     if (IsPictureToolOp(arg)) {
       // The fillers take --seed as the composer's fill buttons take the panel's seed (none: the clock).
       ops.push_back([arg, &seed, &pictureProblem](ComposerManager& m) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "DocumentOps.h"
+
 namespace cakeants {
 
 #define CAKEANTS_COMPOSER_USAGE                                                                      \
@@ -23,7 +25,8 @@ namespace cakeants {
   "      frame:WIDTH:KEY (WIDTH 0 or below gives 2), merge-similar, fetch-colors, fill-sym:4|6|8,\n" \
   "      fill-geo[:random|stripes|blocks|nested|checker|diagonal|quadrants], fill-tribal,\n"         \
   "      fill-mosaic, fill-pixel, fill-maze, fill-spiral, fill-wave, fill-fractal, fill-celtic\n"    \
-  "      (KEY: a palette key or new; COLOR: the colour of some box; the fillers use --seed);\n"      \
+  "      (KEY: a palette key or new; COLOR: the colour of some box; the fillers use "                \
+  "--seed);\n" CAKEANTS_DOCUMENT_OPS_USAGE                                                           \
   "      exit status 0 written, 2 usage error (nothing written) or a file that cannot be read or written\n"
 
 // args: everything after the command word.

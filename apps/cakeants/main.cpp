@@ -21,10 +21,10 @@
 #include "game/AudioManager.h"
 #include "game/GameSettings.h"
 #include "game/Haptics.h"
-#include "game/LevelSequenceFile.h"
 #include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
+#include "levels/LevelSequenceFile.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
 #include "platform/AppPaths.h"
@@ -32,6 +32,7 @@
 #include "services/Varnet.h"
 #include "services/analytics/VarnetEventOutbox.h"
 #include "sim/LevelManager.h"
+#include "wiring/ProcessPlay.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   AppContext& ctx = app.Context();
+  ctx.play = &ProcessPlayContext();
 
   LevelStorePaths levelPaths;
   levelPaths.PackagedRoot = CAKEANTS_PACKAGED_DIR;

@@ -3,15 +3,15 @@
 #include <filesystem>
 
 #include "browser/LevelBrowserView.h"
-#include "browser/LevelFolderOps.h"
 #include "core/Clock.h"
 #include "core/ImmediateUi.h"
 #include "core/Log.h"
 #include "core/SceneManager.h"
-#include "game/LevelSequenceFile.h"
 #include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
+#include "levels/LevelFolderOps.h"
 #include "levels/LevelJsonSerializer.h"
+#include "levels/LevelSequenceFile.h"
 #include "model/ComposerBridge.h"
 
 namespace cakeants {

@@ -84,6 +84,7 @@ void ComposerManager::DelayedBuildGrid() {
 void ComposerManager::Update(float deltaTime, const ComposerKeys& keys) {
   const bool modifier = keys.controlHeld || keys.commandHeld;
   if (modifier && keys.sPressed) OnSave();
+  if (keys.fitPressed && !modifier) gridEditor.FitView();
   if (modifier && keys.zPressed) {
     if (keys.shiftHeld)
       Redo();
@@ -488,12 +489,17 @@ void ComposerManager::StackRemove() {
 
 namespace {
 
-// Runs a box action after a snapshot, only when the box (and what the action
-// needs) exists: the snapshot is then dropped again.
+// Runs a box action and takes the snapshot of the document before it only
+// when the box (and what the action needs) exists. Only the stacks are copied
+// beforehand; the snapshot is taken with them swapped back in.
 template <typename Action>
 void BoxAction(ComposerManager& m, UndoHistory& history, ComposerDocument& doc, Action action) {
-  ComposerDocument before = doc;
-  if (action(doc.Stacks)) history.Push(before);
+  std::vector<AntStackEdit> before = doc.Stacks;
+  if (action(doc.Stacks)) {
+    std::swap(doc.Stacks, before);
+    history.Push(doc);
+    std::swap(doc.Stacks, before);
+  }
   m.GetStackEditor().ResetSplitFields();
 }
 

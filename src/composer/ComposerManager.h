@@ -36,6 +36,7 @@ struct ComposerKeys {
   bool commandHeld = false;  // left or right Command / GUI
   bool shiftHeld = false;
   bool sPressed = false;         // with Control or Command: save
+  bool fitPressed = false;       // F: the whole board in view
   bool primaryReleased = false;  // the primary pointer button came up
 };
 

@@ -41,6 +41,9 @@ struct KeyPress {
 
 struct InputState {
   PointerState mouse;  // primary (left) mouse button
+  // The right and middle buttons: only their state (the position is mouse's).
+  PointerState mouseRight;
+  PointerState mouseMiddle;
   PointerState touch;  // first finger
   int touchCount = 0;
 
@@ -63,6 +66,8 @@ struct InputState {
   // Clears what only lasts one frame; held buttons and keys stay.
   void BeginFrame() {
     mouse.pressed = mouse.released = false;
+    mouseRight.pressed = mouseRight.released = false;
+    mouseMiddle.pressed = mouseMiddle.released = false;
     touch.pressed = touch.released = false;
     escapePressed = zPressed = false;
     wheelX = wheelY = 0.0f;

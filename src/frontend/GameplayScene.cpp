@@ -9,7 +9,7 @@
 #include "core/Log.h"
 #include "core/SceneManager.h"
 #include "core/ScreenCapture.h"
-#include "game/VarnetConfig.h"
+#include "game/PlayContext.h"
 #include "levels/LevelFileStore.h"
 #include "render/PlayRenderer.h"
 
@@ -45,7 +45,11 @@ void GameplayScene::Start() {
   services.prefs = ctx.prefs;
   services.capture = ctx.capture;
   services.routines = &routines;
-  services.config = &VarnetConfig::remoteConfig;
+  const PlayContext play = ctx.play ? *ctx.play : PlayContext{};
+  services.config = play.config;
+  services.random = play.random;
+  services.effects = play.effects;
+  services.handOff = play.handOff;
   services.persistentDir = ctx.persistentDir;
   services.loadLevel = [](const std::string& id) { return LevelFileStore::LoadFromFile(id); };
 
@@ -76,8 +80,7 @@ void GameplayScene::Start() {
   if (!options.startLevelId.empty()) {
     // The level makers' flag names a level of the sequence; an unknown id is
     // reported and the stored level is played instead.
-    const std::vector<std::string> ids =
-        LevelManager::SplitSequence(VarnetConfig::remoteConfig.levelSequence);
+    const std::vector<std::string> ids = LevelManager::SplitSequence(manager->Config().levelSequence);
     for (std::size_t i = 0; i < ids.size(); ++i)
       if (ids[i] == options.startLevelId) startIndex = static_cast<int>(i);
     if (!startIndex) Log::Error("Level not in the level sequence: " + options.startLevelId);

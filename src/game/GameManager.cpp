@@ -14,20 +14,50 @@
 #include "core/Rounding.h"
 #include "core/ScreenCapture.h"
 #include "core/Strings.h"
-#include "game/AudioManager.h"
 #include "game/DebugOverlay.h"
-#include "game/GameSettings.h"
-#include "game/Haptics.h"
 #include "game/Screenshots.h"
-#include "game/VarnetConfig.h"
 #include "model/ComposerBridge.h"
-#include "services/Varnet.h"
-#include "services/ads/VarnetAds.h"
 
 namespace cakeants {
 
+namespace {
+
+// Play without an effects port: nothing sounds, no ad shows (a rewarded ad is
+// declined), nothing is reported, the current level is 0.
+class NoPlayEffects final : public PlayEffects {
+ public:
+  void PlaySound(std::string_view, float, float) override {}
+  void PlaySoundWithVariation(std::string_view, float, float) override {}
+  void LightImpact() override {}
+  void ShowInterstitial(std::string_view) override {}
+  void ShowRewarded(std::string_view, std::function<void(bool)> onResult) override {
+    if (onResult) onResult(false);
+  }
+  void ShowRatePopup() override {}
+  void LevelStart(int) override {}
+  void LevelComplete(int) override {}
+  void LevelFail(int) override {}
+  int CurrentLevel() override { return 0; }
+  void SetCurrentLevel(int) override {}
+};
+
+}  // namespace
+
 GameManager::GameManager(Services servicesIn, Hooks hooksIn)
-    : services(std::move(servicesIn)), hooks(std::move(hooksIn)) {}
+    : services(std::move(servicesIn)), hooks(std::move(hooksIn)) {
+  if (!services.effects) {
+    ownEffects = std::make_unique<NoPlayEffects>();
+    services.effects = ownEffects.get();
+  }
+  if (!services.handOff) {
+    ownHandOff = std::make_unique<ComposerBridgeState>();
+    services.handOff = ownHandOff.get();
+  }
+  if (!services.random) {
+    ownRandom = std::make_unique<Random>();
+    services.random = ownRandom.get();
+  }
+}
 
 GameManager::~GameManager() {
   *alive = false;
@@ -35,7 +65,8 @@ GameManager::~GameManager() {
 }
 
 const RemoteGameConfig& GameManager::Config() const {
-  return services.config ? *services.config : VarnetConfig::remoteConfig;
+  static const RemoteGameConfig defaults;
+  return services.config ? *services.config : defaults;
 }
 
 PlayView GameManager::View() const {
@@ -72,11 +103,11 @@ bool GameManager::SpeedButtonShown() const {
 }
 
 double GameManager::Now() const {
-  return services.clock ? services.clock->UnixTime() : SystemUnixTime();
+  return services.clock ? services.clock->UnixTime() : 0.0;
 }
 
 void GameManager::PlaySound(std::string_view name, float volume) {
-  AudioManager::Play(name, volume, 1.0f);
+  services.effects->PlaySound(name, volume, 1.0f);
 }
 
 void GameManager::Start(std::optional<int> startLevelIndex) {
@@ -89,21 +120,22 @@ void GameManager::Start(std::optional<int> startLevelIndex) {
 
   LevelManagerHooks levelHooks;
   levelHooks.LoadLevelFile = services.loadLevel;
-  levelHooks.StoreCurrentLevel = [](int index) { GameSettings::SetCurrentLevel(index); };
-  levelHooks.ReportLevelStart = [](int n) { Varnet::LevelStart(n, ""); };
-  levelHooks.ReportLevelComplete = [](int n) { Varnet::LevelComplete(n, ""); };
-  levelHooks.ReportLevelFail = [](int n) { Varnet::LevelFail(n, ""); };
+  PlayEffects& effects = *services.effects;
+  levelHooks.StoreCurrentLevel = [&effects](int index) { effects.SetCurrentLevel(index); };
+  levelHooks.ReportLevelStart = [&effects](int n) { effects.LevelStart(n); };
+  levelHooks.ReportLevelComplete = [&effects](int n) { effects.LevelComplete(n); };
+  levelHooks.ReportLevelFail = [&effects](int n) { effects.LevelFail(n); };
   levelManager = std::make_unique<LevelManager>(*cake, *antBoxSystem, *antManager, *hole,
                                                 Config().levelSequence, std::move(levelHooks));
 
   antBoxSystem->OnRelease.Subscribe(
       [this](const std::string& color, int count, float x, float y, Cube* cube,
              const std::vector<Vec2>& path) { OnRelease(color, count, x, y, cube, path); });
-  antBoxSystem->OnPlaySound.Subscribe([](const BoxSound& sound) {
+  antBoxSystem->OnPlaySound.Subscribe([&effects](const BoxSound& sound) {
     if (sound.PitchRange > 0.0f)
-      AudioManager::PlayWithVariation(sound.Name, sound.Volume, sound.PitchRange);
+      effects.PlaySoundWithVariation(sound.Name, sound.Volume, sound.PitchRange);
     else
-      AudioManager::Play(sound.Name, sound.Volume, 1.0f);
+      effects.PlaySound(sound.Name, sound.Volume, 1.0f);
   });
   // Only the current play scene listens to taken cubes.
   Ant::OnCubeTaken.Clear();
@@ -120,14 +152,14 @@ void GameManager::Start(std::optional<int> startLevelIndex) {
   // A tap queue belongs to the level it was made for.
   levelManager->OnLevelLoaded.Subscribe([this] { ClearAutoPlay(); });
 
-  ComposerBridgeState& bridge = ComposerBridge();
+  ComposerBridgeState& bridge = *services.handOff;
   fromComposer = bridge.CameFromComposer;
   if (bridge.CustomLevel) {
     const LevelDef level = std::move(*bridge.CustomLevel);
     bridge.CustomLevel.reset();
     levelManager->LoadCustomLevel(level);
   } else {
-    int index = startLevelIndex.value_or(GameSettings::CurrentLevel());
+    int index = startLevelIndex.value_or(effects.CurrentLevel());
     if (index < 0 || index >= levelManager->TotalLevels()) index = 0;
     levelManager->LoadLevel(index);
   }
@@ -220,7 +252,7 @@ Vec2 GameManager::ScreenToGame(Vec2 screenPoint) const {
 }
 
 void GameManager::LeaveForReturnScene() {
-  const std::string& target = ComposerBridge().ReturnScene;
+  const std::string& target = services.handOff->ReturnScene;
   if (hooks.LoadScene) hooks.LoadScene(target.empty() ? std::string_view("LevelComposer") : target);
 }
 
@@ -302,8 +334,8 @@ void GameManager::OnRelease(const std::string& color, int count, float spawnX, f
 }
 
 void GameManager::OnCubeTaken() {
-  Haptics::LightImpact();
-  AudioManager::PlayWithVariation("sfx_cube_eat", 0.25f, 0.15f);
+  services.effects->LightImpact();
+  services.effects->PlaySoundWithVariation("sfx_cube_eat", 0.25f, 0.15f);
 }
 
 void GameManager::SetupSpecialAnts() {
@@ -333,12 +365,12 @@ void GameManager::SetupSpecialAnts() {
 void GameManager::TryShowInterstitial() {
   if (AdsDisabled()) return;
   if (levelManager->LevelNumber() >= Config().interstitialMinLevel)
-    Varnet::ShowInterstitial("LevelEnd", false);
+    services.effects->ShowInterstitial("LevelEnd");
 }
 
 void GameManager::TryShowRatePopup() {
   const int after = Config().ratePopupAfterLevel;
-  if (after > 0 && after == levelManager->LevelNumber()) Varnet::ShowRatePopup();
+  if (after > 0 && after == levelManager->LevelNumber()) services.effects->ShowRatePopup();
 }
 
 void GameManager::OpenSettings() {
@@ -443,7 +475,7 @@ void GameManager::ToggleSpeedBoost() {
 
 void GameManager::ShowRewarded(std::string_view placement, std::function<void()> onWatched) {
   std::weak_ptr<bool> stillHere = alive;
-  VarnetAds::ShowRewarded(placement, [stillHere, onWatched = std::move(onWatched)](bool success) {
+  services.effects->ShowRewarded(placement, [stillHere, onWatched = std::move(onWatched)](bool success) {
     if (success && !stillHere.expired() && *stillHere.lock()) onWatched();
   });
 }
@@ -497,8 +529,8 @@ DebugTools::Actions GameManager::DebugActions() {
   actions.ToggleAds = [this] { SetAdsDisabled(!AdsDisabled()); };
   actions.CycleBonusSlots = [this] { antBoxSystem->BonusSlots = (antBoxSystem->BonusSlots + 1) % 3; };
   actions.Shuffle = [this] { ShuffleTopBoxes(); };
-  actions.ClearData = [&levels] {
-    GameSettings::SetCurrentLevel(0);
+  actions.ClearData = [&levels, &effects = *services.effects] {
+    effects.SetCurrentLevel(0);
     levels.LoadLevel(0);
   };
   actions.AutoPlaying = [this] { return autoPlay.Simulating; };

@@ -23,6 +23,7 @@
 #include "game/AutoPlay.h"
 #include "game/DebugTools.h"
 #include "game/LossOffers.h"
+#include "game/PlayContext.h"
 #include "game/PlayLayout.h"
 #include "game/PlayView.h"
 #include "game/RemoteGameConfig.h"
@@ -35,6 +36,7 @@
 namespace cakeants {
 
 class Clock;
+struct ComposerBridgeState;
 class PreferenceStore;
 class ScreenCapture;
 struct Image;
@@ -75,14 +77,17 @@ class GameManager : public PlayViewSource {
     std::function<std::string()> LocalTimeStamp;
   };
 
+  // The collaborators; a null one is left out (see PlayContext).
   struct Services {
     InputState* input = nullptr;
-    Clock* clock = nullptr;
+    Clock* clock = nullptr;  // none: a frame of 1/60 s and a wall clock standing at 0
     PreferenceStore* prefs = nullptr;
     ScreenCapture* capture = nullptr;   // screenshots
     RoutineRunner* routines = nullptr;  // the scene's routines (screenshots)
     const RemoteGameConfig* config = nullptr;
-    Random* random = nullptr;  // the engine's shared generator when null
+    Random* random = nullptr;
+    PlayEffects* effects = nullptr;
+    ComposerBridgeState* handOff = nullptr;
     std::string persistentDir;
     std::function<std::optional<LevelDef>(const std::string& id)> loadLevel;
   };
@@ -191,10 +196,14 @@ class GameManager : public PlayViewSource {
   void ShowRewarded(std::string_view placement, std::function<void()> onWatched);
   double Now() const;
   void PlaySound(std::string_view name, float volume);
-  Random& Rng() const { return services.random ? *services.random : EngineRandom(); }
+  Random& Rng() const { return *services.random; }
 
   Services services;
   Hooks hooks;
+  // Stand-ins for the collaborators a caller left out.
+  std::unique_ptr<PlayEffects> ownEffects;
+  std::unique_ptr<ComposerBridgeState> ownHandOff;
+  std::unique_ptr<Random> ownRandom;
   std::unique_ptr<CakeSystem> cake;
   std::unique_ptr<HoleSystem> hole;
   std::unique_ptr<AntManager> antManager;

@@ -48,16 +48,23 @@ void ApplySdlEvent(InputState& input, const SDL_Event& e, const SdlInputScale& s
   input.screenHeight = scale.outputHeight;
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
       // Touches also arrive as synthetic mouse events; the finger events handle them.
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      PressPointer(input.mouse,
-                   WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale));
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      const Vec2 at = WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale);
+      PointerState* button = e.button.button == SDL_BUTTON_LEFT     ? &input.mouse
+                             : e.button.button == SDL_BUTTON_RIGHT  ? &input.mouseRight
+                             : e.button.button == SDL_BUTTON_MIDDLE ? &input.mouseMiddle
+                                                                    : nullptr;
+      if (!button) break;
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        PressPointer(*button, at);
+      else
+        ReleasePointer(*button, at);
+      // The other buttons move the pointer as the primary one does.
+      input.mouse.position = at;
       break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      ReleasePointer(input.mouse,
-                     WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale));
-      break;
+    }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       input.mouse.position =

@@ -16,6 +16,7 @@
 #include "platform/App.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -36,6 +37,7 @@ TEST(ComposerLiveCheckTest, TopBarShowsTheVerdictOfTheDocument) {
 
   App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 100}));
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   ComposerScene* scene = nullptr;
   test::RegisterKept(app, "LevelComposer", scene);
 
@@ -89,6 +91,7 @@ TEST(ComposerLiveCheckTest, AShortVerdictShowsTheColoursSwatch) {
   App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 100}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   ComposerScene* scene = nullptr;
   test::RegisterKept(app, "LevelComposer", scene);
 

@@ -16,6 +16,7 @@
 #include "platform/SdlInput.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -43,6 +44,7 @@ TEST(ComposerQuickShortcutTest, CtrlZPressedAndReleasedInOneFrameUndoes) {
   App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 200}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   ComposerScene* scene = nullptr;
   test::RegisterKept(app, "LevelComposer", scene);
 

@@ -24,6 +24,7 @@
 #include "services/VarnetStandIn.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -72,6 +73,7 @@ TEST_P(ComposerSceneTest, EditUndoRedoResizeSavePlayAndBack) {
   App app(test::ToolAppOptions(
       {.persistentDir = dir / "persistent", .frames = 400, .seed = 5, .window = windowed}));
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   RegisterComposerAndPlay(app);
 
   auto composer = [&] { return test::ActiveAs<ComposerScene>(app, "LevelComposer"); };
@@ -262,6 +264,7 @@ TEST(ComposerScreenshotsTest, StacksColorsAndWaterTabsDrawFromTheDocument) {
 
   App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 200}));
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   ComposerScene* scene = nullptr;
   test::RegisterKept(app, "LevelComposer", scene);
 
@@ -364,6 +367,7 @@ TEST(ComposerAutoPlayTest, AutoPlayWinsInPlayAndComesBack) {
       {.persistentDir = dir / "persistent", .frames = 3000, .seed = 9, .width = 640, .height = 360}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   RegisterComposerAndPlay(app);
   auto composer = [&] { return test::ActiveAs<ComposerScene>(app, "LevelComposer"); };
   auto play = [&] { return test::ActiveAs<GameplayScene>(app, "Gameplay"); };
@@ -410,6 +414,7 @@ TEST(ComposerTabsTest, ControlsAnswerAtTheirLayoutRectangles) {
   App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 400, .seed = 4}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   ComposerScene* scene = nullptr;
   test::RegisterKept(app, "LevelComposer", scene);
 

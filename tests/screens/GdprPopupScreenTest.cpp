@@ -22,6 +22,7 @@
 #include "services/consent/GdprPopup.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -49,6 +50,7 @@ TEST(GdprPopupScreenTest, TheFourWindowsOverTheMainMenuAndAcceptByPress) {
       test::ToolAppOptions({.persistentDir = dir / "persistent", .seed = 5, .width = 390, .height = 844}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   AppContext& ctx = app.Context();
   GameSettings::Bind(ctx.prefs);
 

@@ -33,6 +33,7 @@
 #include "services/desktop/TestAdQuality.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -83,6 +84,7 @@ TEST_P(TestAdsSceneTest, ABoostBoughtWithTheRewardedAdNeedsTheAdWatchedToTheEnd)
   App app(options);
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   AppContext& ctx = app.Context();
   GameSettings::Bind(ctx.prefs);
   ctx.prefs->SetInt(GameManager::PREFS_SPEED_BOOST_USED, 1);  // the free boost is gone: it takes an ad

@@ -183,6 +183,12 @@ class ScreenScript {
     Move(at);
     Tap(at, settle);
   }
+  void Wheel(Point at, float steps) {
+    Do([this, at, steps](InputState& in) {
+      const auto [x, y] = at();
+      Input().Wheel(in, x, y, steps);
+    });
+  }
   void Key(SDL_Keycode key) {
     Do([this, key](InputState& in) { Input().Key(in, key); });
   }

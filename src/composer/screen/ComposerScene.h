@@ -41,6 +41,7 @@ class ComposerScene : public Scene {
   void DrawTopBar();
   void DrawFooter();
   void DrawGrid();
+  void DrawCells(const GridEditor& editor);
   void DrawTabs();
   void DrawStacksTab();
   void DrawPaletteTab();
@@ -65,6 +66,9 @@ class ComposerScene : public Scene {
   float builtWidth = 0.0f;  // grid panel size of the last layout, units
   float builtHeight = 0.0f;
   std::optional<std::pair<int, int>> strokeCell;
+  // What a press on the board does until its release.
+  enum class DragMode { None, Paint, Pan };
+  DragMode dragMode = DragMode::None;
   std::map<std::string, std::string> fieldTexts;
   std::set<std::string> editingFields;  // the cell under the pointer during a stroke
 };

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "browser/LevelFolderOps.h"
 #include "levels/LevelFileStore.h"
+#include "levels/LevelFolderOps.h"
 #include "levels/LevelJsonSerializer.h"
 #include "support/LevelText.h"
 #include "support/ScratchDir.h"

@@ -1,4 +1,4 @@
-#include "browser/LevelFolderOps.h"
+#include "levels/LevelFolderOps.h"
 
 #include <optional>
 #include <system_error>

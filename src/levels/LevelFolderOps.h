@@ -3,7 +3,8 @@
 // "Generated" under the first free "_copy" name, and moving a level between
 // "Levels", "Generated" and "Deleted". Nothing is ever lost: a file a move
 // replaces is first kept in "Deleted" under a numbered name, and every write
-// goes through a temporary file and a rename.
+// goes through a temporary file and a rename. Used by the browser's card
+// buttons and `cakeants-levels move`.
 #pragma once
 
 #include <filesystem>

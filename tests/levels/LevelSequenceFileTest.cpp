@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Log.h"
-#include "game/LevelSequenceFile.h"
+#include "levels/LevelSequenceFile.h"
 
 namespace cakeants {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/LevelSequenceFile.h"
+#include "levels/LevelSequenceFile.h"
 
 #include <cctype>
 #include <filesystem>

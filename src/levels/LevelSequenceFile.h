@@ -2,7 +2,7 @@
 //   levelSequence = "heart,abstract16,..."
 // in <data folder>/Resources/LevelSequence.txt. The game reads it for the
 // settings block's default before any remote configuration applies; the level
-// browser's "Save Sequence" rewrites the value in place.
+// browser's "Save Sequence" and `cakeants-levels sequence` rewrite the value in place.
 #pragma once
 
 #include <optional>
