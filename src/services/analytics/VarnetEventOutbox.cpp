@@ -28,15 +28,26 @@ double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Ids from a generator seeded once per process from the system's entropy (and
+// the pid and clock): the system's source costs tens of microseconds a call,
+// too much for every event.
 std::string RandomHex(std::size_t digits) {
   static std::mutex m;
-  static std::random_device device;
-  std::lock_guard<std::mutex> lock(m);
+  static std::mt19937_64 generator = [] {
+    std::random_device device;
+    std::vector<std::uint32_t> seed;
+    for (int i = 0; i < 8; ++i) seed.push_back(device());
+    seed.push_back(static_cast<std::uint32_t>(::getpid()));
+    seed.push_back(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::seed_seq sequence(seed.begin(), seed.end());
+    return std::mt19937_64(sequence);
+  }();
   static constexpr char HEX[] = "0123456789abcdef";
+  std::lock_guard<std::mutex> lock(m);
   std::string out;
   while (out.size() < digits) {
-    const unsigned v = device();
-    for (int i = 0; i < 8 && out.size() < digits; ++i) out += HEX[(v >> (i * 4)) & 0xF];
+    const std::uint64_t v = generator();
+    for (int i = 0; i < 16 && out.size() < digits; ++i) out += HEX[(v >> (i * 4)) & 0xF];
   }
   return out;
 }
@@ -326,7 +337,8 @@ void VarnetEventOutbox::Adopt() {
       }
       if (acked.count(r->id) || !known.insert(r->id).second) continue;
       takenBytes += r->line.size();
-      taken.push_back(Waiting{std::move(*r), key});
+      taken.push_back(
+          Waiting{std::make_shared<const Entry>(Entry{std::move(r->id), std::move(r->line)}), key});
       ++segment.live;
     }
     {
@@ -350,14 +362,11 @@ void VarnetEventOutbox::Adopt() {
 }
 
 std::string VarnetEventOutbox::Append(std::string_view name, std::string_view payload, std::string_view fps) {
+  std::string id = RandomHex(32);
+  std::string line = FormatLine(id, name, payload, fps);
+  const std::string text = line + "\n";
   Waiting w;
-  w.record.id = RandomHex(32);
-  w.record.name = std::string(name);
-  w.record.payload = std::string(payload);
-  w.record.fps = std::string(fps);
-  w.record.line = FormatLine(w.record.id, w.record.name, w.record.payload, w.record.fps);
-  std::string id = w.record.id;
-  const std::string text = w.record.line + "\n";
+  w.entry = std::make_shared<const Entry>(Entry{id, std::move(line)});
   bool keeperWork = false;
   {
     std::lock_guard<std::mutex> lock(mutex);
@@ -372,9 +381,12 @@ std::string VarnetEventOutbox::Append(std::string_view name, std::string_view pa
         Log::Error("[Varnet] Event outbox " + currentPath + " cannot be written; events are kept in memory");
       }
     }
-    waitingBytes += w.record.line.size();
+    waitingBytes += w.entry->line.size();
     fresh.push_back(std::move(w));
-    keeperWork = currentBytes >= SEGMENT_BYTES || OverCapLocked();
+    // Once until the keeper has run: at the cap it drops in bulk, not one
+    // wake-up per event.
+    keeperWork = !keeperCalled && (currentBytes >= SEGMENT_BYTES || OverCapLocked());
+    if (keeperWork) keeperCalled = true;
   }
   // Only the keeper, and only when it has work: a frame pays for no wake-ups.
   if (keeperWork) wake.notify_all();
@@ -414,12 +426,13 @@ std::deque<VarnetEventOutbox::Waiting>& VarnetEventOutbox::FrontQueueLocked() {
   return adopted.empty() ? fresh : adopted;
 }
 
-void VarnetEventOutbox::DropOverCapLocked() {
-  while (OverCapLocked()) {
+bool VarnetEventOutbox::DropOverCapLocked(std::size_t most) {
+  for (std::size_t n = 0; n < most; ++n) {
+    if (!OverCapLocked()) return false;
     std::deque<Waiting>& queue = FrontQueueLocked();
     if (queue.empty()) break;
-    waitingBytes -= queue.front().record.line.size();
-    finished.emplace_back(queue.front().segment, std::move(queue.front().record.id));
+    waitingBytes -= queue.front().entry->line.size();
+    finished.emplace_back(queue.front().segment, queue.front().entry->id);
     queue.pop_front();
     if (!warnedFull) {
       warnedFull = true;
@@ -427,6 +440,7 @@ void VarnetEventOutbox::DropOverCapLocked() {
                    std::to_string(settings.maxBytes >> 20) + " MiB): the oldest are dropped");
     }
   }
+  return OverCapLocked();
 }
 
 bool VarnetEventOutbox::KeeperHasWorkLocked() const {
@@ -436,17 +450,29 @@ bool VarnetEventOutbox::KeeperHasWorkLocked() const {
 }
 
 void VarnetEventOutbox::Keep(std::unique_lock<std::mutex>& lock) {
-  DropOverCapLocked();
+  keeperCalled = false;
+  // A few hundred at a time, so Append never waits for a bulk drop.
+  while (DropOverCapLocked(256)) {
+    lock.unlock();
+    std::this_thread::yield();
+    lock.lock();
+  }
   std::vector<std::pair<std::uint64_t, std::string>> done = std::move(finished);
   finished.clear();
-  // Each segment's ids, and the segments none of whose records waits any more.
+  // Each segment's ids, made outside the lock; then the segments none of
+  // whose records waits any more.
+  lock.unlock();
   std::map<std::uint64_t, std::string> lines;
-  std::vector<std::uint64_t> empty;
+  std::map<std::uint64_t, std::size_t> gone;
   for (auto& [key, id] : done) {
-    const auto it = segments.find(key);
-    if (it == segments.end()) continue;
-    --it->second.live;
+    if (key == 0) continue;
+    ++gone[key];
     lines[key] += id + "\n";
+  }
+  lock.lock();
+  std::vector<std::uint64_t> empty;
+  for (const auto& [key, n] : gone) {
+    if (const auto it = segments.find(key); it != segments.end()) it->second.live -= n;
   }
   for (const auto& [key, segment] : segments) {
     if (segment.closed && segment.live == 0) empty.push_back(key);
@@ -456,7 +482,7 @@ void VarnetEventOutbox::Keep(std::unique_lock<std::mutex>& lock) {
       it != segments.end() && (currentBytes >= SEGMENT_BYTES || (currentBytes > 0 && it->second.live == 0));
   lock.unlock();
   for (auto& [key, text] : lines) {
-    if (std::find(empty.begin(), empty.end(), key) != empty.end()) continue;
+    if (std::find(empty.begin(), empty.end(), key) != empty.end() || !segments.count(key)) continue;
     Segment& segment = segments.at(key);
     if (segment.ackFd < 0)
       segment.ackFd = ::open(AckPath(segment.path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -516,23 +542,27 @@ void VarnetEventOutbox::FlushLoop() {
 VarnetEventOutbox::Sent VarnetEventOutbox::SendBatch(double timeoutSeconds, std::size_t limit,
                                                      double* retryAfter) {
   std::set<std::string> ids;
-  std::string body = "{\"events\":[";
+  std::vector<std::shared_ptr<const Entry>> lines;
   bool fromAdopted = false;
-  std::size_t count = 0;
   {
+    // Only the lines' handles under the lock; the body is made outside it.
     std::lock_guard<std::mutex> lock(mutex);
     std::deque<Waiting>& queue = FrontQueueLocked();
     fromAdopted = &queue == &adopted;
     for (const Waiting& w : queue) {
-      if (count >= limit) break;
-      if (count > 0) body += ",";
-      body += w.record.line;
-      ids.insert(w.record.id);
-      ++count;
+      if (lines.size() >= limit) break;
+      lines.push_back(w.entry);
     }
-    if (count > 0) ++batchesSent;
+    if (!lines.empty()) ++batchesSent;
   }
+  const std::size_t count = lines.size();
   if (count == 0) return Sent::Acknowledged;
+  std::string body = "{\"events\":[";
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) body += ",";
+    body += lines[i]->line;
+    ids.insert(lines[i]->id);
+  }
   body += "]}";
   HttpRequest request;
   request.method = "POST";
@@ -578,9 +608,9 @@ VarnetEventOutbox::Sent VarnetEventOutbox::SendBatch(double timeoutSeconds, std:
     std::lock_guard<std::mutex> lock(mutex);
     // The batch is at the front, less what was dropped for the caps meanwhile.
     std::deque<Waiting>& queue = fromAdopted ? adopted : fresh;
-    while (!queue.empty() && ids.count(queue.front().record.id)) {
-      waitingBytes -= queue.front().record.line.size();
-      finished.emplace_back(queue.front().segment, std::move(queue.front().record.id));
+    while (!queue.empty() && ids.count(queue.front().entry->id)) {
+      waitingBytes -= queue.front().entry->line.size();
+      finished.emplace_back(queue.front().segment, queue.front().entry->id);
       queue.pop_front();
       ++delivered;
     }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -117,9 +118,13 @@ class VarnetEventOutbox {
     std::size_t live = 0;
     bool closed = false;  // no longer written
   };
+  struct Entry {
+    std::string id;
+    std::string line;
+  };
   struct Waiting {
-    OutboxRecord record;
-    std::uint64_t segment = 0;
+    std::shared_ptr<const Entry> entry;  // shared with a batch being sent
+    std::uint64_t segment = 0;           // 0: in memory only
   };
   enum class Sent { Acknowledged, Failed, TimedOut, Throttled, Abandoned };
 
@@ -132,7 +137,8 @@ class VarnetEventOutbox {
   void FlushLoop();
   void SendLoop();
   Sent SendBatch(double timeoutSeconds, std::size_t limit, double* retryAfter);
-  void DropOverCapLocked();
+  // Drops at most `most` of the oldest beyond the caps; true when still over.
+  bool DropOverCapLocked(std::size_t most);
   bool OverCapLocked() const;
   bool KeeperHasWorkLocked() const;
   std::deque<Waiting>& FrontQueueLocked();
@@ -162,6 +168,7 @@ class VarnetEventOutbox {
   bool warnedWrite = false;
   bool warnedAnswer = false;   // sender thread only
   bool warnedSegment = false;  // keeper thread only
+  bool keeperCalled = false;   // Append has woken the keeper since it last ran
   bool stopping = false;
   double stopAt = 0.0;  // steady seconds the destructor began
   bool senderDone = false;
