@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "FrontDoor.h"
+
 namespace cakeants {
 namespace {
 
@@ -36,11 +38,15 @@ DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> a
       (flag == "--endless-body" ? o.endlessBody : o.ackGarbage) = true;
       continue;
     }
+    if (flag == "--allow-remote") {
+      o.allowRemote = true;
+      continue;
+    }
     const bool takesValue = flag == "--port" || flag == "--config-dir" || flag == "--token" ||
                             flag == "--host" || flag == "--country" || flag == "--fail-stage" ||
                             flag == "--status" || flag == "--delay-ms" || flag == "--body-file" ||
                             flag == "--events-out" || flag == "--fail-events" || flag == "--huge-body" ||
-                            flag == "--deep-json" || flag == "--slow-ms";
+                            flag == "--deep-json" || flag == "--slow-ms" || flag == "--head-timeout-ms";
     if (!takesValue) {
       r.error = "unknown flag '" + std::string(flag) + "'";
       return r;
@@ -89,6 +95,8 @@ DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> a
       o.hugeBodyBytes = bytes;
     } else if (flag == "--deep-json") {
       if (!ToInt(value, 1, 10000000, o.deepJson)) return bad();
+    } else if (flag == "--head-timeout-ms") {
+      if (!ToInt(value, 1, 600000, o.headTimeoutMs)) return bad();
     } else if (flag == "--slow-ms") {
       if (!ToInt(value, 0, 600000, o.slowMs)) return bad();
     }
@@ -96,6 +104,8 @@ DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> a
   if (o.endlessBody + (o.hugeBodyBytes > 0) + (o.deepJson > 0) > 1)
     r.error = "--endless-body, --huge-body and --deep-json exclude each other";
   if (!o.help && o.configDir.empty()) r.error = "--config-dir is required";
+  if (r.error.empty() && !o.allowRemote && !IsLoopbackHost(o.host))
+    r.error = "--host " + o.host + " is not a loopback address; add --allow-remote to listen on the network";
   return r;
 }
 
@@ -120,7 +130,14 @@ on a loopback address, and prints one line per request.
 
 Options:
   --port N          port to listen on; 0 (the default) picks a free one
-  --host ADDR       address to listen on (default 127.0.0.1)
+  --host ADDR       address to listen on (default 127.0.0.1); an address that
+                    is not a loopback one needs --allow-remote
+  --allow-remote    listen on a network address given with --host (e.g. for a
+                    phone on the same network): anyone there can reach it
+  --head-timeout-ms N  a request's line and headers must arrive whole within
+                    N ms (default 5000), else the connection is dropped (408);
+                    heads over 64 KiB are answered 431, bodies declared over
+                    16 MiB 413 and bodies without a length 411
   --config-dir DIR  folder of the second-stage documents (required)
   --token T         bearer token to expect (default: CAKEANTS_APP_TOKEN, else the build's token)
   --country CC      country of the first-stage answer (default DE)

@@ -11,7 +11,9 @@ namespace cakeants {
 
 struct DevServerOptions {
   std::string host = "127.0.0.1";
-  int port = 0;  // 0: any free port (printed at start)
+  bool allowRemote = false;  // a host that is not a loopback address is refused without it
+  int headTimeoutMs = 5000;  // a request's head must arrive whole within this time
+  int port = 0;              // 0: any free port (printed at start)
   std::string configDir;
   std::string token;  // expected bearer token; "" takes CAKEANTS_APP_TOKEN or the build's token
   std::string country = "DE";

@@ -1,13 +1,18 @@
 // cakeants-devserver: a local publisher server (remote configuration in two
 // stages and server time) for level makers, QA and the tests, with faults on
 // purpose. See --help.
+#include <fcntl.h>
 #include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -22,19 +27,14 @@
 #include <nlohmann/json.hpp>
 
 #include "DevServerOptions.h"
+#include "FrontDoor.h"
 #include "core/BoundedJson.h"
+#include "core/DurableFile.h"
+#include "core/FileRead.h"
 
 namespace {
 
 using namespace cakeants;
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::mutex printMutex;
 
@@ -44,9 +44,31 @@ void Print(const std::string& line) {
   std::fflush(stdout);
 }
 
+// Files of the configuration folder and --body-file are read as the game
+// reads its own: regular files only (never a pipe or a device), bounded.
+constexpr std::size_t MAX_SERVED_FILE_BYTES = std::size_t{64} << 20;
+// --events-out is read back once at the start.
+constexpr std::size_t MAX_EVENTS_OUT_BYTES = std::size_t{1} << 30;
+
+// The file's bytes; none when it does not exist, or (said on the output)
+// when it cannot be read.
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return std::nullopt;
+  std::string text;
+  std::string error;
+  if (!ReadRegularFile(path, text, &error, MAX_SERVED_FILE_BYTES)) {
+    Print("  " + error);
+    return std::nullopt;
+  }
+  return text;
+}
+
 httplib::Server* runningServer = nullptr;
+FrontDoor* runningDoor = nullptr;
 
 void StopOnSignal(int) {
+  if (runningDoor) runningDoor->Stop();
   if (runningServer) runningServer->stop();
 }
 
@@ -136,29 +158,40 @@ class DevServer {
       int yes = 1;
       setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof(yes));
     });
-    int port = options.port;
-    if (port == 0) {
-      port = server.bind_to_any_port(options.host);
-      if (port < 0) return Fail();
-    } else if (!server.bind_to_port(options.host, port)) {
-      return Fail();
+    // The front door has bounded the head and the declared body already; the
+    // server behind keeps a body limit of its own all the same.
+    server.set_payload_max_length(FrontDoor::Limits{}.maxBodyBytes);
+    // Clients reach the server only through the front door, which admits a
+    // request once its head is whole: the server listens on a loopback port.
+    FrontDoor::Limits limits;
+    limits.headMs = options.headTimeoutMs;
+    FrontDoor door(limits);
+    std::string error;
+    if (!door.Listen(options.host, options.port, &error)) {
+      std::fprintf(stderr, "cakeants-devserver: %s\n", error.c_str());
+      return 1;
     }
-    base = "http://" + options.host + ":" + std::to_string(port);
+    const int backendPort = server.bind_to_any_port("127.0.0.1");
+    if (backendPort < 0) {
+      std::fprintf(stderr, "cakeants-devserver: cannot listen on a loopback port\n");
+      return 1;
+    }
+    base = "http://" + options.host + ":" + std::to_string(door.Port());
     runningServer = &server;
+    runningDoor = &door;
     std::signal(SIGTERM, StopOnSignal);
     std::signal(SIGINT, StopOnSignal);
+    std::thread behind([this] { server.listen_after_bind(); });
     Print("cakeants-devserver listening on " + base);
-    server.listen_after_bind();
+    door.Serve(backendPort);
+    server.stop();
+    behind.join();
     runningServer = nullptr;
+    runningDoor = nullptr;
     return 0;
   }
 
  private:
-  int Fail() {
-    std::fprintf(stderr, "cakeants-devserver: cannot listen on %s:%d\n", options.host.c_str(), options.port);
-    return 1;
-  }
-
   std::string AuthState(const httplib::Request& req) const {
     if (!req.has_header("Authorization")) return "none";
     return req.get_header_value("Authorization") == "Bearer " + options.token ? "ok" : "wrong";
@@ -203,10 +236,7 @@ class DevServer {
     // The ids count as delivered only once their lines are in the file: a
     // failed write answers 500, so the client keeps them and sends them again.
     if (!options.eventsOut.empty() && !lines.empty()) {
-      std::ofstream out(options.eventsOut, std::ios::app | std::ios::binary);
-      out << lines;
-      out.flush();
-      if (!out) {
+      if (!AppendEvents(lines)) {
         res.status = 500;
         res.set_content("cannot write " + options.eventsOut, "text/plain");
         return false;
@@ -293,15 +323,39 @@ class DevServer {
   int failedBatches = 0;
 
  public:
-  // Ids of an earlier --events-out file, so a restarted collector still drops duplicates.
-  void LoadSeenIds() {
-    if (options.eventsOut.empty()) return;
-    std::ifstream in(options.eventsOut);
+  // Ids of an earlier --events-out file, so a restarted collector still drops
+  // duplicates. False with the reason when the file cannot be read.
+  bool LoadSeenIds(std::string& error) {
+    if (options.eventsOut.empty()) return true;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(options.eventsOut, ec))) return true;
+    std::string text;
+    if (!ReadRegularFile(options.eventsOut, text, &error, MAX_EVENTS_OUT_BYTES)) return false;
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
       const std::optional<nlohmann::json> e = BoundedJson::Parse(line, nullptr);
       if (e && e->is_object() && e->contains("id") && (*e)["id"].is_string())
         seenIds.insert((*e)["id"].get<std::string>());
     }
+    return true;
+  }
+
+  // Appends to --events-out without ever waiting on something that is not a
+  // regular file (a pipe put there since the start).
+  bool AppendEvents(const std::string& lines) const {
+    const int fd =
+        ::open(options.eventsOut.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    for (std::size_t at = 0; ok && at < lines.size();) {
+      const ssize_t n = ::write(fd, lines.data() + at, lines.size() - at);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) at += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return ok;
   }
 
  private:
@@ -331,22 +385,35 @@ int main(int argc, char** argv) {
   }
   std::string body;
   if (!options.bodyFile.empty()) {
-    const std::optional<std::string> text = ReadFile(options.bodyFile);
-    if (!text) {
-      std::fprintf(stderr, "cakeants-devserver: cannot read --body-file %s\n", options.bodyFile.c_str());
+    std::string error;
+    if (!ReadRegularFile(options.bodyFile, body, &error, MAX_SERVED_FILE_BYTES)) {
+      std::fprintf(stderr, "cakeants-devserver: --body-file %s\n", error.c_str());
       return 2;
     }
-    body = *text;
   }
-  if (!options.eventsOut.empty() && !std::ofstream(options.eventsOut, std::ios::app | std::ios::binary)) {
-    std::fprintf(stderr, "cakeants-devserver: cannot write --events-out %s\n", options.eventsOut.c_str());
-    return 2;
+  if (!options.eventsOut.empty()) {
+    const SaveTarget target = InspectSaveTarget(options.eventsOut);
+    if (target.Kind == SaveTargetKind::Refused) {
+      std::fprintf(stderr, "cakeants-devserver: cannot write --events-out: %s\n", target.Problem.c_str());
+      return 2;
+    }
+    const int fd =
+        ::open(options.eventsOut.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      std::fprintf(stderr, "cakeants-devserver: cannot write --events-out %s (%s)\n",
+                   options.eventsOut.c_str(), std::strerror(errno));
+      return 2;
+    }
+    ::close(fd);
   }
   if (options.token.empty()) {
     const char* env = std::getenv("CAKEANTS_APP_TOKEN");
     options.token = env && *env ? env : CAKEANTS_APP_TOKEN;
   }
   DevServer server(options, body);
-  server.LoadSeenIds();
+  if (std::string error; !server.LoadSeenIds(error)) {
+    std::fprintf(stderr, "cakeants-devserver: --events-out %s\n", error.c_str());
+    return 2;
+  }
   return server.Run();
 }

@@ -10,6 +10,7 @@
 #include "GeneratedLevel.h"
 #include "OutputFile.h"
 #include "PixelFont.h"
+#include "SeedOption.h"
 #include "core/PngFile.h"
 #include "generators/GeneratePanelState.h"
 #include "levels/LevelFileStore.h"
@@ -83,8 +84,10 @@ std::optional<std::string> ApplyOption(GeneratePanelState& state, std::optional<
     return std::nullopt;
   };
   if (name == "--seed") {
-    if (!EnterSeed(value, state.seed))
-      return "--seed needs a whole number that fits 32 bits, not \"" + value + "\"";
+    std::string problem;
+    const std::optional<std::uint32_t> seed = ParseSeedOption(value, &problem);
+    if (!seed) return problem;
+    state.seed = *seed;
     return std::nullopt;
   }
   if (name == "--size") return number(GRID_SIZE_LIMITS, state.gridSize);

@@ -88,6 +88,33 @@ bool IsFileArgument(const std::string& arg) {
   return fs::path(arg).extension() == ".json" || arg.find('/') != std::string::npos;
 }
 
+// Text for one line of output: a file name holding a line break (or another
+// control character, or a backslash) is written with C escapes ("a\\nb"),
+// so a name can never pass for a line of its own.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof(hex), "\\x%02x", u);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // Boxes holding no ants are left out of play and of the test; the level
 // maker hears about each of them.
 void WarnAboutBoxesWithoutAnts(const std::string& name, const LevelDef& level) {
@@ -97,7 +124,7 @@ void WarnAboutBoxesWithoutAnts(const std::string& name, const LevelDef& level) {
       if (box.Count > 0) continue;
       std::fprintf(stderr,
                    "cakeants-levels: warning: %s: stack %zu, box %zu has a count of %d and is left out\n",
-                   name.c_str(), s, b, box.Count);
+                   OneLine(name).c_str(), s, b, box.Count);
     }
 }
 
@@ -117,7 +144,7 @@ void WarnWhenWiderThanCanvas(const std::string& name, const CakeSystem& cake) {
   std::fprintf(stderr,
                "cakeants-levels: warning: %s: the grid is %d cells wide, %g units at the smallest cube; the "
                "canvas shows %g, so its sides are cut off\n",
-               name.c_str(), cake.GridCols(), static_cast<double>(width),
+               OneLine(name).c_str(), cake.GridCols(), static_cast<double>(width),
                static_cast<double>(width + 2.0f * cake.StartX()));
 }
 
@@ -196,7 +223,7 @@ void RunTestJobs(const std::vector<TestJob>& jobs, int threads, const Difficulty
 
   const bool progress = ::isatty(STDERR_FILENO) != 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
-    if (progress) std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", i, jobs.size(), jobs[i].name.c_str());
+    if (progress) std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", i, jobs.size(), OneLine(jobs[i].name).c_str());
     TestLine line;
     {
       std::unique_lock lock(mutex);
@@ -227,9 +254,9 @@ void PrintTestLine(const TestLine& line, bool asJson, const DifficultyRequest& d
   }
   if (r.Solvable) {
     const std::size_t moves = r.SolutionPath ? r.SolutionPath->size() : 0;
-    std::cout << line.name << ": OK  " << r.TotalCubes << " cubes  " << moves << " moves\n";
+    std::cout << OneLine(line.name) << ": OK  " << r.TotalCubes << " cubes  " << moves << " moves\n";
   } else {
-    std::cout << line.name << ": " << r.Info << "\n";
+    std::cout << OneLine(line.name) << ": " << OneLine(r.Info) << "\n";
   }
   if (line.difficulty) std::cout << DifficultyText(*line.difficulty);
 }
@@ -290,7 +317,7 @@ int RunTest(const std::vector<std::string>& args) {
       WarnAboutBoxesWithoutAnts(line.source, *line.level);
       WarnWhenWiderThanCanvas(line.source, *line.level);
     }
-    if (!line.error.empty()) std::fprintf(stderr, "%s\n", line.error.c_str());
+    if (!line.error.empty()) std::fprintf(stderr, "%s\n", OneLine(line.error).c_str());
     if (!line.read) {
       allRead = false;
       line.result = LevelAutoTester::Test(nullptr);  // an unreadable file answers like a missing grid

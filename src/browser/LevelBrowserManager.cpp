@@ -7,12 +7,12 @@
 #include "core/ImmediateUi.h"
 #include "core/Log.h"
 #include "core/SceneManager.h"
-#include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelFolderOps.h"
 #include "levels/LevelJsonSerializer.h"
 #include "levels/LevelSequenceFile.h"
 #include "model/ComposerBridge.h"
+#include "process/VarnetConfig.h"
 
 namespace cakeants {
 namespace {
@@ -50,7 +50,7 @@ void LevelBrowserManager::Update() {
     autoTestPending = false;
     StartBatchTest();
   }
-  if (batch) batch->Step();
+  StepBatchTest();
   view->Draw(ctx);
 }
 
@@ -234,9 +234,22 @@ std::string LevelBrowserManager::SaveLabel() const {
   return savedFlashUntil >= 0.0 && now < savedFlashUntil ? "Saved!" : "Save Sequence";
 }
 
+void LevelBrowserManager::StepBatchTest() {
+  if (!batch) return;
+  batch->Step();
+  for (std::size_t i = 0; i < batch->Rows().size(); ++i)
+    if (!batch->Rows()[i].band.empty()) bands[batch->Names()[i]] = batch->Rows()[i].band;
+}
+
+std::string LevelBrowserManager::BandOf(const std::string& name) const {
+  const auto it = bands.find(name);
+  return it == bands.end() ? std::string() : it->second;
+}
+
 void LevelBrowserManager::StartBatchTest() {
   std::vector<std::string> names = model.CardOrder();
   if (names.empty()) return;
+  bands.clear();
   std::vector<std::string> labels;
   for (const std::string& name : names) labels.push_back(model.NumberedName(name));
   const std::string folder = model.currentFolder;

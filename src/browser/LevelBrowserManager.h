@@ -6,6 +6,7 @@
 // directly.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,11 +78,16 @@ class LevelBrowserManager : public Scene {
   void AnswerQuestion(UnsavedAnswer answer);
   void StartBatchTest();
   void CloseBatchTest();
+  // One frame of a running "Auto Test All" (Update calls it).
+  void StepBatchTest();
   void RunCardAction(int card, CardAction action);
 
   const LevelBrowserModel& Model() const { return model; }
   const std::vector<BrowserCard>& Cards() const { return cards; }
   const BatchTest* Batch() const { return batch ? &*batch : nullptr; }
+  // The colour-matcher's band of a card from the last "Auto Test All" of
+  // this folder ("easy 84 %"), "" when it has none.
+  std::string BandOf(const std::string& name) const;
   // The label of the save button: "Save Sequence", or "Saved!" for a second.
   std::string SaveLabel() const;
   // The last failure of a file operation, shown in the top bar; "" none.
@@ -102,6 +108,7 @@ class LevelBrowserManager : public Scene {
   std::unordered_map<std::string, std::shared_ptr<const BrowserCardData>> cardCache;
   std::vector<BrowserCard> cards;
   std::optional<BatchTest> batch;
+  std::map<std::string, std::string> bands;  // card name -> band, kept after the popup closes
   std::unique_ptr<LevelBrowserView> view;
   std::string message;
   std::string clipboard;

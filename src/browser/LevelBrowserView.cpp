@@ -220,6 +220,9 @@ void LevelBrowserView::DrawCards(AppContext& ctx, float scale, float width, floa
       if (card.data->level)
         c.Text(card.data->info, r.x + 2, r.y + h - 26 - 14, w - 4, 14, 9, {0.55f, 0.55f, 0.6f, 1},
                Align::Centre);
+      // The colour-matcher's band from the last "Auto Test All".
+      if (const std::string band = browser.BandOf(card.name); !band.empty())
+        c.Text(band, r.x + 2, r.y + h - 26 - 28, w - 4, 14, 10, {0.95f, 0.8f, 0.35f, 1}, Align::Centre);
       for (const CardButton& b : model.CardButtons(card.name, w, h)) {
         if (c.Button(b.label.c_str(), r.x + b.rect.x, r.y + b.rect.y, b.rect.w, b.rect.h, b.label, b.color)) {
           pressed = i;

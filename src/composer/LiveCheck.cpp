@@ -1,9 +1,12 @@
 #include "composer/LiveCheck.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <utility>
 
 #include "composer/ComposerChecks.h"
+#include "sim/DifficultyEstimate.h"
 
 namespace cakeants {
 
@@ -60,12 +63,30 @@ void LiveCheck::Work() {
     std::optional<std::string> found;
     if (answer && !answer->Solvable && answer->Explored > 0 && !cancel) found = ProofOfNoCompletion(doc);
     lock.lock();
-    running = false;
-    if (answer && !job && !cancel) {
+    const bool current = answer && !job && !cancel;
+    const bool mayWin = current && (answer->Solvable || answer->Explored > LevelAutoTester::MAX_NODES);
+    if (current) {
       result = std::move(answer);
       proof = std::move(found);
+      band.clear();
       pending = false;
     }
+    if (mayWin && !proof) {
+      // The verdict is out; the band follows, unless an edit comes first.
+      lock.unlock();
+      DifficultyOptions options;
+      options.Plays = BAND_PLAYS;
+      options.Policies = {PlayerPolicy::ColourMatcher};
+      options.Threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
+      options.Cancel = &cancel;
+      const DifficultyResult estimate = EstimateDifficulty(level, options);
+      lock.lock();
+      if (!estimate.Cancelled && !cancel && !job && !pending) {
+        const double share = estimate.Policies.front().Share;
+        band = std::string(DifficultyBand(share)) + " " + std::to_string(std::lround(100.0 * share)) + " %";
+      }
+    }
+    running = false;
     if (!job) idle.notify_all();
   }
 }
@@ -79,6 +100,11 @@ std::string LiveCheck::Verdict() const {
   std::lock_guard lock(mutex);
   if (pending) return "Checking...";
   return result ? VerdictText(*result, proof) : std::string();
+}
+
+std::string LiveCheck::Band() const {
+  std::lock_guard lock(mutex);
+  return pending ? std::string() : band;
 }
 
 std::string LiveCheck::ShortKey() const {

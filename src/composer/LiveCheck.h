@@ -1,6 +1,7 @@
 // The composer's live solvability check: after the document has stayed the
 // same for a moment, a worker thread runs the auto-tester on a copy of it and
-// the top bar shows the verdict. A frame only compares and copies the
+// the top bar shows the verdict, then, for a level that may be completed,
+// the colour-matcher's band from simulated plays. A frame only compares and copies the
 // document; a newer edit cancels a run that is still going. Owned by the
 // composer screen.
 #pragma once
@@ -20,6 +21,7 @@ namespace cakeants {
 class LiveCheck {
  public:
   static constexpr float DEBOUNCE_SECONDS = 0.15f;
+  static constexpr int BAND_PLAYS = 200;
 
   LiveCheck();
   ~LiveCheck();
@@ -33,6 +35,10 @@ class LiveCheck {
   // "Capped", "Short: red", "Grid empty", "Checking..." while a newer verdict
   // is on its way, "" before the first.
   std::string Verdict() const;
+  // The colour-matcher's band of the checked document ("easy 84 %"); "" while
+  // a newer verdict or the band itself is on its way, and for levels the
+  // tester found no way through.
+  std::string Band() const;
   // The colour key of a "Short: <key>" verdict, "" for any other.
   std::string ShortKey() const;
   // `proof`: why Auto Test's simulation shows the level cannot be completed
@@ -65,6 +71,7 @@ class LiveCheck {
   bool pending = false;  // an edit whose verdict is not in yet
   std::optional<LevelAutoTester::Result> result;
   std::optional<std::string> proof;  // of `result`'s document
+  std::string band;                  // of `result`'s document
   std::atomic<bool> cancel{false};
 
   std::thread worker;

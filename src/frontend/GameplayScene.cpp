@@ -46,6 +46,7 @@ void GameplayScene::Start() {
   services.capture = ctx.capture;
   services.routines = &routines;
   const PlayContext play = ctx.play ? *ctx.play : PlayContext{};
+  settings.SetServices(play.menu);
   services.config = play.config;
   services.random = play.random;
   services.effects = play.effects;

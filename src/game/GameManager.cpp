@@ -61,7 +61,6 @@ GameManager::GameManager(Services servicesIn, Hooks hooksIn)
 
 GameManager::~GameManager() {
   *alive = false;
-  if (cubeTakenToken != 0) Ant::OnCubeTaken.Unsubscribe(cubeTakenToken);
 }
 
 const RemoteGameConfig& GameManager::Config() const {
@@ -137,9 +136,7 @@ void GameManager::Start(std::optional<int> startLevelIndex) {
     else
       effects.PlaySound(sound.Name, sound.Volume, 1.0f);
   });
-  // Only the current play scene listens to taken cubes.
-  Ant::OnCubeTaken.Clear();
-  cubeTakenToken = Ant::OnCubeTaken.Subscribe([this] { OnCubeTaken(); });
+  antManager->OnCubeTaken.Subscribe([this] { OnCubeTaken(); });
 
   const std::string unlocked =
       services.prefs ? services.prefs->GetString(PREFS_UNLOCKED_ANTS, "YOU") : std::string("YOU");

@@ -223,7 +223,6 @@ class GameManager : public PlayViewSource {
   LossOffers lossOffers;
   int tapsPassed = 0;
   double simSeconds = 0.0;
-  int cubeTakenToken = 0;
   // Ad callbacks may arrive after the scene is gone; they check this first.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

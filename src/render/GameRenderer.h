@@ -103,7 +103,7 @@ class GameRenderer : public ImmediateCanvas {
   static constexpr Color LOWER_BACKGROUND{0.769f, 0.722f, 0.659f, 1.0f};
 
   // `random` supplies the particles' draws; it must outlive the renderer.
-  explicit GameRenderer(DrawBackend& backend, Random& random = EngineRandom());
+  GameRenderer(DrawBackend& backend, Random& random);
 
   // Loads textures and fonts, fills the trigonometric tables and builds the
   // text layer. Call once before the first frame.

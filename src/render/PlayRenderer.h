@@ -13,7 +13,7 @@ namespace cakeants {
 class PlayRenderer : public GameRenderer {
  public:
   // `source` and `random` must outlive the renderer.
-  PlayRenderer(DrawBackend& backend, const PlayViewSource& source, Random& random = EngineRandom());
+  PlayRenderer(DrawBackend& backend, const PlayViewSource& source, Random& random);
 
   // Takes the frame's view from the source and draws the frame.
   void Render(float dt, float time);

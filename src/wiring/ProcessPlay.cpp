@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "core/Random.h"
-#include "game/AudioManager.h"
-#include "game/GameSettings.h"
-#include "game/Haptics.h"
-#include "game/VarnetConfig.h"
 #include "model/ComposerBridge.h"
+#include "process/AudioManager.h"
+#include "process/GameSettings.h"
+#include "process/Haptics.h"
+#include "process/VarnetConfig.h"
 #include "services/Varnet.h"
 #include "services/ads/VarnetAds.h"
 
@@ -36,11 +36,30 @@ class ProcessPlayEffects final : public PlayEffects {
   void SetCurrentLevel(int index) override { GameSettings::SetCurrentLevel(index); }
 };
 
+class ProcessMenuServices final : public MenuServices {
+ public:
+  std::string AppVersion() override { return Varnet::appVersion(); }
+  bool ServicesStarted() override { return Varnet::initialized(); }
+  void ReportGameLoaded() override { Varnet::LogGameLoadTime(); }
+  int Lives() override { return GameSettings::Lives(); }
+  int Gems() override { return GameSettings::Gems(); }
+  int Coins() override { return GameSettings::Coins(); }
+  int CurrentLevel() override { return GameSettings::CurrentLevel(); }
+  bool MusicEnabled() override { return GameSettings::MusicEnabled(); }
+  void SetMusicEnabled(bool enabled) override { GameSettings::SetMusicEnabled(enabled); }
+  bool SoundsEnabled() override { return GameSettings::SoundsEnabled(); }
+  void SetSoundsEnabled(bool enabled) override { GameSettings::SetSoundsEnabled(enabled); }
+  bool HapticEnabled() override { return GameSettings::HapticEnabled(); }
+  void SetHapticEnabled(bool enabled) override { GameSettings::SetHapticEnabled(enabled); }
+};
+
 }  // namespace
 
 PlayContext& ProcessPlayContext() {
   static ProcessPlayEffects effects;
-  static PlayContext context{&effects, &ComposerBridge(), &VarnetConfig::remoteConfig, &EngineRandom()};
+  static ProcessMenuServices menu;
+  static PlayContext context{&effects, &menu, &ComposerBridge(), &VarnetConfig::remoteConfig,
+                             &EngineRandom()};
   return context;
 }
 

@@ -6,6 +6,7 @@
 #include "ProcessRun.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -165,6 +166,91 @@ TEST_F(LevelToolHostileInputsTest, OutputsFollowTheOneRuleForExistingFiles) {
        true},
   };
   for (const Case& c : cases) Run(c);
+}
+
+TEST_F(LevelToolHostileInputsTest, HostileArgumentsAndFilesGetAClearMessage) {
+  const auto withCount = [](const char* value) {
+    return [=](const fs::path& d) {
+      std::string text = ReadText(HEART);
+      const std::string from = "\"count\": 5";
+      text.replace(text.find(from), from.size(), std::string("\"count\": ") + value);
+      std::ofstream(d / "odd.json") << text;
+    };
+  };
+  const Case cases[] = {
+      {"seed_negative",
+       nullptr,
+       {"generate", "mandala", "--seed", "-1", "--out", "@/new.json"},
+       2,
+       "--seed needs a whole number from 0 to 4294967295, not \"-1\"",
+       true},
+      {"seed_too_large",
+       nullptr,
+       {"generate", "mandala", "--seed", "4294967296", "--out", "@/new.json"},
+       2,
+       "from 0 to 4294967295",
+       true},
+      {"edit_seed_negative",
+       nullptr,
+       {"edit", "@/in.json", "--out", "@/new.json", "--seed", "-1", "autofill"},
+       2,
+       "--seed needs a whole number from 0 to 4294967295, not \"-1\"",
+       true},
+      {"merge_too_many_values",
+       nullptr,
+       {"edit", "@/in.json", "--out", "@/new.json", "merge:red:x"},
+       2,
+       "operation merge:red:x has the wrong number of values",
+       true},
+      {"split_not_integer",
+       nullptr,
+       {"edit", "@/in.json", "--out", "@/new.json", "split:x"},
+       2,
+       "operation split:x: \"x\" is not an integer",
+       true},
+      {"count_1e29", withCount("1e29"), {"test", "@/odd.json"}, 2, "\"count\" is out of range", true},
+      {"count_fraction",
+       withCount("2.5"),
+       {"test", "@/odd.json"},
+       2,
+       "\"count\" must be an integer, not a fraction",
+       true},
+      {"symlink_loop",
+       [](const fs::path& d) {
+         fs::create_symlink("b.json", d / "a.json");
+         fs::create_symlink("a.json", d / "b.json");
+       },
+       {"test", "@/a.json"},
+       2,
+       "a.json cannot be read: it is a loop of symbolic links",
+       true},
+      {"fifo_input",
+       [](const fs::path& d) { Fifo(d / "p.json"); },
+       {"test", "@/p.json"},
+       2,
+       "cannot be read: it is not a regular file (a named pipe)",
+       true},
+  };
+  for (const Case& c : cases) Run(c);
+  EXPECT_FALSE(fs::exists(scratch / "seed_negative" / "new.json"));
+}
+
+TEST_F(LevelToolHostileInputsTest, TheLargestSeedIsTakenAndNamesTheLevel) {
+  const fs::path out = scratch / "big.json";
+  const auto run = cakeants::testing::RunProcess(
+      TOOL, {"generate", "star", "--seed", "4294967295", "--out", out.string()}, scratch / "err.txt");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(ReadText(out).find("\"star_s4294967295\""), std::string::npos);
+}
+
+TEST_F(LevelToolHostileInputsTest, FileNamesWithLineBreaksStayOnTheirLine) {
+  const fs::path odd = scratch / "two\nlines.json";
+  Level(odd);
+  const auto run =
+      cakeants::testing::RunProcess(TOOL, {"test", odd.string(), HEART.string()}, scratch / "err.txt");
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.lines.size(), 3u) << "one line a file and the summary";
+  EXPECT_EQ(run.lines[0].rfind("two\\nlines: OK", 0), 0u) << run.lines[0];
 }
 
 TEST_F(LevelToolHostileInputsTest, ForceOrTheInputItselfReplacesAndLinksStayLinks) {

@@ -6,11 +6,11 @@
 #include "browser/LevelBrowserManager.h"
 #include "core/Clock.h"
 #include "core/SceneManager.h"
-#include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "levels/LevelSequenceFile.h"
 #include "model/ComposerBridge.h"
+#include "process/VarnetConfig.h"
 #include "support/LevelText.h"
 #include "support/ScratchDir.h"
 
@@ -151,6 +151,17 @@ TEST_F(LevelBrowserManagerTest, BatchTestRunsInCardOrderAndGeneratedHasNoNumbers
   generated.StartBatchTest();
   ASSERT_TRUE(generated.Batch());
   EXPECT_EQ(generated.Batch()->Rows()[0].name, "g");
+}
+
+TEST_F(LevelBrowserManagerTest, CardsKeepTheColourMatchersBandAfterTheBatchTestCloses) {
+  LevelBrowserManager& b = Open();
+  EXPECT_EQ(b.BandOf("b"), "");
+  b.StartBatchTest();
+  while (b.Batch()->Running()) b.StepBatchTest();
+  b.CloseBatchTest();
+  EXPECT_EQ(b.BandOf("b"), "trivial 100 %");
+  EXPECT_EQ(b.BandOf("c"), "trivial 100 %");
+  EXPECT_EQ(b.BandOf("broken"), "");
 }
 
 }  // namespace

@@ -97,6 +97,29 @@ TEST(LiveCheckTest, ChecksOnceTheDocumentHasSettled) {
   EXPECT_EQ(check.Verdict(), "Short: a");
 }
 
+TEST(LiveCheckTest, TheColourMatchersBandFollowsTheVerdictOfALevelThatCanBeWon) {
+  LiveCheck check;
+  // A wall the colour-matcher always opens first, five walled-in boxes random play may park first.
+  const ComposerDocument walled =
+      Document({"AAAAAAA", "ABBBBBA", "AAAAAAA"},
+               {{Box("A", 16)}, {Box("B", 1)}, {Box("B", 1)}, {Box("B", 1)}, {Box("B", 1)}, {Box("B", 1)}});
+  check.Update(walled, 0.0f);
+  EXPECT_EQ(check.Band(), "");
+  check.Update(walled, 0.2f);
+  check.WaitIdle();
+  EXPECT_EQ(check.Verdict(), "Solvable: 6 moves");
+  EXPECT_EQ(check.Band(), "trivial 100 %");
+
+  // An edit hides the band until the new one is in; a level without a way through has none.
+  ComposerDocument fenced = Document({"~~~", "~a~", "~~~"}, {{Box("a", 1)}});
+  check.Update(fenced, 1.0f);
+  EXPECT_EQ(check.Band(), "");
+  check.Update(fenced, 1.2f);
+  check.WaitIdle();
+  EXPECT_EQ(check.Verdict(), "No solution");
+  EXPECT_EQ(check.Band(), "");
+}
+
 TEST(LiveCheckTest, ANewerEditWinsOverARunStillGoing) {
   // Twenty interchangeable boxes and a cube walled in by water: a long run to
   // the node cap, overtaken by an edit that makes the level small.

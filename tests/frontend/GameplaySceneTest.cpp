@@ -13,8 +13,8 @@
 #include "core/Clock.h"
 #include "core/RecordingDrawBackend.h"
 #include "core/SceneManager.h"
-#include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
+#include "process/VarnetConfig.h"
 #include "support/FrontendTest.h"
 #include "wiring/ProcessPlay.h"
 

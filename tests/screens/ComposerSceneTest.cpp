@@ -15,11 +15,11 @@
 
 #include "core/Image.h"
 #include "frontend/GameplayScene.h"
-#include "game/GameSettings.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
+#include "process/GameSettings.h"
 #include "services/Varnet.h"
 #include "services/VarnetStandIn.h"
 #include "support/ScratchDir.h"

@@ -26,10 +26,10 @@
 #include "core/Log.h"
 #include "core/Routine.h"
 #include "core/ScreenCapture.h"
-#include "game/GameSettings.h"
 #include "levels/LevelFileStore.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
+#include "process/GameSettings.h"
 #include "services/Varnet.h"
 #include "support/ScreenPointer.h"
 

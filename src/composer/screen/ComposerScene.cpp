@@ -279,7 +279,9 @@ void ComposerScene::DrawTopBar() {
   const ScreenRect verdict{layout.redo.x, layout.autoTest.y + layout.autoTest.h + 6.0f,
                            layout.play.x + layout.play.w - layout.redo.x, layout.autoTest.h};
   const std::string verdictText = liveCheck.Verdict();
-  ui.Label(verdictText, verdict, 0.9f);
+  // The colour-matcher's band follows the verdict once it is in.
+  const std::string band = liveCheck.Band();
+  ui.Label(band.empty() ? verdictText : verdictText + "   " + band, verdict, 0.9f);
   // "Short: <key>": the colour's swatch beside the key, for keys that read alike.
   if (const std::string key = liveCheck.ShortKey(); !key.empty()) {
     const float side = verdict.h * 0.7f;

@@ -1,6 +1,6 @@
-#include "game/AudioManager.h"
+#include "process/AudioManager.h"
 
-#include "game/GameSettings.h"
+#include "process/GameSettings.h"
 
 namespace cakeants {
 

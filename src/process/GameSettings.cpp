@@ -1,9 +1,9 @@
-#include "game/GameSettings.h"
+#include "process/GameSettings.h"
 
 #include <string>
 
 #include "core/Log.h"
-#include "game/VarnetConfig.h"
+#include "process/VarnetConfig.h"
 
 namespace cakeants {
 namespace {

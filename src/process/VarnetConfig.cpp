@@ -1,4 +1,4 @@
-#include "game/VarnetConfig.h"
+#include "process/VarnetConfig.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "game/Haptics.h"
+#include "process/Haptics.h"
 
-#include "game/GameSettings.h"
+#include "process/GameSettings.h"
 
 namespace cakeants {
 namespace {
