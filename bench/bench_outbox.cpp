@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "DevServerChild.h"
 #include "platform/CurlHttpClient.h"
 #include "services/analytics/VarnetEventOutbox.h"
 
@@ -62,52 +63,6 @@ struct Folder {
           << "\n";
   }
   fs::path path;
-};
-
-// cakeants-devserver beside this program, on a free port, its collector writing to a file.
-class DevServer {
- public:
-  explicit DevServer(const fs::path& dir) {
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const std::string program = (self.parent_path() / "cakeants-devserver").string();
-    fs::create_directories(dir / "cfg");
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid = ::fork();
-    if (pid == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      const std::string cfg = (dir / "cfg").string(), events = (dir / "events.jsonl").string();
-      ::execl(program.c_str(), program.c_str(), "--port", "0", "--token", "bench", "--config-dir",
-              cfg.c_str(), "--events-out", events.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    // Its request lines go on into the pipe; a thread keeps reading them.
-    drain = std::thread([fd = out[0]] {
-      char buffer[4096];
-      while (::read(fd, buffer, sizeof(buffer)) > 0) {
-      }
-      ::close(fd);
-    });
-    const std::size_t at = line.find("http://");
-    if (at != std::string::npos) base = line.substr(at);
-  }
-  ~DevServer() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-    }
-    if (drain.joinable()) drain.join();
-  }
-  std::string base;
-
- private:
-  pid_t pid = -1;
-  std::thread drain;
 };
 
 // Times each of APPENDS appends; reports p99, max and the rate.
@@ -168,7 +123,7 @@ void BM_AppendWhileDraining(benchmark::State& state) {
     state.PauseTiming();
     Folder folder;
     folder.Backlog(BACKLOG);
-    DevServer server(folder.path / "server");
+    DevServerChild server(folder.path / "server", {});
     cakeants::CurlHttpClient http;
     VarnetEventOutbox::Settings s;
     s.dir = folder.path.string();
@@ -194,7 +149,7 @@ void BM_Drain50000(benchmark::State& state) {
     state.PauseTiming();
     Folder folder;
     folder.Backlog(BACKLOG);
-    DevServer server(folder.path / "server");
+    DevServerChild server(folder.path / "server", {});
     cakeants::CurlHttpClient http;
     VarnetEventOutbox::Settings s;
     s.dir = folder.path.string();

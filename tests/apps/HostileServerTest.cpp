@@ -5,6 +5,8 @@
 // the outbox without its acknowledgement.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 
 #include "DevServerProcess.h"
 #include "ProcessRun.h"
+#include "platform/CurlHttpClient.h"
 #include "services/analytics/VarnetEventOutbox.h"
 #include "support/ScratchDir.h"
 
@@ -98,6 +101,31 @@ TEST_F(HostileServerTest, EveryHostileAnswerIsAFailedFetchAndPlayStartsWithTheSt
       EXPECT_GE(waiting, Stored());
     }
   }
+}
+
+// A collector slower than the time-out: the outbox sends smaller batches with
+// more time until the answers come in time, and then everything is delivered.
+TEST_F(HostileServerTest, ACollectorSlowerThanTheTimeOutIsDrainedWithLongerTimeOuts) {
+  DevServerProcess server({"--config-dir", (dir / "cfg").string(), "--token", "t0k", "--events-out",
+                           (dir / "events.jsonl").string(), "--slow-ms", "1500"},
+                          dir / "server.txt");
+  ASSERT_GT(server.Port(), 0);
+  CurlHttpClient http;
+  VarnetEventOutbox::Settings s;
+  s.dir = (dir / "outbox").string();
+  s.endpoint = server.Base();
+  s.token = "t0k";
+  s.http = &http;
+  s.firstRetrySeconds = 0.05;
+  s.requestTimeoutSeconds = 1.0;  // below the collector's 1.5 s
+  s.maxRequestTimeoutSeconds = 4.0;
+  VarnetEventOutbox outbox(s);
+  for (int i = 0; i < 10; ++i) outbox.Append("e" + std::to_string(i), "{}", "");
+  for (int i = 0; i < 3000 && outbox.PendingCount() > 0; ++i) ::usleep(10000);
+  EXPECT_EQ(outbox.PendingCount(), 0u);
+  EXPECT_EQ(outbox.DeliveredCount(), 10u);
+  EXPECT_GE(outbox.BatchesSent(), 2u);  // the first timed out
+  EXPECT_EQ(Stored(), 10u);
 }
 
 }  // namespace
