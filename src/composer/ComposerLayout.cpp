@@ -95,6 +95,12 @@ ComposerLayout ComputeComposerLayout(int screenWidth, int screenHeight) {
   l.gridReadout = {l.gridPanel.x + 6, l.gridPanel.y + l.gridPanel.h - GRID_READOUT_HEIGHT, l.gridPanel.w - 12,
                    GRID_READOUT_HEIGHT};
   l.fitButton = {l.gridPanel.x + l.gridPanel.w - 48, l.gridPanel.y + 3, 44, GRID_TOOLBAR_HEIGHT - 6};
+  for (int i = 0; i < ComposerLayout::DRAW_TOOL_BUTTONS; ++i)
+    l.toolButtons[static_cast<std::size_t>(i)] = {l.gridPanel.x + 4 + 52.0f * static_cast<float>(i),
+                                                  l.gridPanel.y + 3, 50, GRID_TOOLBAR_HEIGHT - 6};
+  for (int i = 0; i < ComposerLayout::SELECTION_BUTTONS; ++i)
+    l.selectionButtons[static_cast<std::size_t>(i)] = {l.gridPanel.x + 330 + 50.0f * static_cast<float>(i),
+                                                       l.gridPanel.y + 3, 48, GRID_TOOLBAR_HEIGHT - 6};
   l.rightPanel = {split + PANEL_INNER_INSET, l.gridPanel.y, w - split - PANEL_INNER_INSET - PANEL_INSET,
                   l.gridPanel.h};
   const float tabWidth = l.rightPanel.w / 4.0f;

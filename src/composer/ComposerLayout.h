@@ -49,6 +49,10 @@ struct ComposerLayout {
   // area (the grid editor's cells are placed from the panel's top-left and
   // fitted into this area), and the cell readout along its bottom.
   ScreenRect gridToolbar, gridArea, gridReadout, fitButton;
+  static constexpr int DRAW_TOOL_BUTTONS = 6;  // Pencil, Fill, Rect, Line, Pick, Select
+  static constexpr int SELECTION_BUTTONS = 6;  // Copy, Cut, Paste, Flip H, Flip V, Delete
+  std::array<ScreenRect, DRAW_TOOL_BUTTONS> toolButtons;
+  std::array<ScreenRect, SELECTION_BUTTONS> selectionButtons;
   std::array<ScreenRect, 4> tabs;
 
   ScreenRect back, idLabel, idField, unsavedMark, rowsLabel, rowsField, colsLabel, colsField, apply;

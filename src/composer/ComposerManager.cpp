@@ -21,6 +21,7 @@ namespace {}  // namespace
 ComposerManager::ComposerManager(ComposerHooks composerHooks) : hooks(std::move(composerHooks)) {
   gridEditor.Init(this);
   palettePanel.Init(this);
+  boardTools.Init(this);
   cakeants::InitGrid(doc, doc.Rows, doc.Cols);
   WriteSizeFields();
   idField = levelId;
@@ -85,6 +86,13 @@ void ComposerManager::Update(float deltaTime, const ComposerKeys& keys) {
   const bool modifier = keys.controlHeld || keys.commandHeld;
   if (modifier && keys.sPressed) OnSave();
   if (keys.fitPressed && !modifier) gridEditor.FitView();
+  if (modifier && keys.cPressed) boardTools.Copy();
+  if (modifier && keys.xPressed) boardTools.Cut();
+  if (modifier && keys.vPressed) boardTools.Paste(keys.pointerCell);
+  if (modifier && keys.aPressed) boardTools.SelectAll();
+  if (keys.deletePressed) boardTools.DeleteSelection();
+  if (keys.escapePressed) boardTools.Cancel();
+  if (keys.toolKey && !modifier) boardTools.SetTool(*keys.toolKey);
   if (modifier && keys.zPressed) {
     if (keys.shiftHeld)
       Redo();

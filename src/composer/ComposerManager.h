@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "composer/AntStackEditor.h"
+#include "composer/BoardTools.h"
 #include "composer/ComposerChecks.h"
 #include "composer/ComposerDocument.h"
 #include "composer/GeneratePanel.h"
@@ -35,9 +36,18 @@ struct ComposerKeys {
   bool controlHeld = false;  // left or right Control
   bool commandHeld = false;  // left or right Command / GUI
   bool shiftHeld = false;
-  bool sPressed = false;         // with Control or Command: save
-  bool fitPressed = false;       // F: the whole board in view
-  bool primaryReleased = false;  // the primary pointer button came up
+  bool sPressed = false;    // with Control or Command: save
+  bool fitPressed = false;  // F: the whole board in view
+  // With Control or Command: copy, cut, paste, select all.
+  bool cPressed = false;
+  bool xPressed = false;
+  bool vPressed = false;
+  bool aPressed = false;
+  bool deletePressed = false;       // Delete or Backspace: the selection's cells emptied
+  bool escapePressed = false;       // drops a paste, a shape or the selection
+  std::optional<DrawTool> toolKey;  // a tool's letter (B, G, U, L, I, M)
+  GridCellPos pointerCell;          // where a paste appears
+  bool primaryReleased = false;     // the primary pointer button came up
 };
 
 struct ComposerHooks {
@@ -203,6 +213,7 @@ class ComposerManager {
   const ComposerDocument& Document() const { return doc; }
   const std::string& LevelId() const { return levelId; }
   GridEditor& GetGridEditor() { return gridEditor; }
+  BoardTools& GetBoardTools() { return boardTools; }
   PalettePanel& GetPalettePanel() { return palettePanel; }
   // The Generate tab's values; the fill buttons read its symmetry and seed.
   GeneratePanel& GetGeneratePanel() { return generatePanel; }
@@ -253,6 +264,7 @@ class ComposerManager {
   float notificationFade = 0.0f;
   GridEditor gridEditor;
   PalettePanel palettePanel;
+  BoardTools boardTools;
   AntStackEditor stackEditor;
   std::optional<AutoTestResult> popup;
   GeneratePanel generatePanel;

@@ -89,7 +89,7 @@ void GridEditor::RefreshAllCells() {
 
 void GridEditor::PaintCell(int row, int col) {
   if (!composer) return;
-  const std::string key = composer->GetSelectedColorKey();
+  const std::string key = strokeKey.value_or(composer->GetSelectedColorKey());
   const bool waterTool = key == WATER_KEY || (key.empty() && composer->ActiveTab() == TAB_WATER);
   const int h = waterTool ? composer->WaterBrushSize / 2 : 0;
   for (int i = -h; i <= h; ++i)

@@ -67,7 +67,13 @@ class GridEditor {
   // off the board and back. EndStroke forgets the path.
   void OnPointerDown(int row, int col);
   void OnPointerEnter(int row, int col, bool primaryHeld);
-  void EndStroke() { strokeAt.reset(); }
+  void EndStroke() {
+    strokeAt.reset();
+    strokeKey.reset();
+  }
+  // The key the stroke paints instead of the selected one (the secondary
+  // button's eraser), until EndStroke.
+  void SetStrokeKey(std::optional<std::string> key) { strokeKey = std::move(key); }
 
   int Rows() const { return rows; }
   int Cols() const { return cols; }
@@ -98,6 +104,7 @@ class GridEditor {
   bool built = false;
   std::vector<Color> cellColors;                // rows x cols, row-major
   std::optional<std::pair<int, int>> strokeAt;  // the stroke's last pointer cell
+  std::optional<std::string> strokeKey;
 };
 
 }  // namespace cakeants

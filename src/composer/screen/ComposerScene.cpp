@@ -169,7 +169,7 @@ void ComposerScene::OnUnload() {
   if (ctx.ui) ctx.ui->SetActive(false);
 }
 
-ComposerKeys ComposerScene::ReadKeys() const {
+ComposerKeys ComposerScene::ReadKeys() {
   ComposerKeys keys;
   if (!ctx.input) return keys;
   const InputState& in = *ctx.input;
@@ -179,18 +179,34 @@ ComposerKeys ComposerScene::ReadKeys() const {
   if (manager.Question()) return keys;
   // The modifiers of the shortcut's own key press, not those still held at
   // the end of the frame: Ctrl+Z pressed and released within one frame undoes.
-  const KeyPress* z = in.FindKeyPress("Z");
-  const KeyPress* y = in.FindKeyPress("Y");
-  const KeyPress* save = in.FindKeyPress("S");
-  const KeyPress* shortcut = z ? z : (y ? y : save);
-  keys.zPressed = z != nullptr;
-  keys.yPressed = y != nullptr;
-  keys.sPressed = save != nullptr;
-  keys.fitPressed = in.KeyPressed("F");
+  const KeyPress* shortcut = nullptr;
+  auto press = [&](const char* name) {
+    const KeyPress* p = in.FindKeyPress(name);
+    if (p && !shortcut) shortcut = p;
+    return p != nullptr;
+  };
+  keys.zPressed = press("Z");
+  keys.yPressed = press("Y");
+  keys.sPressed = press("S");
+  keys.cPressed = press("C");
+  keys.xPressed = press("X");
+  keys.vPressed = press("V");
+  keys.aPressed = press("A");
+  keys.fitPressed = press("F");
+  for (const DrawToolInfo& info : DRAW_TOOLS)
+    if (press(info.key)) keys.toolKey = info.tool;
+  keys.deletePressed = in.KeyPressed("Delete") || in.KeyPressed("Backspace");
+  keys.escapePressed = in.escapePressed || in.KeyPressed("Escape");
   const KeyModifiers mods = shortcut ? shortcut->modifiers : in.HeldModifiers();
   keys.controlHeld = mods.control;
   keys.commandHeld = mods.command;
   keys.shiftHeld = mods.shift;
+  if (ImGui::GetCurrentContext()) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const auto [row, col] = manager.GetGridEditor().CellUnder(layout.Units(mouse.x) - layout.gridPanel.x,
+                                                              layout.Units(mouse.y) - layout.gridPanel.y);
+    keys.pointerCell = {row, col};
+  }
   return keys;
 }
 
@@ -356,29 +372,40 @@ void ComposerScene::DrawGrid() {
   // The wheel (alone or with Ctrl) zooms about the pointer.
   if (hovered && io.MouseWheel != 0.0f && editor.Built())
     editor.ZoomAt(mx, my, std::pow(GridEditor::ZOOM_STEP, io.MouseWheel));
-  if (ImGui::IsItemActivated())
-    dragMode = (ImGui::IsMouseDown(ImGuiMouseButton_Middle) || spaceHeld) ? DragMode::Pan : DragMode::Paint;
-  if (!active) dragMode = DragMode::None;
-  if (dragMode == DragMode::Pan) {
-    editor.PanBy(layout.Units(io.MouseDelta.x), layout.Units(io.MouseDelta.y));
-  } else if (dragMode == DragMode::Paint && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-    // Once started on the board the stroke follows the pointer off it and
-    // back; the editor fills in the cells between two frames.
-    const std::pair<int, int> under = editor.CellUnder(mx, my);
-    if (!strokeCell && cell) {
-      editor.OnPointerDown(cell->first, cell->second);
-      strokeCell = cell;
-    } else if (strokeCell && under != *strokeCell) {
-      editor.OnPointerEnter(under.first, under.second, true);
+  BoardTools& tools = manager.GetBoardTools();
+  const std::pair<int, int> under = editor.CellUnder(mx, my);
+  const GridCellPos pointer{under.first, under.second};
+  const KeyModifiers mods = ctx.input ? ctx.input->HeldModifiers() : KeyModifiers{};
+  if (ImGui::IsItemActivated() && editor.Built()) {
+    if (ImGui::IsMouseDown(ImGuiMouseButton_Middle) || spaceHeld) {
+      dragMode = DragMode::Pan;
+    } else {
+      dragMode = DragMode::Tool;
+      const bool secondary =
+          ImGui::IsMouseDown(ImGuiMouseButton_Right) && !ImGui::IsMouseDown(ImGuiMouseButton_Left);
+      tools.OnPress(pointer, secondary ? PointerButton::Secondary : PointerButton::Primary, mods.alt,
+                    mods.shift);
       strokeCell = under;
     }
+  } else if (active && dragMode == DragMode::Pan) {
+    editor.PanBy(layout.Units(io.MouseDelta.x), layout.Units(io.MouseDelta.y));
+  } else if (active && dragMode == DragMode::Tool && strokeCell != under) {
+    // The editor fills in the cells a fast drag skips between two frames.
+    tools.OnDrag(pointer);
+    strokeCell = under;
   }
-  if (dragMode != DragMode::Paint) strokeCell.reset();
+  if (ImGui::IsItemDeactivated() && dragMode == DragMode::Tool) tools.OnRelease(pointer);
+  if (!active) {
+    dragMode = DragMode::None;
+    strokeCell.reset();
+    if (hovered) tools.OnHover(pointer);
+  }
 
-  if (editor.Built()) DrawCells(editor);
-  // The tool row and the readout over the panel's bands.
-  if (ui.Button("fit", "Fit", layout.fitButton)) editor.FitView();
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Show the whole board (F)");
+  if (editor.Built()) {
+    DrawCells(editor);
+    DrawToolOverlay(editor);
+  }
+  DrawToolbar();
   char readout[96];
   const int zoom = static_cast<int>(std::lround(editor.ZoomFactor() * 100.0f));
   if (hovered && cell)
@@ -387,6 +414,108 @@ void ComposerScene::DrawGrid() {
   else
     std::snprintf(readout, sizeof readout, "%d x %d   Zoom %d%%", editor.Rows(), editor.Cols(), zoom);
   ui.Label(readout, layout.gridReadout, 0.85f);
+}
+
+void ComposerScene::DrawToolbar() {
+  const Widgets ui(layout, 0, 0);
+  GridEditor& editor = manager.GetGridEditor();
+  BoardTools& tools = manager.GetBoardTools();
+  auto tip = [](const char* text) {
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text);
+  };
+  for (int i = 0; i < DRAW_TOOL_COUNT; ++i) {
+    const DrawToolInfo& info = DRAW_TOOLS[i];
+    const bool on = tools.Tool() == info.tool;
+    if (ui.Button(info.label, info.label, layout.toolButtons[static_cast<std::size_t>(i)],
+                  on ? Color{0.35f, 0.5f, 0.7f, 1} : DEFAULT_BUTTON, 11.0f))
+      tools.SetTool(info.tool);
+    tip(info.tooltip);
+  }
+  const bool selected = tools.Selection().has_value();
+  struct Command {
+    const char* label;
+    const char* tooltip;
+    bool enabled;
+  };
+  const Command commands[ComposerLayout::SELECTION_BUTTONS] = {
+      {"Copy", "Copy the selection (Ctrl+C)", selected},
+      {"Cut", "Cut the selection (Ctrl+X)", selected},
+      {"Paste", "Paste (Ctrl+V): the block follows the pointer; click to put it down, Escape drops it", true},
+      {"Flip H", "Mirror the selection (or the whole board) left to right", true},
+      {"Flip V", "Mirror the selection (or the whole board) top to bottom", true},
+      {"Delete", "Empty the selection's cells (Delete)", selected},
+  };
+  int pressed = -1;
+  for (int i = 0; i < ComposerLayout::SELECTION_BUTTONS; ++i) {
+    const Command& c = commands[i];
+    ImGui::BeginDisabled(!c.enabled);
+    if (ui.Button(c.label, c.label, layout.selectionButtons[static_cast<std::size_t>(i)], DEFAULT_BUTTON,
+                  11.0f))
+      pressed = i;
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", c.tooltip);
+  }
+  const GridCellPos middle{editor.Rows() / 2, editor.Cols() / 2};
+  switch (pressed) {
+    case 0: tools.Copy(); break;
+    case 1: tools.Cut(); break;
+    case 2: tools.Paste(middle); break;
+    case 3: tools.Mirror(true); break;
+    case 4: tools.Mirror(false); break;
+    case 5: tools.DeleteSelection(); break;
+    default: break;
+  }
+  if (ui.Button("fit", "Fit", layout.fitButton)) editor.FitView();
+  tip("Show the whole board (F); the wheel zooms, a middle-button or Space drag pans");
+}
+
+void ComposerScene::DrawToolOverlay(const GridEditor& editor) {
+  const Widgets ui(layout, 0, 0);
+  const ScreenRect& panel = layout.gridPanel;
+  const ScreenRect& area = layout.gridArea;
+  const BoardTools& tools = manager.GetBoardTools();
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->PushClipRect(ui.Min(area), ui.Max(area), true);
+  auto corner = [&](int row, int col) {
+    const CellRect c = editor.CellAt(row, col);
+    return ImVec2(std::round(layout.Px(panel.x + c.x)), std::round(layout.Px(panel.y + c.y)));
+  };
+  auto block = [&](int row, int col, int rows, int cols, ImU32 color) {
+    const ImVec2 a = corner(row, col);
+    const ImVec2 b = corner(row + rows, col + cols);
+    draw->AddRectFilled(a, b, color);
+  };
+  auto outline = [&](const GridRect& r) {
+    const ImVec2 a = corner(r.row, r.col);
+    const ImVec2 b = corner(r.row + r.rows, r.col + r.cols);
+    draw->AddRect(a, b, ToU32({0, 0, 0, 0.9f}), 0.0f, 0, 3.0f);
+    draw->AddRect(a, b, ToU32(WHITE), 0.0f, 0, 1.0f);
+  };
+  const std::string key = manager.GetSelectedColorKey();
+  const Color paint =
+      key.empty() ? Color{0.1f, 0.1f, 0.12f, 0.85f} : WithAlpha(manager.GetPaletteFillColor(key), 0.8f);
+  for (const GridCellPos& p : tools.Preview()) block(p.row, p.col, 1, 1, ToU32(paint));
+  if (const auto& f = tools.FloatingBlock()) {
+    for (int r = 0; r < f->clip.rows; ++r)
+      for (int c = 0; c < f->clip.cols; ++c) {
+        const std::string& k = f->clip.At(r, c);
+        if (k.empty()) continue;
+        // The block's own colours, also for keys this palette does not have yet.
+        Color color = FALLBACK_GREY;
+        if (k == WATER_KEY) {
+          color = ComposerManager::WATER_COLOR;
+        } else {
+          color = manager.GetPaletteFillColor(k);
+          for (const PaletteColor& pc : f->clip.palette)
+            if (pc.Key == k) color = HtmlColorOrGrey(pc.FillHex);
+        }
+        block(f->at.row + r, f->at.col + c, 1, 1, ToU32(WithAlpha(color, 0.85f)));
+      }
+    outline({f->at.row, f->at.col, f->clip.rows, f->clip.cols});
+  } else if (const std::optional<GridRect> sel = tools.Selection()) {
+    outline(*sel);
+  }
+  draw->PopClipRect();
 }
 
 void ComposerScene::DrawCells(const GridEditor& editor) {
