@@ -23,6 +23,7 @@
 #include "GenerateCommand.h"
 #include "LevelTreeCommands.h"
 #include "OutputFile.h"
+#include "core/FileRead.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/PngFile.h"
@@ -472,8 +473,8 @@ int main(int argc, char** argv) {
   if (args.empty()) return UsageError("no command given");
   // A mistyped data folder would otherwise test the packaged copy and pass.
   std::error_code ec;
-  if (dataDirGiven && !fs::is_directory(dataDir, ec)) {
-    std::fprintf(stderr, "cakeants-levels: the data folder %s does not exist\n", dataDir.c_str());
+  if (const std::string why = dataDirGiven ? WhyNotAFolder(dataDir) : ""; !why.empty()) {
+    std::fprintf(stderr, "cakeants-levels: the data folder %s %s\n", OneLine(dataDir).c_str(), why.c_str());
     return EXIT_BAD_INPUT;
   }
 
