@@ -50,11 +50,12 @@ TEST(AttributionProfilesTest, EachProfileIsSavedAndReportedAsItSays) {
     const fs::path persistent = dir / c.profile;
     ::setenv("CAKEANTS_CONFIG_ENDPOINT", server.Base().c_str(), 1);
     ::setenv("CAKEANTS_ATTRIBUTION_FILE", (PROFILES / c.profile).c_str(), 1);
-    // Fixed 1/60 s frames: 20000 are 333 s of the run's time, well past the
-    // 5 s attribution check once the configuration has arrived.
+    // 30 s of play, well past the 5 s attribution check once the configuration
+    // has arrived (the loading screen waits for it, on the wall clock): a
+    // count of frames would run out during loading on a busy machine.
     const testing::ProcessResult run = testing::RunProcess(
         fs::path(CAKEANTS_BIN_DIR) / "cakeants",
-        {"--headless", "--no-render", "--frames", "20000", "--persistent-dir", persistent.string()},
+        {"--headless", "--no-render", "--max-seconds", "30", "--persistent-dir", persistent.string()},
         dir / "err.txt");
     ::unsetenv("CAKEANTS_CONFIG_ENDPOINT");
     ::unsetenv("CAKEANTS_ATTRIBUTION_FILE");
