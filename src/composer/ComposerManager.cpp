@@ -83,6 +83,7 @@ void ComposerManager::DelayedBuildGrid() {
 }
 
 void ComposerManager::Update(float deltaTime, const ComposerKeys& keys) {
+  if (std::optional<AutoTestResult> result = autoTest.TakeResult()) popup = std::move(*result);
   const bool modifier = keys.controlHeld || keys.commandHeld;
   if (modifier && keys.sPressed) OnSave();
   if (keys.fitPressed && !modifier) gridEditor.FitView();
@@ -548,7 +549,18 @@ void ComposerManager::SetBoxCount(int stack, int box, int count) {
 }
 
 void ComposerManager::OnAutoTest() {
+  autoTest.Stop();
   popup = RunAutoTest(doc.Grid, doc.Stacks);
+}
+
+void ComposerManager::StartAutoTest() {
+  popup.reset();
+  autoTest.Start(doc.Grid, doc.Stacks);
+}
+
+void ComposerManager::WaitAutoTest() {
+  autoTest.Wait();
+  if (std::optional<AutoTestResult> result = autoTest.TakeResult()) popup = std::move(*result);
 }
 
 void ComposerManager::OnAutoPlay() {

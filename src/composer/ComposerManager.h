@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "composer/AntStackEditor.h"
+#include "composer/AutoTestWorker.h"
 #include "composer/BoardTools.h"
 #include "composer/ComposerChecks.h"
 #include "composer/ComposerDocument.h"
@@ -168,9 +169,19 @@ class ComposerManager {
 
   // Auto Test and its popup; Auto Play hands the level and the found taps to
   // the play scene, which comes back here when it is done.
+  // OnAutoTest runs the check here and now (the command line); the screen
+  // starts it on a worker instead, and Update hands the popup over once the
+  // result is in. A run still going is cancelled by a new one or by closing.
   void OnAutoTest();
+  void StartAutoTest();
+  bool AutoTestRunning() const { return autoTest.Running(); }
+  // Blocks until a started Auto Test has ended and hands its popup over (for tests).
+  void WaitAutoTest();
   const std::optional<AutoTestResult>& Popup() const { return popup; }
-  void ClosePopup() { popup.reset(); }
+  void ClosePopup() {
+    autoTest.Stop();
+    popup.reset();
+  }
   void OnAutoPlay();
 
   // Opens a level as the screen does at start (without the hand-off record):
@@ -267,6 +278,7 @@ class ComposerManager {
   BoardTools boardTools;
   AntStackEditor stackEditor;
   std::optional<AutoTestResult> popup;
+  AutoTestWorker autoTest;
   GeneratePanel generatePanel;
   // What the last save (or the opening) left on disk, for the unsaved marker.
   ComposerDocument cleanDoc;

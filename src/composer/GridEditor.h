@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Color.h"
@@ -88,6 +89,17 @@ class GridEditor {
   bool Built() const { return built; }
 
  private:
+  class CellColors {
+   public:
+    explicit CellColors(const ComposerManager* owner);
+    Color operator()(const std::string& key);
+
+   private:
+    const ComposerManager* composer;
+    std::unordered_map<std::string, const std::string*> fills;  // first entry of each key
+    std::unordered_map<std::string, Color> seen;
+  };
+
   bool OnBoard(int row, int col) const { return row >= 0 && col >= 0 && row < rows && col < cols; }
   ComposerManager* composer = nullptr;
   float containerWidth = 0.0f;

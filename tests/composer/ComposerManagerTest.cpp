@@ -455,3 +455,45 @@ TEST_F(ComposerManagerTest, NotificationsFadeOutOverTheirLastHalfSecond) {
 
 }  // namespace
 }  // namespace cakeants
+
+namespace cakeants {
+namespace {
+
+// The screen's Auto Test runs on a worker: its popup is the one the command
+// line gets, handed over by a later frame; a newer start or a close drops an
+// answer still on its way.
+TEST_F(ComposerFixture, AutoTestOnTheWorkerGivesTheSamePopup) {
+  StartComposer();
+  composer->OpenLevel(SmallLevel("worker"));
+  composer->OnAutoTest();
+  const std::optional<AutoTestResult> expected = composer->Popup();
+  ASSERT_TRUE(expected);
+  composer->ClosePopup();
+
+  composer->StartAutoTest();
+  EXPECT_FALSE(composer->Popup()) << "nothing shown before the answer is in";
+  composer->WaitAutoTest();
+  ASSERT_TRUE(composer->Popup());
+  EXPECT_EQ(composer->Popup()->Message, expected->Message);
+  EXPECT_EQ(composer->Popup()->AutoPlayPath, expected->AutoPlayPath);
+  EXPECT_FALSE(composer->AutoTestRunning());
+
+  // Started, then closed before a frame took the answer: nothing comes later.
+  composer->StartAutoTest();
+  composer->ClosePopup();
+  EXPECT_FALSE(composer->AutoTestRunning());
+  composer->WaitAutoTest();
+  composer->Update(1.0f / 60, {});
+  EXPECT_FALSE(composer->Popup());
+
+  // Two starts: the popup is the second document's.
+  composer->StartAutoTest();
+  composer->Document().Grid[0][0] = "mint";
+  composer->StartAutoTest();
+  composer->WaitAutoTest();
+  ASSERT_TRUE(composer->Popup());
+  EXPECT_NE(composer->Popup()->Message, expected->Message);
+}
+
+}  // namespace
+}  // namespace cakeants

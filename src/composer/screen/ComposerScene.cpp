@@ -226,7 +226,7 @@ void ComposerScene::Update() {
     gridBuilt = true;
     builtWidth = layout.gridPanel.w;
     builtHeight = layout.gridPanel.h;
-    if (autoTestPending) manager.OnAutoTest();
+    if (autoTestPending) manager.StartAutoTest();
     autoTestPending = false;
   } else if (gridBuilt && (builtWidth != layout.gridPanel.w || builtHeight != layout.gridPanel.h)) {
     // A window of another shape: lay the same cells out again.
@@ -288,7 +288,7 @@ void ComposerScene::DrawTopBar() {
   if (ui.Button("apply", "Apply", layout.apply)) manager.OnApplyClicked();
   if (ui.Button("undo", "Undo", layout.undo, {0.55f, 0.45f, 0.3f, 1})) manager.Undo();
   if (ui.Button("redo", "Redo", layout.redo, {0.45f, 0.45f, 0.3f, 1})) manager.Redo();
-  if (ui.Button("autotest", "Auto Test", layout.autoTest, {0.6f, 0.5f, 0.2f, 1})) manager.OnAutoTest();
+  if (ui.Button("autotest", "Auto Test", layout.autoTest, {0.6f, 0.5f, 0.2f, 1})) manager.StartAutoTest();
   if (ui.Button("save", "Save", layout.save, {0.3f, 0.5f, 0.7f, 1})) manager.OnSave();
   if (ui.Button("play", "Play", layout.play, {0.2f, 0.65f, 0.3f, 1})) manager.OnPlay();
   // The live verdict sits under the right-hand buttons, in the bar's free row.
@@ -852,8 +852,32 @@ void ComposerScene::DrawWaterTab() {
   ImGui::EndChild();
 }
 
+// While the Auto Test runs on its worker: the popup's frame with "Checking..."
+// and a Cancel button in place of OK.
+void ComposerScene::DrawCheckingPopup() {
+  const PopupLayout p = ComputePopupLayout(layout, false);
+  ImGui::SetNextWindowPos(ImVec2(layout.Px(p.popup.x), layout.Px(p.popup.y)));
+  ImGui::SetNextWindowSize(ImVec2(layout.Px(p.popup.w), layout.Px(p.popup.h)));
+  ImGui::SetNextWindowFocus();
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ToVec4({0.15f, 0.15f, 0.18f, 0.95f}));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse;
+  if (ImGui::Begin("AutoTestPopup", nullptr, flags)) {
+    const Widgets ui(layout, 0, 0);
+    ui.Fill(p.header, {0.35f, 0.35f, 0.4f, 1});
+    ui.CenteredText("Checking...", p.header, WHITE);
+    if (ui.Button("ok", "Cancel", p.ok, {0.35f, 0.35f, 0.4f, 1})) manager.ClosePopup();
+  }
+  ImGui::End();
+  ImGui::PopStyleColor();
+}
+
 void ComposerScene::DrawPopup() {
   const std::optional<AutoTestResult>& popup = manager.Popup();
+  if (!popup && manager.AutoTestRunning()) {
+    DrawCheckingPopup();
+    return;
+  }
   if (!popup) return;
   const bool autoPlay = popup->Success && !popup->AutoPlayPath.empty();
   const PopupLayout p = ComputePopupLayout(layout, autoPlay);

@@ -51,6 +51,7 @@ class ComposerScene : public Scene {
   void DrawWaterTab();
   void DrawNotification();
   void DrawPopup();
+  void DrawCheckingPopup();
   void DrawQuestion();
   // A text field whose text persists while it is edited; shows `value`
   // otherwise. True on the frame editing ends, with the typed text in `typed`.
