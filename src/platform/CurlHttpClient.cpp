@@ -67,16 +67,9 @@ std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* ta
     std::string lower = line.substr(0, NAME.size());
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower == NAME) {
-      std::string value = line.substr(NAME.size());
-      while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.erase(0, 1);
-      while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.pop_back();
-      double& out = *static_cast<double*>(target);
-      if (!value.empty() &&
-          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        out = value.size() > 9 ? 1e9 : std::stod(value);
-      } else if (const time_t when = curl_getdate(value.c_str(), nullptr); when > 0) {
-        out = std::max(0.0, static_cast<double>(when - std::time(nullptr)));
-      }
+      const double seconds =
+          RetryAfterSeconds(std::string_view(line).substr(NAME.size()), std::time(nullptr));
+      if (seconds >= 0.0) *static_cast<double*>(target) = seconds;
     }
   }
   return n;

@@ -103,6 +103,22 @@ TEST_F(HostileServerTest, EveryHostileAnswerIsAFailedFetchAndPlayStartsWithTheSt
   }
 }
 
+// A collector that answers long after the game has closed: the batch in flight
+// is waited for a bounded time, then left in the outbox, not dropped.
+TEST_F(HostileServerTest, ClosingDuringALateAnswerKeepsTheBatchForTheNextRun) {
+  fs::create_directories(dir / "persistent");
+  DevServerProcess server({"--config-dir", (dir / "cfg").string(), "--events-out",
+                           (dir / "events.jsonl").string(), "--slow-ms", "20000"},
+                          dir / "server.txt");
+  ASSERT_GT(server.Port(), 0);
+  const ProcessResult run = Play(server.Base());
+  EXPECT_TRUE(run.status == 0 || run.status == 3) << run.status << run.err;
+  EXPECT_EQ(LevelPlayed(run), "castle") << run.err;
+  const std::vector<OutboxRecord> waiting = VarnetEventOutbox::ReadFolder((dir / "persistent").string());
+  EXPECT_FALSE(waiting.empty());
+  EXPECT_GE(waiting.size(), Stored()) << "a stored but unacknowledged event left the outbox";
+}
+
 // A collector slower than the time-out: the outbox sends smaller batches with
 // more time until the answers come in time, and then everything is delivered.
 TEST_F(HostileServerTest, ACollectorSlowerThanTheTimeOutIsDrainedWithLongerTimeOuts) {
