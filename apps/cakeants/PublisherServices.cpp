@@ -49,11 +49,8 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   outboxSettings.endpoint = build.eventsEndpoint;
   outboxSettings.token = build.appToken;
   outboxSettings.http = &http;
-  outbox = std::make_unique<VarnetEventOutbox>(std::move(outboxSettings));
   native = std::make_unique<DesktopVarnetNative>(build, ctx.seed, language);
-  native->SetEventSink([this](std::string_view name, std::string_view payload, std::string_view fps) {
-    outbox->Append(name, payload, fps);
-  });
+  native->UseOutbox(std::move(outboxSettings));
 
   VarnetEnvironment env;
   env.prefs = ctx.prefs;
@@ -166,8 +163,7 @@ PublisherServices::~PublisherServices() {
   // The manager's routines live on the application's runner; end them first.
   Varnet::SetBackend(nullptr);
   manager = nullptr;
-  native.reset();
-  outbox.reset();
+  native.reset();  // and its outbox
 }
 
 }  // namespace cakeants

@@ -61,7 +61,7 @@ struct ComposerLayout {
 
   // Footer, top row: Center, Fill BG, Outline, Frame, the frame size field, New Color.
   std::array<FooterButton, 4> pictureButtons;
-  ScreenRect frameSizeField, newColor;
+  ScreenRect frameSizeLabel, frameSizeField, newColor;
   // Footer, bottom row: the ten space fillers.
   std::array<FooterButton, TOOL_BUTTONS> fillerButtons;
 
@@ -110,12 +110,15 @@ struct StacksTabLayout {
   ScreenRect chunkLabel, chunkField, reorder;
   ScreenRect secretLabel, secretField, secret;
   ScreenRect colorLabel, colorField, splitLabel, splitField, split, merge;
-  ScreenRect groupPercentField, sizeLabel, groupMinField, groupMaxField, rowLabel, rowField, groups,
-      clearGroups;
+  ScreenRect groupPercentLabel, groupPercentField, sizeLabel, groupMinField, groupMaxField, rowLabel,
+      rowField, groups, clearGroups;
   ScreenRect removeStack, stackCountLabel, addStack;
   float width = 0.0f;
   int stacks = 0;
   ScreenRect ColumnTitle(int stack) const;
+  // Narrow columns (four or five stacks) give each box two lines.
+  bool TwoLineBoxes() const;
+  float BoxRowHeight() const;
   StackBoxRowLayout BoxRow(int stack, int box) const;
   ScreenRect AddBox(int stack, int boxes) const;
   float ContentHeight(int longestColumn) const;

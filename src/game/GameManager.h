@@ -47,10 +47,12 @@ class GameManager : public PlayViewSource {
   static constexpr float LOGICAL_WIDTH = 390.0f;
   static constexpr float LOGICAL_HEIGHT = 844.0f;
   static constexpr float MAX_DT = 1.0f / 30.0f;
-  static constexpr std::string_view PREFS_BOOST_END = "SpeedBoostEndTime";
-  static constexpr std::string_view PREFS_UNLOCKED_ANTS = "UnlockedAnts";
-  static constexpr std::string_view PREFS_SPEED_BOOST_USED = "SpeedBoostUsed";
-  static constexpr std::string_view PREFS_DEBUG_ADS_OFF = "debug_ads_off";
+  // The play scene's keys in the preference store (the settings block's are
+  // GameSettings::PREFS_*).
+  static constexpr std::string_view PREFS_BOOST_END = "SpeedBoostEndTime";      // string
+  static constexpr std::string_view PREFS_UNLOCKED_ANTS = "UnlockedAnts";       // string, "YOU" when absent
+  static constexpr std::string_view PREFS_SPEED_BOOST_USED = "SpeedBoostUsed";  // int
+  static constexpr std::string_view PREFS_DEBUG_ADS_OFF = "debug_ads_off";      // int
 
   // HUD and outcome overlay buttons, where the renderer draws them.
   static constexpr CanvasRect gearBtn = PlayLayout::gearBtn;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "composer/ColorHex.h"
+#include "composer/screen/ToolFonts.h"
 #include "core/Clock.h"
 #include "core/DrawBackend.h"
 #include "core/ImmediateUi.h"
@@ -74,9 +75,11 @@ class Widgets {
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ToVec4(Lighter(c, 0.08f)));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ToVec4(Lighter(c, 0.16f)));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
-    ImGui::SetWindowFontScale(textSize / TEXT_SIZE);
-    const bool clicked = ImGui::Button((label + "##" + id).c_str(), Size(r));
-    ImGui::SetWindowFontScale(1.0f);
+    bool clicked = false;
+    {
+      const ScopedTextSize text(layout.Px(textSize * LINE_HEIGHT_PER_EM));
+      clicked = ImGui::Button((label + "##" + id).c_str(), Size(r));
+    }
     ImGui::PopStyleVar();
     ImGui::PopStyleColor(3);
     return clicked;
@@ -130,6 +133,31 @@ class Widgets {
   const ComposerLayout& layout;
   float originX;
   float originY;
+};
+
+// The tooltip of the widget just drawn, while the pointer is over it.
+void Tip(const char* text) {
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
+}
+
+// What each footer button does, in the layout's order.
+constexpr const char* PICTURE_TIPS[] = {
+    "Center: move the picture to the middle of the grid",
+    "Fill BG: every empty cell takes the selected colour",
+    "Outline: the empty cells touching the picture take the selected colour",
+    "Frame: a frame as wide as the field beside it round the grid's edge, in the selected colour",
+};
+constexpr const char* FILLER_TIPS[] = {
+    "Sym: fill the empty cells with a symmetric pattern (the Generate tab's symmetry and seed)",
+    "Geo: fill the empty cells with a geometric pattern (the Generate tab's seed)",
+    "Tribal: fill the empty cells with tribal bands (the Generate tab's seed)",
+    "Mosaic: fill the empty cells with a mosaic (the Generate tab's seed)",
+    "Pixel: fill the empty cells with pixel noise (the Generate tab's seed)",
+    "Maze: fill the empty cells with a maze (the Generate tab's seed)",
+    "Spiral: fill the empty cells with a spiral (the Generate tab's seed)",
+    "Wave: fill the empty cells with waves (the Generate tab's seed)",
+    "Fractal: fill the empty cells with a fractal (the Generate tab's seed)",
+    "Celtic: fill the empty cells with Celtic knots (the Generate tab's seed)",
 };
 
 // A scroll area's child window at the layout's scroll rectangle; its content
@@ -242,8 +270,11 @@ void ComposerScene::Update() {
 
 void ComposerScene::DrawScreen() {
   ImGuiIO& io = ImGui::GetIO();
-  // Text of 12 units whatever the size the font was loaded at.
-  io.FontGlobalScale = layout.Px(TEXT_SIZE * LINE_HEIGHT_PER_EM) / std::max(ImGui::GetFont()->FontSize, 1.0f);
+  // Text of 12 units, from the face rasterised nearest that size.
+  const float textPixels = layout.Px(TEXT_SIZE * LINE_HEIGHT_PER_EM);
+  ImFont* face = ToolFont(textPixels);
+  io.FontGlobalScale = textPixels / std::max(face->FontSize, 1.0f);
+  ImGui::PushFont(face);
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(io.DisplaySize);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -266,6 +297,7 @@ void ComposerScene::DrawScreen() {
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar(3);
   DrawNotification();
+  ImGui::PopFont();
 }
 
 void ComposerScene::DrawTopBar() {
@@ -316,15 +348,20 @@ void ComposerScene::DrawFooter() {
   for (int i = 0; i < static_cast<int>(layout.pictureButtons.size()); ++i) {
     const FooterButton& b = layout.pictureButtons[static_cast<std::size_t>(i)];
     if (ui.Button(b.label, b.label, b.rect, b.color, 11.0f)) picturePressed = i;
+    Tip(PICTURE_TIPS[i]);
   }
+  ui.Label("W:", layout.frameSizeLabel);
   ui.Field("framesize", manager.frameSizeField, layout.frameSizeField, ImGuiInputTextFlags_CharsDecimal);
+  Tip("Frame width in cells");
   const Color newColor = manager.UseNewColor ? Color{0.3f, 0.7f, 0.4f, 1} : Color{0.35f, 0.35f, 0.4f, 1};
   if (ui.Button("newcolor", "New Color", layout.newColor, newColor, 10.0f))
     manager.UseNewColor = !manager.UseNewColor;
+  Tip("New Color: the picture tools paint with a new palette colour each time");
   int fillerPressed = -1;
   for (int i = 0; i < static_cast<int>(layout.fillerButtons.size()); ++i) {
     const FooterButton& b = layout.fillerButtons[static_cast<std::size_t>(i)];
     if (ui.Button(b.label, b.label, b.rect, b.color, 11.0f)) fillerPressed = i;
+    Tip(FILLER_TIPS[i]);
   }
 
   switch (picturePressed) {
@@ -639,39 +676,52 @@ void ComposerScene::DrawStacksTab() {
       manager.StackAutoFill();
     ui.Label("Max:", tab.maxLabel);
     if (IntField(&ui, "max", editor.autoFillMaxPerColor, tab.maxField, v)) editor.SetAutoFillMax(v);
+    Tip("Most ants in a box of the capped auto-fill");
     if (ui.Button("autofillmax",
                   "Auto-fill from grid MAX (" + std::to_string(editor.autoFillMaxPerColor) + ")",
                   tab.autoFillCapped, {0.3f, 0.5f, 0.4f, 1}))
       manager.StackAutoFillCapped();
     ui.Label("Chk:", tab.chunkLabel);
     if (IntField(&ui, "chunk", editor.reorderChunk, tab.chunkField, v)) editor.SetReorderChunk(v);
+    Tip("Reorder Boxes shuffles each stack within chunks of this many boxes");
     if (ui.Button("reorder", "Reorder Boxes", tab.reorder)) manager.StackReorder();
     ui.Label("%:", tab.secretLabel);
     if (IntField(&ui, "secretpct", editor.secretPercent, tab.secretField, v)) editor.SetSecretPercent(v);
+    Tip("Chance in percent that a box below the top becomes secret");
     if (ui.Button("secret", "Secret Boxes (?)", tab.secret)) manager.StackSecret();
     ui.Label("Color:", tab.colorLabel);
     if (PersistentField(&ui, "filter", editor.splitMergeColorFilter, tab.colorField, typed))
       editor.splitMergeColorFilter = typed;
+    Tip("Split and Merge only boxes of this colour key (empty: every colour)");
     ui.Label("%:", tab.splitLabel);
     if (IntField(&ui, "splitpct", editor.splitPercent, tab.splitField, v)) editor.SetSplitPercent(v);
+    Tip("Share in percent of the first part when a box is split");
     if (ui.Button("split", "Split Colors", tab.split)) manager.StackSplit();
     if (ui.Button("merge", "Merge Colors", tab.merge)) manager.StackMerge();
+    ui.Label("%:", tab.groupPercentLabel);
     if (IntField(&ui, "grouppct", editor.groups.percent, tab.groupPercentField, v)) editor.SetGroupPercent(v);
+    Tip("Chance in percent that a box starts a group of connected boxes");
     ui.Label("Sz:", tab.sizeLabel);
     if (IntField(&ui, "groupmin", editor.groups.minSize, tab.groupMinField, v)) editor.SetGroupMin(v);
+    Tip("Smallest group (2 or 3 boxes)");
     if (IntField(&ui, "groupmax", editor.groups.maxSize, tab.groupMaxField, v)) editor.SetGroupMax(v);
+    Tip("Largest group (2 or 3 boxes)");
     ui.Label("Row:", tab.rowLabel);
     if (IntField(&ui, "rowdiff", editor.groups.rowDiff, tab.rowField, v)) editor.SetGroupRowDiff(v);
+    Tip("Largest difference in depth between the boxes of a group");
     if (ui.Button("groups", "Connected Boxes", tab.groups)) manager.StackGroups();
     if (ui.Button("ungroup", "X", tab.clearGroups, {0.6f, 0.25f, 0.25f, 1})) manager.StackClearGroups();
+    Tip("Take every box out of its group");
 
     const int count = static_cast<int>(stacks.size());
     ImGui::BeginDisabled(count <= MIN_STACKS);
     if (ui.Button("removestack", "-", tab.removeStack)) manager.StackRemove();
+    Tip("Remove the last stack and its boxes (at least 2 stay)");
     ImGui::EndDisabled();
     ui.CenteredText("Cols: " + std::to_string(count), tab.stackCountLabel, WHITE);
     ImGui::BeginDisabled(count >= MAX_STACKS);
     if (ui.Button("addstack", "+", tab.addStack)) manager.StackAdd();
+    Tip("Add an empty stack (at most 5)");
     ImGui::EndDisabled();
 
     // One deferred action per frame: the buttons below may change the lists.
@@ -685,26 +735,36 @@ void ComposerScene::DrawStacksTab() {
         const AntBoxEdit& box = stack[static_cast<std::size_t>(b)];
         const StackBoxRowLayout row = tab.BoxRow(s, b);
         const std::string id = std::to_string(s) + "_" + std::to_string(b);
-        if (b > 0 && ui.Arrow("up" + id, row.up, true)) action = [=, this] { manager.BoxUp(s, b); };
-        if (b + 1 < static_cast<int>(stack.size()) && ui.Arrow("down" + id, row.down, false))
-          action = [=, this] { manager.BoxDown(s, b); };
+        if (b > 0) {
+          if (ui.Arrow("up" + id, row.up, true)) action = [=, this] { manager.BoxUp(s, b); };
+          Tip("Move the box up");
+        }
+        if (b + 1 < static_cast<int>(stack.size())) {
+          if (ui.Arrow("down" + id, row.down, false)) action = [=, this] { manager.BoxDown(s, b); };
+          Tip("Move the box down");
+        }
         ui.Fill(row.swatch, manager.GetPaletteFillColor(box.Color));
-        ImGui::SetWindowFontScale(ROW_TEXT_SIZE / TEXT_SIZE);
+        std::optional<ScopedTextSize> rowText(std::in_place, layout.Px(ROW_TEXT_SIZE * LINE_HEIGHT_PER_EM));
         if (PersistentField(&ui, "color" + id, box.Color, row.color, typed))
           action = [=, this] { manager.SetBoxColor(s, b, typed); };
+        Tip("The box's colour key");
         int typedCount = 0;
         if (IntField(&ui, "count" + id, box.Count, row.count, typedCount))
           action = [=, this] { manager.SetBoxCount(s, b, typedCount); };
-        ImGui::SetWindowFontScale(1.0f);
+        Tip("Ants in the box");
+        rowText.reset();
         const Color secretColor = box.Secret ? Color{0.6f, 0.45f, 0.2f, 1} : DEFAULT_BUTTON;
         if (ui.Button(("secret" + id).c_str(), "S", row.secret, secretColor, ROW_TEXT_SIZE))
           action = [=, this] { manager.BoxSecret(s, b); };
+        Tip("S: secret, the box's colour stays hidden until it is on top");
         const std::string groupLabel = box.Group > 0 ? "G" + std::to_string(box.Group) : "G";
         if (ui.Button(("group" + id).c_str(), groupLabel, row.group, GroupButtonColor(box.Group),
                       ROW_TEXT_SIZE))
           action = [=, this] { manager.BoxGroup(s, b); };
+        Tip("G: the box's group (boxes of one group are tapped together); a click gives the next number");
         if (ui.Button(("x" + id).c_str(), "X", row.remove, {0.6f, 0.25f, 0.25f, 1}, ROW_TEXT_SIZE))
           action = [=, this] { manager.BoxDelete(s, b); };
+        Tip("X: delete the box");
       }
       if (ui.Button(("addbox" + std::to_string(s)).c_str(), "+ Box",
                     tab.AddBox(s, static_cast<int>(stack.size()))))
@@ -762,6 +822,7 @@ void ComposerScene::DrawPaletteTab() {
       const bool randClicked = ui.Button("rand", "Rand", e.rand);
       const bool similarClicked = ui.Button("similar", "Similar", e.similar);
       const bool removeClicked = ui.Button("x", "X", e.remove, {0.6f, 0.25f, 0.25f, 1});
+      Tip("X: remove the colour and empty its cells");
       ImGui::PopID();
       // Actions after the widgets, since they may change the list.
       if (autoClicked) panel.Auto(i);
@@ -838,8 +899,10 @@ void ComposerScene::DrawWaterTab() {
     if (ui.Button("erase", "Eraser", tab.eraser, brush ? grey : Color{0.7f, 0.35f, 0.35f, 1}))
       manager.SetWaterBrushActive(false);
     if (ui.Button("minus", "-", tab.minus)) manager.WaterSizeDown();
+    Tip("A smaller water brush");
     ui.CenteredText("Size: " + std::to_string(manager.WaterBrushSize), tab.sizeLabel, WHITE);
     if (ui.Button("plus", "+", tab.plus)) manager.WaterSizeUp();
+    Tip("A larger water brush");
     ui.CenteredText("\xE2\x80\x94 Presets \xE2\x80\x94", tab.presetsLabel, {1, 1, 1, 0.8f});
     if (ui.Button("border", "Border", tab.presets[0])) manager.WaterPresetBorder();
     if (ui.Button("hline", "H-Line (Middle)", tab.presets[1])) manager.WaterPresetHLine();
@@ -890,12 +953,10 @@ void ComposerScene::DrawPopup() {
   if (ImGui::Begin("AutoTestPopup", nullptr, flags)) {
     const Widgets ui(layout, 0, 0);
     ui.Fill(p.header, popup->Success ? Color{0.2f, 0.55f, 0.25f, 1} : Color{0.7f, 0.25f, 0.2f, 1});
-    ImFont* bold = ImGui::GetIO().Fonts->Fonts.Size > 1 ? ImGui::GetIO().Fonts->Fonts[1] : ImGui::GetFont();
-    ImGui::PushFont(bold);
-    ImGui::SetWindowFontScale(14.0f / TEXT_SIZE);
-    ui.CenteredText(popup->Success ? "COMPLETABLE" : "NOT COMPLETABLE", p.header, WHITE);
-    ImGui::SetWindowFontScale(1.0f);
-    ImGui::PopFont();
+    {
+      const ScopedTextSize heading(layout.Px(14.0f * LINE_HEIGHT_PER_EM), true);
+      ui.CenteredText(popup->Success ? "COMPLETABLE" : "NOT COMPLETABLE", p.header, WHITE);
+    }
     const std::string& message = popup->Message;
     const std::size_t lineBreak = message.find('\n');
     const std::string body = lineBreak == std::string::npos ? std::string() : message.substr(lineBreak + 1);
