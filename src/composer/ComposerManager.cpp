@@ -85,6 +85,23 @@ void ComposerManager::DelayedBuildGrid() {
 void ComposerManager::Update(float deltaTime, const ComposerKeys& keys) {
   if (std::optional<AutoTestResult> result = autoTest.TakeResult()) popup = std::move(*result);
   const bool modifier = keys.controlHeld || keys.commandHeld;
+  if (question) {
+    // The question holds the keys: Escape answers "Cancel".
+    if (keys.escapePressed) AnswerQuestion(UnsavedAnswer::Cancel);
+  } else {
+    RunShortcuts(keys, modifier);
+  }
+  if (keys.primaryReleased) EndStroke();
+  if (notification && notificationFade > 0.0f) {
+    notificationFade -= deltaTime;
+    if (notificationFade <= 0.0f) {
+      notification.reset();
+      notificationFade = 0.0f;
+    }
+  }
+}
+
+void ComposerManager::RunShortcuts(const ComposerKeys& keys, bool modifier) {
   if (modifier && keys.sPressed) OnSave();
   if (keys.fitPressed && !modifier) gridEditor.FitView();
   if (modifier && keys.cPressed) boardTools.Copy();
@@ -101,14 +118,6 @@ void ComposerManager::Update(float deltaTime, const ComposerKeys& keys) {
       Undo();
   } else if (modifier && keys.yPressed) {
     Redo();
-  }
-  if (keys.primaryReleased) EndStroke();
-  if (notification && notificationFade > 0.0f) {
-    notificationFade -= deltaTime;
-    if (notificationFade <= 0.0f) {
-      notification.reset();
-      notificationFade = 0.0f;
-    }
   }
 }
 

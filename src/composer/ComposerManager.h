@@ -254,6 +254,7 @@ class ComposerManager {
   // false when the palette is empty.
   bool BeginFill();
 
+  void RunShortcuts(const ComposerKeys& keys, bool modifier);
   enum class Leave { Back, Close };
   void LeaveNow(Leave leave);
   void AskBefore(Leave leave);

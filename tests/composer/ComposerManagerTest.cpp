@@ -404,6 +404,20 @@ TEST_F(ComposerManagerTest, AFailedSaveInTheQuestionStays) {
   EXPECT_NE(composer->NotificationText().find("Invalid level id"), std::string::npos);
 }
 
+TEST_F(ComposerManagerTest, WhileTheQuestionIsOpenEscapeCancelsAndShortcutsWait) {
+  StartComposer();
+  composer->GetGridEditor().PaintCell(1, 1);
+  composer->EndStroke();
+  composer->OnBack();
+  composer->Update(0.016f, {.zPressed = true, .controlHeld = true});
+  EXPECT_EQ(Cell(1, 1), "red") << "no undo behind the question";
+  ASSERT_TRUE(composer->Question());
+  composer->Update(0.016f, {.escapePressed = true});
+  EXPECT_FALSE(composer->Question());
+  EXPECT_TRUE(loadedScenes.empty());
+  EXPECT_EQ(Cell(1, 1), "red");
+}
+
 TEST_F(ComposerManagerTest, WithNothingUnsavedBackAndCloseDoNotAsk) {
   StartComposer();
   EXPECT_TRUE(composer->OnCloseRequested());

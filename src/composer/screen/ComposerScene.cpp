@@ -204,7 +204,11 @@ ComposerKeys ComposerScene::ReadKeys() {
   keys.primaryReleased = in.mouse.released;
   // Shortcuts stay with a text field while one is being typed in.
   if (uiReady && ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput) return keys;
-  if (manager.Question()) return keys;
+  if (manager.Question()) {
+    // Escape answers "Cancel"; nothing else reaches the screen behind it.
+    keys.escapePressed = in.escapePressed || in.KeyPressed("Escape");
+    return keys;
+  }
   // The modifiers of the shortcut's own key press, not those still held at
   // the end of the frame: Ctrl+Z pressed and released within one frame undoes.
   const KeyPress* shortcut = nullptr;
