@@ -353,23 +353,37 @@ TEST_F(OutboxTest, RetryAfterOn429And503IsHonoured) {
 }
 
 TEST_F(OutboxTest, BeyondTheCapTheOldestAreDroppedWithOneWarning) {
-  std::vector<std::string> warnings;
-  const auto id = Log::AddListener([&](LogLevel level, std::string_view line) {
-    if (level == LogLevel::Warning) warnings.emplace_back(line);
-  });
-  VarnetEventOutbox::Settings s = Settings(false);
-  s.maxEvents = 5;
-  {
-    VarnetEventOutbox outbox(s);
-    for (int i = 0; i < 8; ++i) outbox.Append("e" + std::to_string(i), "{}", "");
-    EXPECT_TRUE(Eventually([&] { return outbox.PendingCount() == 5u; }));
+  // Every record's line has the same length: the byte cap holds five too.
+  const std::size_t lineBytes = VarnetEventOutbox::FormatLine(std::string(32, '0'), "e0", "{}", "").size();
+  struct Case {
+    const char* cap;
+    std::size_t maxEvents;
+    std::size_t maxBytes;
+  };
+  const Case cases[] = {{"events", 5, VarnetEventOutbox::MAX_BYTES}, {"bytes", 1000, 5 * lineBytes + 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cap);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::vector<std::string> warnings;
+    const auto id = Log::AddListener([&](LogLevel level, std::string_view line) {
+      if (level == LogLevel::Warning) warnings.emplace_back(line);
+    });
+    VarnetEventOutbox::Settings s = Settings(false);
+    s.maxEvents = c.maxEvents;
+    s.maxBytes = c.maxBytes;
+    {
+      VarnetEventOutbox outbox(s);
+      for (int i = 0; i < 8; ++i) outbox.Append("e" + std::to_string(i), "{}", "");
+      EXPECT_TRUE(Eventually([&] { return outbox.PendingCount() == 5u; }));
+    }
+    Log::RemoveListener(id);
+    EXPECT_EQ(warnings.size(), 1u);
+    const std::vector<OutboxRecord> left = VarnetEventOutbox::ReadFolder(dir.string());
+    ASSERT_EQ(left.size(), 5u);
+    EXPECT_EQ(left.front().name, "e3");
+    EXPECT_EQ(left.back().name, "e7");
   }
-  Log::RemoveListener(id);
-  EXPECT_EQ(warnings.size(), 1u);
-  const std::vector<OutboxRecord> left = VarnetEventOutbox::ReadFolder(dir.string());
-  ASSERT_EQ(left.size(), 5u);
-  EXPECT_EQ(left.front().name, "e3");
-  EXPECT_EQ(left.back().name, "e7");
 }
 
 }  // namespace

@@ -316,6 +316,13 @@ void VarnetEventOutbox::Adopt() {
       ::close(fd);
       continue;
     }
+    // Another run starting at the same time may have taken it over, delivered
+    // it and removed it between the open and the lock.
+    struct stat named {};
+    if (::stat(file.c_str(), &named) != 0 || named.st_ino != info.st_ino || named.st_dev != info.st_dev) {
+      ::close(fd);
+      continue;
+    }
     std::string text;
     std::string error;
     if (!ReadRegularFile(fd, file, text, &error, MAX_FILE_BYTES)) {
