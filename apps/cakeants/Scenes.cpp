@@ -33,6 +33,7 @@ void RegisterScenes(SceneManager& scenes, AppContext& /*ctx*/, const AppOptions&
   GameplayOptions play;
   play.startLevelId = options.level;
   play.autoplay = options.autoplay;
+  play.autoplaySpeed = options.autoplaySpeed;
   play.noRender = options.noRender;
   play.quitWhenOverlayShown = options.headless && (options.autoplay || !options.taps.empty());
   play.maxSimSeconds = options.maxSeconds;

@@ -301,8 +301,11 @@ void LevelBrowserView::DrawSequencePanel(float scale, float width, float height)
       if (sequenced) {
         if (rc.Button("X", SEQ_PANEL_W - 3 - 22, row.y + 3, 22, 20, "X", {0.55f, 0.2f, 0.2f, 1}, 11))
           remove = row.name;
-      } else if (rc.Button("+", SEQ_PANEL_W - 3 - 22, row.y + 3, 22, 20, "+", {0.2f, 0.5f, 0.3f, 1}, 14)) {
-        add = row.name;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("X: take the level out of the sequence");
+      } else {
+        if (rc.Button("+", SEQ_PANEL_W - 3 - 22, row.y + 3, 22, 20, "+", {0.2f, 0.5f, 0.3f, 1}, 14))
+          add = row.name;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("+: append the level to the sequence");
       }
       ImGui::PopID();
       ImGui::PopID();

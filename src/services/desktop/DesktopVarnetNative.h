@@ -67,7 +67,6 @@ class DesktopVarnetNative : public VarnetNativeLayer {
   // Opens the events outbox of these settings; every event from now on is
   // appended to it. Its HTTP client must outlive this object.
   void UseOutbox(VarnetEventOutbox::Settings outboxSettings);
-  VarnetEventOutbox* Outbox() { return outbox.get(); }
 
   // Where events go without an outbox (the log by default).
   void SetEventSink(
