@@ -323,10 +323,9 @@ void VarnetEventOutbox::Adopt() {
       ::close(fd);
       continue;
     }
-    std::string text;
-    std::string error;
-    if (!ReadRegularFile(fd, file, text, &error, MAX_FILE_BYTES)) {
-      Log::Warning("[Varnet] Event outbox " + error + "; it is left as it is");
+    if (static_cast<std::uintmax_t>(info.st_size) > MAX_FILE_BYTES) {
+      Log::Warning("[Varnet] Event outbox " + file.string() + " cannot be read: it is larger than " +
+                   std::to_string(MAX_FILE_BYTES >> 20) + " MiB; it is left as it is");
       ::close(fd);
       continue;
     }
@@ -336,18 +335,34 @@ void VarnetEventOutbox::Adopt() {
     segment.path = file.string();
     segment.fd = fd;
     segment.closed = true;
-    for (const std::string& line : CompleteLines(text, &skipped)) {
-      std::optional<OutboxRecord> r = ParseLine(line);
-      if (!r) {
-        ++skipped;
-        continue;
+    // Read a block at a time, never the whole file at once: a full outbox
+    // would otherwise hold its text twice while it is taken over.
+    std::string pendingText;
+    std::size_t total = 0;
+    char block[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(fd, block, sizeof(block));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || total > MAX_FILE_BYTES) break;
+      total += static_cast<std::size_t>(n);
+      pendingText.append(block, static_cast<std::size_t>(n));
+      std::size_t start = 0;
+      for (std::size_t end; (end = pendingText.find('\n', start)) != std::string::npos; start = end + 1) {
+        if (end == start) continue;
+        std::optional<OutboxRecord> r = ParseLine(std::string_view(pendingText).substr(start, end - start));
+        if (!r) {
+          ++skipped;
+          continue;
+        }
+        if (acked.count(r->id) || !known.insert(r->id).second) continue;
+        takenBytes += r->line.size();
+        taken.push_back(
+            Waiting{std::make_shared<const Entry>(Entry{std::move(r->id), std::move(r->line)}), key});
+        ++segment.live;
       }
-      if (acked.count(r->id) || !known.insert(r->id).second) continue;
-      takenBytes += r->line.size();
-      taken.push_back(
-          Waiting{std::make_shared<const Entry>(Entry{std::move(r->id), std::move(r->line)}), key});
-      ++segment.live;
+      pendingText.erase(0, start);
     }
+    if (!pendingText.empty()) ++skipped;  // torn: the run was killed mid-write
     {
       std::lock_guard<std::mutex> lock(mutex);
       segments.emplace(key, std::move(segment));
