@@ -229,7 +229,8 @@ bool VarnetEventOutbox::OpenSegment() {
   std::snprintf(serial, sizeof(serial), "-%06llu", static_cast<unsigned long long>(key));
   const std::string path = (fs::path(settings.dir) / (baseName + serial + std::string(FILE_SUFFIX))).string();
   const std::string partial = path + ".new";
-  const int fd = ::open(partial.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // Read too: the sender reads its lines back.
+  const int fd = ::open(partial.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   // Locked before it takes its name, so no other run ever sees it unlocked.
   ::flock(fd, LOCK_EX);
@@ -338,6 +339,7 @@ void VarnetEventOutbox::Adopt() {
     // Read a block at a time, never the whole file at once: a full outbox
     // would otherwise hold its text twice while it is taken over.
     std::string pendingText;
+    std::uint64_t consumed = 0;  // file offset of pendingText's first byte
     std::size_t total = 0;
     char block[1 << 16];
     for (;;) {
@@ -349,18 +351,21 @@ void VarnetEventOutbox::Adopt() {
       std::size_t start = 0;
       for (std::size_t end; (end = pendingText.find('\n', start)) != std::string::npos; start = end + 1) {
         if (end == start) continue;
-        std::optional<OutboxRecord> r = ParseLine(std::string_view(pendingText).substr(start, end - start));
+        const std::string_view stored = std::string_view(pendingText).substr(start, end - start);
+        std::optional<OutboxRecord> r = ParseLine(stored);
         if (!r) {
           ++skipped;
           continue;
         }
         if (acked.count(r->id) || !known.insert(r->id).second) continue;
-        takenBytes += r->line.size();
-        taken.push_back(
-            Waiting{std::make_shared<const Entry>(Entry{std::move(r->id), std::move(r->line)}), key});
+        Entry entry{std::move(r->id), std::string(), consumed + start, r->line.size()};
+        if (r->line != stored) entry.line = std::move(r->line);
+        takenBytes += entry.length;
+        taken.push_back(Waiting{std::make_shared<const Entry>(std::move(entry)), key});
         ++segment.live;
       }
       pendingText.erase(0, start);
+      consumed += start;
     }
     if (!pendingText.empty()) ++skipped;  // torn: the run was killed mid-write
     {
@@ -387,23 +392,32 @@ std::string VarnetEventOutbox::Append(std::string_view name, std::string_view pa
   std::string id = RandomHex(32);
   std::string line = FormatLine(id, name, payload, fps);
   const std::string text = line + "\n";
+  Entry entry{id, std::string(), 0, line.size()};
   Waiting w;
-  w.entry = std::make_shared<const Entry>(Entry{id, std::move(line)});
   bool keeperWork = false;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    if (currentFd >= 0) {
-      if (WriteAll(currentFd, text)) {
-        w.segment = current;
-        ++segments.find(current)->second.live;
-        currentBytes += text.size();
-        dirty = true;
-      } else if (!warnedWrite) {
-        warnedWrite = true;
-        Log::Error("[Varnet] Event outbox " + currentPath + " cannot be written; events are kept in memory");
+    if (currentFd >= 0 && WriteAll(currentFd, text)) {
+      entry.offset = currentBytes;
+      w.segment = current;
+      ++segments.find(current)->second.live;
+      currentBytes += text.size();
+      dirty = true;
+    } else {
+      entry.line = std::move(line);
+      if (currentFd >= 0) {
+        // A part of the line may be there: later lines start at the file's end.
+        const off_t end = ::lseek(currentFd, 0, SEEK_END);
+        if (end >= 0) currentBytes = static_cast<std::size_t>(end);
+        if (!warnedWrite) {
+          warnedWrite = true;
+          Log::Error("[Varnet] Event outbox " + currentPath +
+                     " cannot be written; events are kept in memory");
+        }
       }
     }
-    waitingBytes += w.entry->line.size();
+    w.entry = std::make_shared<const Entry>(std::move(entry));
+    waitingBytes += w.entry->length;
     fresh.push_back(std::move(w));
     // Once until the keeper has run: at the cap it drops in bulk, not one
     // wake-up per event.
@@ -453,7 +467,7 @@ bool VarnetEventOutbox::DropOverCapLocked(std::size_t most) {
     if (!OverCapLocked()) return false;
     std::deque<Waiting>& queue = FrontQueueLocked();
     if (queue.empty()) break;
-    waitingBytes -= queue.front().entry->line.size();
+    waitingBytes -= queue.front().entry->length;
     finished.emplace_back(queue.front().segment, queue.front().entry->id);
     queue.pop_front();
     if (!warnedFull) {
@@ -564,28 +578,53 @@ void VarnetEventOutbox::FlushLoop() {
 VarnetEventOutbox::Sent VarnetEventOutbox::SendBatch(double timeoutSeconds, std::size_t limit,
                                                      double* retryAfter) {
   std::set<std::string> ids;
-  std::vector<std::shared_ptr<const Entry>> lines;
+  std::vector<Waiting> batch;
+  std::map<std::uint64_t, int> files;  // copies of the segments' descriptors, valid after a removal
   bool fromAdopted = false;
   {
-    // Only the lines' handles under the lock; the body is made outside it.
+    // Only the records' handles under the lock; the body is read and made outside it.
     std::lock_guard<std::mutex> lock(mutex);
     std::deque<Waiting>& queue = FrontQueueLocked();
     fromAdopted = &queue == &adopted;
     for (const Waiting& w : queue) {
-      if (lines.size() >= limit) break;
-      lines.push_back(w.entry);
+      if (batch.size() >= limit) break;
+      batch.push_back(w);
+      if (w.segment != 0 && w.entry->line.empty() && !files.count(w.segment)) {
+        const auto it = segments.find(w.segment);
+        files[w.segment] = it == segments.end() ? -1 : ::dup(it->second.fd);
+      }
     }
-    if (!lines.empty()) ++batchesSent;
   }
-  const std::size_t count = lines.size();
-  if (count == 0) return Sent::Acknowledged;
+  if (batch.empty()) return Sent::Acknowledged;
   std::string body = "{\"events\":[";
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) body += ",";
-    body += lines[i]->line;
-    ids.insert(lines[i]->id);
+  std::size_t count = 0;
+  std::string line;
+  for (const Waiting& w : batch) {
+    // One that cannot be read back goes with the batch's acknowledgement.
+    ids.insert(w.entry->id);
+    if (w.entry->line.empty()) {
+      line.resize(w.entry->length);
+      const int fd = files[w.segment];
+      if (fd < 0 || ::pread(fd, line.data(), line.size(), static_cast<off_t>(w.entry->offset)) !=
+                        static_cast<ssize_t>(line.size())) {
+        if (!warnedRead) {
+          warnedRead = true;
+          Log::Error("[Varnet] Event outbox: a record cannot be read back from its file; it is dropped");
+        }
+        continue;
+      }
+    }
+    if (count++ > 0) body += ",";
+    body += w.entry->line.empty() ? line : w.entry->line;
   }
   body += "]}";
+  for (const auto& [key, fd] : files) {
+    if (fd >= 0) ::close(fd);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++batchesSent;
+  }
   HttpRequest request;
   request.method = "POST";
   request.url = settings.endpoint + "/events";
@@ -631,7 +670,7 @@ VarnetEventOutbox::Sent VarnetEventOutbox::SendBatch(double timeoutSeconds, std:
     // The batch is at the front, less what was dropped for the caps meanwhile.
     std::deque<Waiting>& queue = fromAdopted ? adopted : fresh;
     while (!queue.empty() && ids.count(queue.front().entry->id)) {
-      waitingBytes -= queue.front().entry->line.size();
+      waitingBytes -= queue.front().entry->length;
       finished.emplace_back(queue.front().segment, queue.front().entry->id);
       queue.pop_front();
       ++delivered;

@@ -118,9 +118,14 @@ class VarnetEventOutbox {
     std::size_t live = 0;
     bool closed = false;  // no longer written
   };
+  // A waiting record: its line is read back from its segment when sent, so a
+  // full outbox costs little memory; only a line its file does not hold as
+  // sent (it could not be written, or was re-formatted) is kept here.
   struct Entry {
     std::string id;
-    std::string line;
+    std::string line;  // "" : at offset in the segment
+    std::uint64_t offset = 0;
+    std::size_t length = 0;
   };
   struct Waiting {
     std::shared_ptr<const Entry> entry;  // shared with a batch being sent
@@ -168,6 +173,7 @@ class VarnetEventOutbox {
   bool warnedWrite = false;
   bool warnedAnswer = false;   // sender thread only
   bool warnedSegment = false;  // keeper thread only
+  bool warnedRead = false;     // sender thread only
   bool keeperCalled = false;   // Append has woken the keeper since it last ran
   bool stopping = false;
   double stopAt = 0.0;  // steady seconds the destructor began
