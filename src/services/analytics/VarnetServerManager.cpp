@@ -25,15 +25,19 @@ int VarnetServerManager::ParseServerTime(std::string_view body) {
   return ts;
 }
 
-int VarnetServerManager::GetServerTime(const std::atomic<bool>* cancel) const {
-  if (!http || endpoint.empty()) return -1;
+HttpRequest VarnetServerManager::InfoRequest() const {
   HttpRequest request;
   request.url = endpoint + "/info";
   request.headers = {{"Authorization", "Bearer " + appToken}, {"X-SIGN", signatureHash}};
   request.connectTimeoutSeconds = TIMEOUT_SECONDS;
   request.totalTimeoutSeconds = TIMEOUT_SECONDS;
   request.maxBodyBytes = MAX_ANSWER_BYTES;
-  std::shared_ptr<HttpTransfer> transfer = http->Get(request);
+  return request;
+}
+
+int VarnetServerManager::GetServerTime(const std::atomic<bool>* cancel) const {
+  if (!http || endpoint.empty()) return -1;
+  std::shared_ptr<HttpTransfer> transfer = http->Get(InfoRequest());
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(4000);
   while (!transfer->Done()) {
     if ((cancel && cancel->load()) || std::chrono::steady_clock::now() > giveUp) return -1;

@@ -11,6 +11,7 @@
 namespace cakeants {
 
 class HttpClient;
+struct HttpRequest;
 
 struct VarnetServerManager {
   static constexpr double TIMEOUT_SECONDS = 3.0;
@@ -22,6 +23,8 @@ struct VarnetServerManager {
   std::string appToken;
   std::string signatureHash;
 
+  // The GET of /info, started by GetServerTime and by VarnetServerTime.
+  HttpRequest InfoRequest() const;
   // Unix seconds from the server, or -1 on any failure. Blocks up to 3 s; gives
   // up early when cancel becomes true. Never on the main thread.
   int GetServerTime(const std::atomic<bool>* cancel = nullptr) const;
