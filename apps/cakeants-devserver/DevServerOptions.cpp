@@ -35,7 +35,7 @@ DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> a
     const bool takesValue = flag == "--port" || flag == "--config-dir" || flag == "--token" ||
                             flag == "--host" || flag == "--country" || flag == "--fail-stage" ||
                             flag == "--status" || flag == "--delay-ms" || flag == "--body-file" ||
-                            flag == "--events-out" || flag == "--fail-events";
+                            flag == "--events-out" || flag == "--fail-events" || flag == "--web-root";
     if (!takesValue) {
       r.error = "unknown flag '" + std::string(flag) + "'";
       return r;
@@ -74,6 +74,8 @@ DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> a
       o.bodyFile = std::string(value);
     } else if (flag == "--events-out") {
       o.eventsOut = std::string(value);
+    } else if (flag == "--web-root") {
+      o.webRoot = std::string(value);
     } else if (flag == "--fail-events") {
       if (!ToInt(value, 0, 1000000, o.failEvents)) return bad();
     }
@@ -112,6 +114,9 @@ Options:
   --events-out FILE append each event the collector accepts to FILE (one JSON
                     line; an id already in FILE is dropped)
   --fail-events N   answer 503 to the first N event batches
+  --web-root DIR    also serve the files of DIR (the web build's folder, e.g.
+                    build-web): the page then reaches these answers on its own
+                    origin; no other origin is answered cross-origin
   --help            this text
 
 The first line printed is "cakeants-devserver listening on http://HOST:PORT".

@@ -22,6 +22,7 @@ struct DevServerOptions {
   std::string bodyFile;          // answer with these bytes
   std::string eventsOut;         // append each accepted event here (one JSON line, duplicates by id dropped)
   int failEvents = 0;            // answer 503 to this many event batches first
+  std::string webRoot;           // also serve the files of this folder (the web build's page)
   bool help = false;
 
   bool FaultsStage(int stage) const {

@@ -32,8 +32,8 @@ std::string LanguageCode() {
 }  // namespace
 
 PublisherServices::PublisherServices(AppContext& context, std::string gameId, std::string appVersion,
-                                     AdsMode ads, bool drawAds)
-    : ctx(context), random(context.seed ^ 0x5A17C0DEull) {
+                                     AdsMode ads, bool drawAds, HttpClient& httpClient, bool threads)
+    : ctx(context), http(httpClient), workerThreads(threads), random(context.seed ^ 0x5A17C0DEull) {
   VarnetBuildSettings build;
   build.gameId = std::move(gameId);
   build.appToken = CAKEANTS_APP_TOKEN;
@@ -49,6 +49,7 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   outboxSettings.endpoint = build.eventsEndpoint;
   outboxSettings.token = build.appToken;
   outboxSettings.http = &http;
+  outboxSettings.threads = workerThreads;
   outbox = std::make_unique<VarnetEventOutbox>(std::move(outboxSettings));
   native = std::make_unique<DesktopVarnetNative>(build, ctx.seed, language);
   native->SetEventSink([this](std::string_view name, std::string_view payload, std::string_view fps) {
@@ -59,6 +60,7 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   env.prefs = ctx.prefs;
   env.native = native.get();
   env.http = &http;
+  env.workerThreads = workerThreads;
   env.routines = ctx.appRoutines;
   env.clock = ctx.clock;
   env.random = &random;
@@ -119,6 +121,7 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   if (ctx.pauseChanged) {
     pauseToken = ctx.pauseChanged->Subscribe([this](bool paused) {
       if (manager) manager->OnApplicationPause(paused);
+      if (paused && outbox) outbox->SendBeforeHidden();
     });
   }
   // The ads and the consent popup are drawn over the scene.
@@ -145,6 +148,7 @@ void PublisherServices::FrameUpdate() {
     }
   }
   if (manager) manager->Update();
+  if (outbox) outbox->Poll();
 }
 
 Routine PublisherServices::DrawAdsRoutine() {

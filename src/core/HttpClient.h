@@ -17,6 +17,9 @@ struct HttpRequest {
   double totalTimeoutSeconds = 8.0;  // the whole transfer, connect included
   std::string method = "GET";        // "GET" or "POST"
   std::string body;                  // sent with POST
+  // May outlive the program (a page being closed); no answer may ever come.
+  // A client that cannot do that sends it as a plain request.
+  bool keepAlive = false;
 };
 
 struct HttpResponse {

@@ -40,6 +40,7 @@ struct GameplayReport {
   int taps = 0;
   int cubesLeft = 0;
   int antsReleased = 0;
+  int boxesLeft = 0;  // boxes still in the stacks (a tap that places one lowers it)
 
   // One JSON object on one line.
   std::string ToJson() const;

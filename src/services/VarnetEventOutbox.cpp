@@ -154,6 +154,7 @@ VarnetEventOutbox::VarnetEventOutbox(Settings s) : settings(std::move(s)) {
     ::flock(fd, LOCK_EX);
   }
   Adopt();
+  if (!settings.threads) return;
   flusher = std::thread([this] { FlushLoop(); });
   sender = std::thread([this] { SendLoop(); });
 }
@@ -297,19 +298,19 @@ void VarnetEventOutbox::FlushLoop() {
   }
 }
 
-bool VarnetEventOutbox::SendBatch(double timeoutSeconds, bool lastAttempt) {
-  std::vector<std::string> ids;
+std::optional<VarnetEventOutbox::Batch> VarnetEventOutbox::StartBatch(double timeoutSeconds, bool keepAlive) {
+  Batch batch;
   std::string body = "{\"events\":[";
   {
     std::lock_guard<std::mutex> lock(mutex);
     for (const OutboxRecord& r : pending) {
-      if (ids.size() >= MAX_BATCH) break;
-      if (!ids.empty()) body += ",";
+      if (batch.ids.size() >= MAX_BATCH) break;
+      if (!batch.ids.empty()) body += ",";
       body += r.line;
-      ids.push_back(r.id);
+      batch.ids.push_back(r.id);
     }
   }
-  if (ids.empty()) return true;
+  if (batch.ids.empty()) return std::nullopt;
   body += "]}";
   HttpRequest request;
   request.method = "POST";
@@ -318,25 +319,80 @@ bool VarnetEventOutbox::SendBatch(double timeoutSeconds, bool lastAttempt) {
   request.headers = {{"Authorization", "Bearer " + settings.token}, {"Content-Type", "application/json"}};
   request.totalTimeoutSeconds = timeoutSeconds;
   request.connectTimeoutSeconds = std::min(5.0, timeoutSeconds);
-  std::shared_ptr<HttpTransfer> transfer = settings.http->Get(request);
-  const double giveUp = SteadySeconds() + timeoutSeconds + 1.0;
-  while (!transfer->Done() && SteadySeconds() < giveUp) {
-    std::unique_lock<std::mutex> lock(mutex);
-    if (stopping && !lastAttempt) return false;  // the closing attempt takes over
-    wake.wait_for(lock, std::chrono::milliseconds(10));
-  }
-  if (!transfer->Done() || !transfer->Result().ok) return false;
+  request.keepAlive = keepAlive;
+  batch.transfer = settings.http->Get(request);
+  batch.giveUp = SteadySeconds() + timeoutSeconds + 1.0;
+  return batch;
+}
+
+void VarnetEventOutbox::Acknowledge(const std::vector<std::string>& ids) {
   std::lock_guard<std::mutex> lock(mutex);
   const std::set<std::string> sent(ids.begin(), ids.end());
   const std::size_t before = pending.size();
   std::erase_if(pending, [&](const OutboxRecord& r) { return sent.count(r.id) > 0; });
   delivered += before - pending.size();
   CompactLocked();
+}
+
+void VarnetEventOutbox::ScheduleRetry() {
+  static thread_local std::minstd_rand jitter(std::random_device{}());
+  retryDelay =
+      retryDelay <= 0.0 ? settings.firstRetrySeconds : std::min(retryDelay * 2.0, settings.maxRetrySeconds);
+  const double spread = std::uniform_real_distribution<double>(0.8, 1.2)(jitter);
+  nextAttempt = SteadySeconds() + retryDelay * spread;
+}
+
+bool VarnetEventOutbox::SendBatch(double timeoutSeconds, bool lastAttempt) {
+  std::optional<Batch> batch = StartBatch(timeoutSeconds, false);
+  if (!batch) return true;
+  const std::shared_ptr<HttpTransfer>& transfer = batch->transfer;
+  while (!transfer->Done() && SteadySeconds() < batch->giveUp) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (stopping && !lastAttempt) return false;  // the closing attempt takes over
+    wake.wait_for(lock, std::chrono::milliseconds(10));
+  }
+  if (!transfer->Done() || !transfer->Result().ok) return false;
+  Acknowledge(batch->ids);
   return true;
 }
 
+void VarnetEventOutbox::Poll() {
+  if (settings.threads) return;
+  const double now = SteadySeconds();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (needCompact) CompactLocked();
+    if (dirty && fd >= 0 && now - lastSync >= FLUSH_INTERVAL_MS / 1000.0) {
+      dirty = false;
+      lastSync = now;
+      ::fdatasync(fd);
+    }
+  }
+  if (settings.endpoint.empty() || !settings.http) return;
+  if (inFlight) {
+    const bool done = inFlight->transfer->Done();
+    if (!done && now < inFlight->giveUp) return;
+    const bool ok = done && inFlight->transfer->Result().ok;
+    const std::vector<std::string> ids = std::move(inFlight->ids);
+    inFlight.reset();
+    if (ok) {
+      Acknowledge(ids);
+      retryDelay = 0.0;
+      nextAttempt = 0.0;
+    } else {
+      ScheduleRetry();
+    }
+    return;
+  }
+  if (now >= nextAttempt) inFlight = StartBatch(settings.requestTimeoutSeconds, false);
+}
+
+void VarnetEventOutbox::SendBeforeHidden() {
+  if (settings.threads || settings.endpoint.empty() || !settings.http || inFlight) return;
+  inFlight = StartBatch(settings.requestTimeoutSeconds, true);
+}
+
 void VarnetEventOutbox::SendLoop() {
-  static thread_local std::minstd_rand jitter(std::random_device{}());
   const bool canSend = !settings.endpoint.empty() && settings.http;
   for (;;) {
     {
@@ -353,10 +409,7 @@ void VarnetEventOutbox::SendLoop() {
       nextAttempt = 0.0;
       continue;
     }
-    retryDelay =
-        retryDelay <= 0.0 ? settings.firstRetrySeconds : std::min(retryDelay * 2.0, settings.maxRetrySeconds);
-    const double spread = std::uniform_real_distribution<double>(0.8, 1.2)(jitter);
-    nextAttempt = SteadySeconds() + retryDelay * spread;
+    ScheduleRetry();
   }
   // One last attempt on the way out, bounded so closing the game never hangs.
   if (canSend && PendingCount() > 0) SendBatch(2.0, true);

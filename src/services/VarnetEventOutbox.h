@@ -3,12 +3,15 @@
 // record per line, with its own id) before the call returns, fsync'd in groups
 // off the main thread, and delivered in batches by HTTP POST to
 // <events endpoint>/events by a sender thread that removes records only once
-// the collector acknowledged them. Owned by the application.
+// the collector acknowledged them. Owned by the application. On a platform
+// without threads the same work is done in steps by Poll, which the owner calls
+// every frame; nothing there ever waits.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +22,7 @@
 namespace cakeants {
 
 class HttpClient;
+class HttpTransfer;
 
 struct OutboxRecord {
   std::string id;
@@ -45,6 +49,8 @@ class VarnetEventOutbox {
     double maxRetrySeconds = 300.0;
     double requestTimeoutSeconds = 10.0;
     std::size_t maxEvents = MAX_EVENTS;
+    // False: no threads; Poll syncs the file and steps the deliveries.
+    bool threads = true;
   };
 
   // Opens this process's outbox file and takes over the files of runs that
@@ -58,6 +64,16 @@ class VarnetEventOutbox {
   // Main thread. The record is in the file (the kernel's copy, which a killed
   // process keeps) when this returns. Returns the event's id.
   std::string Append(std::string_view name, std::string_view payload, std::string_view fps);
+
+  // Without threads, once a frame: syncs the file at most every
+  // FLUSH_INTERVAL_MS, starts a batch when one is due and takes in the
+  // answer of the one in flight. Does nothing with threads.
+  void Poll();
+  // The application is going to the background and may be ended there:
+  // without threads, starts a delivery now (even while a retry waits) as a
+  // keep-alive request that may finish after the page is gone. Its records
+  // stay in the outbox until a delivery is confirmed.
+  void SendBeforeHidden();
 
   std::size_t PendingCount() const;
   std::size_t DeliveredCount() const;
@@ -79,6 +95,15 @@ class VarnetEventOutbox {
   void FlushLoop();
   void SendLoop();
   bool SendBatch(double timeoutSeconds, bool lastAttempt);
+  struct Batch {
+    std::vector<std::string> ids;
+    std::shared_ptr<HttpTransfer> transfer;
+    double giveUp = 0.0;  // steady seconds
+  };
+  // Posts the oldest records (at most MAX_BATCH); nullopt when none wait.
+  std::optional<Batch> StartBatch(double timeoutSeconds, bool keepAlive);
+  void Acknowledge(const std::vector<std::string>& ids);
+  void ScheduleRetry();
 
   Settings settings;
   std::string path;
@@ -98,6 +123,9 @@ class VarnetEventOutbox {
 
   std::thread flusher;
   std::thread sender;
+  // Without threads: the batch in flight and when the file was last synced.
+  std::optional<Batch> inFlight;
+  double lastSync = 0.0;
 };
 
 }  // namespace cakeants

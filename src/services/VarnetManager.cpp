@@ -221,7 +221,8 @@ Routine VarnetManager::StartupRoutine() {
   Start(PingRoutine());
   if (remote.gameInternalSettings.offline_time_enabled && env.http) {
     offlineTracker = std::make_unique<VarnetOfflineManager>(
-        VarnetServerManager{env.http, env.build.serverTimeEndpoint, appToken, native.GetAppSignatureHash()});
+        VarnetServerManager{env.http, env.build.serverTimeEndpoint, appToken, native.GetAppSignatureHash()},
+        1000, env.workerThreads);
     offlineTracker->StartTracking();
   }
   SendEventAfterInit("ads_timing_config", remote.statusOfAdsTimeConfig);

@@ -226,6 +226,7 @@ TEST_F(PublisherServerTest, BadCommandLinesExitWithTwo) {
       {"--config-dir", dir.string(), "--fail-stage", "3"},
       {"--config-dir", dir.string(), "--body-file", (dir / "missing.txt").string()},
       {"--config-dir", dir.string(), "--events-out", (dir / "missing" / "events.jsonl").string()},
+      {"--config-dir", dir.string(), "--web-root", (dir / "missing").string()},
       {"--bogus"}};
   for (const auto& args : cases) {
     const ProcessResult run = testing::RunProcess(program, args, dir / "err.txt");
