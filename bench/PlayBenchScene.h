@@ -14,7 +14,6 @@
 #include "core/PreferenceStore.h"
 #include "core/Random.h"
 #include "game/GameManager.h"
-#include "game/GameSettings.h"
 #include "game/RemoteGameConfig.h"
 #include "model/LevelDef.h"
 
@@ -56,7 +55,6 @@ inline LevelDef MakeLevel(int size) {
 // the simulation run until ants are walking and carrying cubes.
 struct PlayScene {
   explicit PlayScene(int size) : level(MakeLevel(size)) {
-    GameSettings::Bind(&prefs);
     config.levelSequence = "bench";
     GameManager::Services services;
     services.input = &input;
@@ -74,7 +72,6 @@ struct PlayScene {
       manager->Update();
     }
   }
-  ~PlayScene() { GameSettings::Bind(nullptr); }
 
   LevelDef level;
   MemoryPreferenceStore prefs;

@@ -62,17 +62,17 @@ void BM_PlayFieldFrame(benchmark::State& state) {
     } else if (allocationsBefore == 0) {
       allocationsBefore = allocationCount.load();
     }
-    field.DrawBackground(gm);
-    field.DrawHole(gm);
-    field.DrawWater(gm, dt);
-    field.DrawCake(gm);
-    field.DrawSlots(gm, dt);
+    field.DrawBackground();
+    field.DrawHole(gm.Hole());
+    field.DrawWater(gm.Cake(), dt);
+    field.DrawCake(gm.Cake());
+    field.DrawSlots(gm.Boxes(), dt);
     renderer.FlushBatch();
-    field.DrawAnts(gm, dt);
+    field.DrawAnts(gm.AntManagerSystem(), gm.Cake(), gm.Hole(), dt);
     renderer.FlushBatch();
-    field.DrawAntBoxes(gm);
+    field.DrawAntBoxes(gm.Boxes());
     renderer.FlushBatch();
-    field.DrawGroupConnectors(gm);
+    field.DrawGroupConnectors(gm.Boxes());
     renderer.FlushBatch();
     field.UpdateAndDrawConfetti(dt);
     renderer.FlushBatch();

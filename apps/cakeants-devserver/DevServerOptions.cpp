@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "FrontDoor.h"
+
 namespace cakeants {
 namespace {
 
@@ -32,10 +34,19 @@ DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> a
       o.help = true;
       continue;
     }
-    const bool takesValue = flag == "--port" || flag == "--config-dir" || flag == "--token" ||
-                            flag == "--host" || flag == "--country" || flag == "--fail-stage" ||
-                            flag == "--status" || flag == "--delay-ms" || flag == "--body-file" ||
-                            flag == "--events-out" || flag == "--fail-events" || flag == "--web-root";
+    if (flag == "--endless-body" || flag == "--ack-garbage") {
+      (flag == "--endless-body" ? o.endlessBody : o.ackGarbage) = true;
+      continue;
+    }
+    if (flag == "--allow-remote") {
+      o.allowRemote = true;
+      continue;
+    }
+    const bool takesValue =
+        flag == "--port" || flag == "--config-dir" || flag == "--token" || flag == "--host" ||
+        flag == "--country" || flag == "--fail-stage" || flag == "--status" || flag == "--delay-ms" ||
+        flag == "--body-file" || flag == "--events-out" || flag == "--fail-events" || flag == "--huge-body" ||
+        flag == "--deep-json" || flag == "--slow-ms" || flag == "--head-timeout-ms" || flag == "--web-root";
     if (!takesValue) {
       r.error = "unknown flag '" + std::string(flag) + "'";
       return r;
@@ -78,9 +89,25 @@ DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> a
       o.webRoot = std::string(value);
     } else if (flag == "--fail-events") {
       if (!ToInt(value, 0, 1000000, o.failEvents)) return bad();
+    } else if (flag == "--huge-body") {
+      long long bytes = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), bytes);
+      if (ec != std::errc() || end != value.data() + value.size() || bytes < 64 || bytes > (1LL << 40))
+        return bad();
+      o.hugeBodyBytes = bytes;
+    } else if (flag == "--deep-json") {
+      if (!ToInt(value, 1, 10000000, o.deepJson)) return bad();
+    } else if (flag == "--head-timeout-ms") {
+      if (!ToInt(value, 1, 600000, o.headTimeoutMs)) return bad();
+    } else if (flag == "--slow-ms") {
+      if (!ToInt(value, 0, 600000, o.slowMs)) return bad();
     }
   }
+  if (o.endlessBody + (o.hugeBodyBytes > 0) + (o.deepJson > 0) > 1)
+    r.error = "--endless-body, --huge-body and --deep-json exclude each other";
   if (!o.help && o.configDir.empty()) r.error = "--config-dir is required";
+  if (r.error.empty() && !o.allowRemote && !IsLoopbackHost(o.host))
+    r.error = "--host " + o.host + " is not a loopback address; add --allow-remote to listen on the network";
   return r;
 }
 
@@ -100,10 +127,19 @@ on a loopback address, and prints one line per request.
   GET /info                              {"ts_int": Unix seconds} (token checked)
   POST /events                           the event collector (token checked):
         {"events": [{"id", "name", "payload", "fps"}, ...]}, answered 200
+        {"accepted": N, "duplicates": D}: N events of the batch stored (D of
+        them it had already by id); 400 for a body that is not such a batch
 
 Options:
   --port N          port to listen on; 0 (the default) picks a free one
-  --host ADDR       address to listen on (default 127.0.0.1)
+  --host ADDR       address to listen on (default 127.0.0.1); an address that
+                    is not a loopback one needs --allow-remote
+  --allow-remote    listen on a network address given with --host (e.g. for a
+                    phone on the same network): anyone there can reach it
+  --head-timeout-ms N  a request's line and headers must arrive whole within
+                    N ms (default 5000), else the connection is dropped (408);
+                    heads over 64 KiB are answered 431, bodies declared over
+                    16 MiB 413 and bodies without a length 411
   --config-dir DIR  folder of the second-stage documents (required)
   --token T         bearer token to expect (default: CAKEANTS_APP_TOKEN, else the build's token)
   --country CC      country of the first-stage answer (default DE)
@@ -117,6 +153,16 @@ Options:
   --web-root DIR    also serve the files of DIR (the web build's folder, e.g.
                     build-web): the page then reaches these answers on its own
                     origin; no other origin is answered cross-origin
+
+Hostile servers (each answer of both stages, /info and /events; with
+--fail-stage only that stage's):
+  --endless-body    a chunked body that never ends
+  --huge-body N     the real answer padded with a string to N bytes (N >= 64),
+                    sent with its length, without holding it in memory
+  --deep-json N     the real answer with a member nested N arrays deep
+  --slow-ms N       the collector stores a batch, then waits N ms to answer
+  --ack-garbage     the collector stores a batch, then answers 200 with an
+                    HTML page instead of {"accepted": N}
   --help            this text
 
 The first line printed is "cakeants-devserver listening on http://HOST:PORT".

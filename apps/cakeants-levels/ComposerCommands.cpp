@@ -8,6 +8,8 @@
 #include <optional>
 #include <random>
 
+#include "OutputFile.h"
+#include "SeedOption.h"
 #include "composer/ComposerManager.h"
 #include "composer/PictureToolOps.h"
 #include "core/Numbers.h"
@@ -109,25 +111,38 @@ int RunEdit(const std::vector<std::string>& args) {
   // A picture tool whose KEY is not in the palette, or a colour no box has, is
   // found only once the level is open; it stops the run before anything is written.
   std::string pictureProblem;
+  bool force = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (arg == "--force") {
+      force = true;
+      continue;
+    }
     if (arg == "--out" || arg == "--seed") {
       if (i + 1 >= args.size()) return Usage("edit", arg + " needs a value");
       const std::string& value = args[++i];
       if (arg == "--out") {
         out = value;
       } else {
-        std::uint32_t s = 0;
-        const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), s);
-        if (value.empty() || ec != std::errc() || ptr != value.data() + value.size())
-          return Usage("edit", "--seed needs a whole number that fits 32 bits, not \"" + value + "\"");
-        seed = s;
+        std::string problem;
+        seed = ParseSeedOption(value, &problem);
+        if (!seed) return Usage("edit", problem);
       }
       continue;
     }
     if (arg.rfind("--", 0) == 0) return Usage("edit", "unknown option " + arg);
     if (file.empty()) {
       file = arg;
+      continue;
+    }
+    if (IsDocumentOp(arg)) {
+      std::string problem;
+      std::optional<DocumentOp> op = ParseDocumentOp(arg, &problem);
+      if (!op) return Usage("edit", problem);
+      ops.push_back([arg, run = std::move(*op), &pictureProblem](ComposerManager& m) {
+        if (!pictureProblem.empty()) return;
+        if (std::optional<std::string> why = run(m)) pictureProblem = "operation " + arg + ": " + *why;
+      });
       continue;
     }
     if (IsPictureToolOp(arg)) {
@@ -144,17 +159,25 @@ int RunEdit(const std::vector<std::string>& args) {
     const std::vector<std::string> parts = SplitColons(arg);
     const std::string& name = parts[0];
     std::vector<int> values;
+    std::string notInteger;  // the first value that is not one
     for (std::size_t p = 1; p < parts.size(); ++p) {
       const bool colorArg = (name == "split" && p == 2) || (name == "merge" && p == 1);
       if (colorArg) continue;
       const std::optional<int> v = ParseInteger<int>(parts[p]);
-      if (!v) return Usage("edit", "operation " + arg + ": \"" + parts[p] + "\" is not an integer");
-      values.push_back(*v);
+      if (!v && notInteger.empty()) notInteger = parts[p];
+      values.push_back(v.value_or(0));
     }
+    // The number of values is checked first: "merge:red:x" has one too many,
+    // whatever "x" is. Then every value must be an integer.
+    bool countRight = false;
     auto arity = [&](std::size_t lo, std::size_t hi) {
-      return parts.size() - 1 >= lo && parts.size() - 1 <= hi;
+      countRight = parts.size() - 1 >= lo && parts.size() - 1 <= hi;
+      return countRight && notInteger.empty();
     };
-    auto malformed = [&] { return Usage("edit", "operation " + arg + " has the wrong number of values"); };
+    auto malformed = [&] {
+      if (countRight) return Usage("edit", "operation " + arg + ": \"" + notInteger + "\" is not an integer");
+      return Usage("edit", "operation " + arg + " has the wrong number of values");
+    };
     if (name == "autofill") {
       if (!arity(0, 0)) return malformed();
       ops.push_back([](ComposerManager& m) { m.StackAutoFill(); });
@@ -231,6 +254,10 @@ int RunEdit(const std::vector<std::string>& args) {
   const std::optional<LevelDef> level = LevelFileStore::LoadFromPath(file, &error);
   if (!level) {
     std::fprintf(stderr, "cakeants-levels: %s\n", error.c_str());
+    return EXIT_BAD_INPUT;
+  }
+  if (std::optional<std::string> refusal = RefuseOutput(out, true, force, file)) {
+    std::fprintf(stderr, "cakeants-levels: %s\n", refusal->c_str());
     return EXIT_BAD_INPUT;
   }
   Random random(seed ? *seed : std::random_device{}());

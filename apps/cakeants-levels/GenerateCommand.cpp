@@ -8,7 +8,9 @@
 
 #include "FillSheet.h"
 #include "GeneratedLevel.h"
+#include "OutputFile.h"
 #include "PixelFont.h"
+#include "SeedOption.h"
 #include "core/PngFile.h"
 #include "generators/GeneratePanelState.h"
 #include "levels/LevelFileStore.h"
@@ -23,6 +25,12 @@ constexpr int EXIT_BAD_INPUT = 2;
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "cakeants-levels generate: %s\nusage:\n%s", problem.c_str(), CAKEANTS_GENERATE_USAGE);
+  return EXIT_BAD_INPUT;
+}
+
+// A target the tool will not write: said without the usage text.
+int Refuse(const std::string& refusal) {
+  std::fprintf(stderr, "cakeants-levels: %s\n", refusal.c_str());
   return EXIT_BAD_INPUT;
 }
 
@@ -76,8 +84,10 @@ std::optional<std::string> ApplyOption(GeneratePanelState& state, std::optional<
     return std::nullopt;
   };
   if (name == "--seed") {
-    if (!EnterSeed(value, state.seed))
-      return "--seed needs a whole number that fits 32 bits, not \"" + value + "\"";
+    std::string problem;
+    const std::optional<std::uint32_t> seed = ParseSeedOption(value, &problem);
+    if (!seed) return problem;
+    state.seed = *seed;
     return std::nullopt;
   }
   if (name == "--size") return number(GRID_SIZE_LIMITS, state.gridSize);
@@ -141,9 +151,12 @@ int RunGenerate(const std::vector<std::string>& args) {
   std::string fillSheet;
   std::string levelFile;
   std::vector<std::pair<std::string, std::string>> options;
+  bool force = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg.rfind("--", 0) == 0) {
+    if (arg == "--force") {
+      force = true;
+    } else if (arg.rfind("--", 0) == 0) {
       const bool known = arg == "--out" || arg == "--sheet" || arg == "--fill-sheet" || arg == "--level" ||
                          arg == "--seed" || arg == "--size" || arg == "--colors" || arg == "--density" ||
                          IsKindOptionName(arg);
@@ -178,6 +191,7 @@ int RunGenerate(const std::vector<std::string>& args) {
       if (name != "--seed") return Usage("--fill-sheet takes only --level and --seed");
       if (auto problem = ApplyOption(state, kind, name, value)) return Usage(*problem);
     }
+    if (auto refusal = RefuseOutput(fillSheet, false, force)) return Refuse(*refusal);
     return WriteFillSheet(levelFile, fillSheet, state.seed);
   }
   if (!levelFile.empty()) return Usage("--level belongs to --fill-sheet");
@@ -189,6 +203,7 @@ int RunGenerate(const std::vector<std::string>& args) {
         return Usage("--sheet takes only --seed, --size, --colors and --density");
       if (auto problem = ApplyOption(state, kind, name, value)) return Usage(*problem);
     }
+    if (auto refusal = RefuseOutput(sheet, false, force)) return Refuse(*refusal);
     return WriteSheet(state, sheet);
   }
   if (!kind) return Usage("generate needs a KIND or --sheet");
@@ -196,6 +211,8 @@ int RunGenerate(const std::vector<std::string>& args) {
   state.generatorType = *kind;
   for (const auto& [name, value] : options)
     if (auto problem = ApplyOption(state, kind, name, value)) return Usage(*problem);
+
+  if (auto refusal = RefuseOutput(out, true, force)) return Refuse(*refusal);
 
   const LevelDef level = GeneratedLevel(RunGenerator(state), state.seed);
   std::string error;

@@ -19,7 +19,10 @@
 #include <vector>
 
 #include "ComposerCommands.h"
+#include "DifficultyCommand.h"
 #include "GenerateCommand.h"
+#include "LevelTreeCommands.h"
+#include "OutputFile.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/PngFile.h"
@@ -42,13 +45,16 @@ constexpr int EXIT_BAD_INPUT = 2;     // usage errors, missing folders, unreadab
 
 const char* const USAGE =
     "usage:\n"
-    "  cakeants-levels test [--json] [-j N] (FOLDER_NAME | FILE.json ...)\n"
-    "      FOLDER_NAME is a folder of the level tree (Levels, Generated, Deleted);\n"
-    "      the packaged copy is used when the folder is not on disk.\n"
+    "  cakeants-levels test [--json] [-j N] [--difficulty [--plays N] [--seed S]]\n"
+    "                       (FOLDER_NAME | FILE.json ...)\n"
+    "      FOLDER_NAME is a folder of the level tree (Levels, Generated, Deleted)\n"
+    "      of the data folder's Resources/, the one play reads too (the build's\n"
+    "      packaged copy only when the data folder has no Resources/).\n"
     "      -j N tests N files at once (default: one per core); lines keep the\n"
-    "      order of the arguments, and a terminal shows progress on stderr.\n"
+    "      order of the arguments, and a terminal shows progress on stderr.\n" CAKEANTS_DIFFICULTY_USAGE
     "  cakeants-levels preview FILE.json --out PICTURE.png [--max W H]\n"
     "  cakeants-levels inspect FILE.json\n" CAKEANTS_GENERATE_USAGE CAKEANTS_COMPOSER_USAGE
+        CAKEANTS_LEVEL_TREE_USAGE
     "options (anywhere):\n"
     "  --data-dir DIR        level folder tree is DIR/Resources/<folder> (env CAKEANTS_DATA_DIR)\n"
     "  --persistent-dir DIR  user levels are DIR/Levels (env CAKEANTS_PERSISTENT_DIR)\n"
@@ -82,6 +88,33 @@ bool IsFileArgument(const std::string& arg) {
   return fs::path(arg).extension() == ".json" || arg.find('/') != std::string::npos;
 }
 
+// Text for one line of output: a file name holding a line break (or another
+// control character, or a backslash) is written with C escapes ("a\\nb"),
+// so a name can never pass for a line of its own.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof(hex), "\\x%02x", u);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // Boxes holding no ants are left out of play and of the test; the level
 // maker hears about each of them.
 void WarnAboutBoxesWithoutAnts(const std::string& name, const LevelDef& level) {
@@ -91,17 +124,15 @@ void WarnAboutBoxesWithoutAnts(const std::string& name, const LevelDef& level) {
       if (box.Count > 0) continue;
       std::fprintf(stderr,
                    "cakeants-levels: warning: %s: stack %zu, box %zu has a count of %d and is left out\n",
-                   name.c_str(), s, b, box.Count);
+                   OneLine(name).c_str(), s, b, box.Count);
     }
 }
 
-// A folder of the level tree on disk or among the packaged levels.
+// A folder of the level tree the tools and play read (the data folder's, else the packaged copy).
 bool LevelFolderExists(const std::string& folder) {
-  const LevelStorePaths& paths = LevelFileStore::Paths();
+  const fs::path root = LevelFileStore::ReadRoot();
   std::error_code ec;
-  if (!paths.DataDir.empty() && fs::is_directory(fs::path(paths.DataDir) / "Resources" / folder, ec))
-    return true;
-  return !paths.PackagedRoot.empty() && fs::is_directory(fs::path(paths.PackagedRoot) / folder, ec);
+  return !root.empty() && fs::is_directory(root / folder, ec);
 }
 
 // The largest levels the composer makes (200 x 200) are wider than the canvas
@@ -113,7 +144,7 @@ void WarnWhenWiderThanCanvas(const std::string& name, const CakeSystem& cake) {
   std::fprintf(stderr,
                "cakeants-levels: warning: %s: the grid is %d cells wide, %g units at the smallest cube; the "
                "canvas shows %g, so its sides are cut off\n",
-               name.c_str(), cake.GridCols(), static_cast<double>(width),
+               OneLine(name).c_str(), cake.GridCols(), static_cast<double>(width),
                static_cast<double>(width + 2.0f * cake.StartX()));
 }
 
@@ -132,6 +163,7 @@ struct TestLine {
   std::string error;              // why a file argument could not be read
   std::optional<LevelDef> level;  // kept for the warnings, which are written in order
   LevelAutoTester::Result result;
+  std::optional<DifficultyResult> difficulty;
 };
 
 // One level to test: a file argument (path set) or a level of a folder.
@@ -141,7 +173,7 @@ struct TestJob {
   std::string folder;
 };
 
-TestLine RunTestJob(const TestJob& job) {
+TestLine RunTestJob(const TestJob& job, const DifficultyRequest& difficulty, int playThreads) {
   TestLine line;
   line.name = job.name;
   line.source = job.path.empty() ? job.folder + "/" + job.name : job.path;
@@ -152,6 +184,13 @@ TestLine RunTestJob(const TestJob& job) {
   if (line.level) {
     line.read = true;
     line.result = LevelAutoTester::Test(*line.level);
+    if (difficulty.enabled && line.level->Rows() > 0 && line.level->Cols() > 0) {
+      DifficultyOptions options;
+      options.Plays = difficulty.plays;
+      options.Seed = difficulty.seed;
+      options.Threads = playThreads;
+      line.difficulty = EstimateDifficulty(*line.level, options);
+    }
   }
   return line;
 }
@@ -159,14 +198,19 @@ TestLine RunTestJob(const TestJob& job) {
 // Tests the jobs on `threads` workers and hands each line to `report` in job
 // order, as soon as it and every line before it are done.
 template <typename Report>
-void RunTestJobs(const std::vector<TestJob>& jobs, int threads, Report&& report) {
+void RunTestJobs(const std::vector<TestJob>& jobs, int threads, const DifficultyRequest& difficulty,
+                 Report&& report) {
   std::vector<std::optional<TestLine>> lines(jobs.size());
   std::mutex mutex;
   std::condition_variable ready;
   std::atomic<std::size_t> next{0};
+  const std::size_t count = std::min(jobs.size(), static_cast<std::size_t>(std::max(threads, 1)));
+  // The simulated plays of a level share the cores the files leave over.
+  const int playThreads =
+      std::max(1, std::max(threads, 1) / static_cast<int>(std::max<std::size_t>(count, 1)));
   const auto work = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      TestLine line = RunTestJob(jobs[i]);
+      TestLine line = RunTestJob(jobs[i], difficulty, playThreads);
       {
         std::lock_guard lock(mutex);
         lines[i] = std::move(line);
@@ -175,12 +219,11 @@ void RunTestJobs(const std::vector<TestJob>& jobs, int threads, Report&& report)
     }
   };
   std::vector<std::thread> workers;
-  const std::size_t count = std::min(jobs.size(), static_cast<std::size_t>(std::max(threads, 1)));
   for (std::size_t t = 0; t < count; ++t) workers.emplace_back(work);
 
   const bool progress = ::isatty(STDERR_FILENO) != 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
-    if (progress) std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", i, jobs.size(), jobs[i].name.c_str());
+    if (progress) std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", i, jobs.size(), OneLine(jobs[i].name).c_str());
     TestLine line;
     {
       std::unique_lock lock(mutex);
@@ -195,7 +238,7 @@ void RunTestJobs(const std::vector<TestJob>& jobs, int threads, Report&& report)
   for (std::thread& worker : workers) worker.join();
 }
 
-void PrintTestLine(const TestLine& line, bool asJson) {
+void PrintTestLine(const TestLine& line, bool asJson, const DifficultyRequest& difficulty) {
   const LevelAutoTester::Result& r = line.result;
   if (asJson) {
     ordered_json j;
@@ -205,24 +248,30 @@ void PrintTestLine(const TestLine& line, bool asJson) {
     j["solutionPath"] = r.SolutionPath ? ordered_json(*r.SolutionPath) : ordered_json(nullptr);
     j["explored"] = r.Explored;
     j["totalCubes"] = r.TotalCubes;
+    if (line.difficulty) j["difficulty"] = DifficultyJson(*line.difficulty, difficulty);
     std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return;
   }
   if (r.Solvable) {
     const std::size_t moves = r.SolutionPath ? r.SolutionPath->size() : 0;
-    std::cout << line.name << ": OK  " << r.TotalCubes << " cubes  " << moves << " moves\n";
+    std::cout << OneLine(line.name) << ": OK  " << r.TotalCubes << " cubes  " << moves << " moves\n";
   } else {
-    std::cout << line.name << ": " << r.Info << "\n";
+    std::cout << OneLine(line.name) << ": " << OneLine(r.Info) << "\n";
   }
+  if (line.difficulty) std::cout << DifficultyText(*line.difficulty);
 }
 
 int RunTest(const std::vector<std::string>& args) {
   bool asJson = false;
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  DifficultyRequest difficulty;
   std::vector<std::string> targets;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--json") {
+    std::string optionError;
+    if (ParseDifficultyOption(args, i, difficulty, optionError)) {
+      if (!optionError.empty()) return UsageError(optionError);
+    } else if (arg == "--json") {
       asJson = true;
     } else if (arg == "-j" || arg == "--jobs" || arg.rfind("-j", 0) == 0 || arg.rfind("--jobs=", 0) == 0) {
       std::string value;
@@ -241,6 +290,7 @@ int RunTest(const std::vector<std::string>& args) {
     }
   }
   if (targets.empty()) return UsageError("test needs a folder name or level files");
+  if (difficulty.tuned && !difficulty.enabled) return UsageError("--plays and --seed go with --difficulty");
 
   bool allRead = true;
   std::vector<TestJob> jobs;
@@ -251,8 +301,8 @@ int RunTest(const std::vector<std::string>& args) {
     }
     if (!LevelFileStore::IsSafeName(target)) return UsageError("not a folder name: " + target);
     if (!LevelFolderExists(target)) {
-      std::fprintf(stderr, "cakeants-levels: no level folder %s (neither on disk nor packaged)\n",
-                   target.c_str());
+      std::fprintf(stderr, "cakeants-levels: no level folder %s in %s\n", target.c_str(),
+                   LevelFileStore::ReadRoot().string().c_str());
       allRead = false;
       continue;
     }
@@ -267,18 +317,18 @@ int RunTest(const std::vector<std::string>& args) {
       WarnAboutBoxesWithoutAnts(line.source, *line.level);
       WarnWhenWiderThanCanvas(line.source, *line.level);
     }
-    if (!line.error.empty()) std::fprintf(stderr, "%s\n", line.error.c_str());
+    if (!line.error.empty()) std::fprintf(stderr, "%s\n", OneLine(line.error).c_str());
     if (!line.read) {
       allRead = false;
       line.result = LevelAutoTester::Test(nullptr);  // an unreadable file answers like a missing grid
     }
-    PrintTestLine(line, asJson);
+    PrintTestLine(line, asJson, difficulty);
     if (line.result.Solvable)
       ++passed;
     else
       ++failed;
   };
-  RunTestJobs(jobs, threads, report);
+  RunTestJobs(jobs, threads, difficulty, report);
   std::cout << passed << " passed, " << failed << " failed\n";
   if (!allRead) return EXIT_BAD_INPUT;
   return failed > 0 ? EXIT_CHECK_FAILED : EXIT_OK;
@@ -309,6 +359,10 @@ int RunPreview(const std::vector<std::string>& args) {
   if (file.empty() || out.empty()) return UsageError("preview needs FILE.json and --out PICTURE.png");
   if (!PngFile::HasPngName(out))
     return UsageError("preview writes a PNG file: --out must end in .png (got " + out + ")");
+  if (std::optional<std::string> refusal = RefuseOutput(out, false, false)) {
+    std::fprintf(stderr, "cakeants-levels: %s\n", refusal->c_str());
+    return EXIT_BAD_INPUT;
+  }
 
   std::string error;
   std::optional<LevelDef> level = LevelFileStore::LoadFromPath(file, &error);
@@ -437,9 +491,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "test") return RunTest(rest);
   if (command == "preview") return RunPreview(rest);
+  if (command == "difficulty")
+    return RunDifficulty(rest, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   if (command == "inspect") return RunInspect(rest);
   if (command == "generate") return RunGenerate(rest);
   if (command == "check") return RunCheck(rest);
   if (command == "edit") return RunEdit(rest);
+  if (command == "sequence") return RunSequence(rest);
+  if (command == "move") return RunMove(rest);
   return UsageError("unknown command " + command);
 }

@@ -13,16 +13,17 @@
 #include "core/AppOptions.h"
 #include "core/Log.h"
 #include "frontend/GameplayScene.h"
-#include "game/AudioManager.h"
-#include "game/GameSettings.h"
-#include "game/Haptics.h"
-#include "game/LevelSequenceFile.h"
-#include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
+#include "levels/LevelSequenceFile.h"
 #include "platform/App.h"
 #include "platform/web/FetchHttpClient.h"
 #include "platform/web/WebHaptics.h"
 #include "platform/web/WebPage.h"
+#include "process/AudioManager.h"
+#include "process/GameSettings.h"
+#include "process/Haptics.h"
+#include "process/VarnetConfig.h"
+#include "wiring/ProcessPlay.h"
 
 using namespace cakeants;
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   AppContext& ctx = app->Context();
+  ctx.play = &ProcessPlayContext();
 
   LevelStorePaths levelPaths;
   levelPaths.PackagedRoot = std::string(CAKEANTS_WEB_DATA_DIR) + "/Resources";
@@ -54,7 +56,8 @@ int main(int argc, char** argv) {
   levelPaths.PersistentDir = ctx.persistentDir;
   LevelFileStore::Configure(levelPaths);
   if (app->OwnsPreferences()) LevelFileStore::RemoveLeftoverTemporaryFiles();
-  if (std::optional<std::string> sequence = LevelSequenceFile::Read(LevelSequenceFile::PathIn(ctx.dataDir)))
+  if (std::optional<std::string> sequence = LevelSequenceFile::ReadAtStart(
+          (LevelFileStore::ReadRoot() / LevelSequenceFile::FILE_NAME).string()))
     VarnetConfig::remoteConfig.levelSequence = *sequence;
 
   GameSettings::Bind(ctx.prefs);

@@ -12,10 +12,10 @@
 #include "core/SceneManager.h"
 #include "core/SystemInfo.h"
 #include "platform/SdlUrlOpener.h"
-#include "services/GdprManager.h"
 #include "services/Varnet.h"
-#include "services/VarnetAds.h"
-#include "services/VarnetLocalization.h"
+#include "services/ads/VarnetAds.h"
+#include "services/config/VarnetLocalization.h"
+#include "services/consent/GdprManager.h"
 
 namespace cakeants {
 namespace {
@@ -65,6 +65,7 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   env.clock = ctx.clock;
   env.random = &random;
   env.persistentDir = ctx.persistentDir;
+  env.ownsPersistentDir = ctx.ownsPersistentDir;
   env.dataDir = ctx.dataDir;
   env.applicationVersion = std::move(appVersion);
   if (ctx.system) {

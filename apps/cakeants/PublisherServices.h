@@ -14,15 +14,15 @@
 #include "core/Random.h"
 #include "core/Routine.h"
 #include "core/UrlOpener.h"
-#include "services/DesktopAttributionSdk.h"
-#include "services/DesktopVarnetNative.h"
-#include "services/TestAdNetwork.h"
-#include "services/TestAdNetworkView.h"
-#include "services/TestAdQuality.h"
-#include "services/TestConsentFlow.h"
-#include "services/VarnetBuildSettings.h"
-#include "services/VarnetEventOutbox.h"
 #include "services/VarnetManager.h"
+#include "services/analytics/VarnetEventOutbox.h"
+#include "services/common/VarnetBuildSettings.h"
+#include "services/desktop/DesktopAttributionSdk.h"
+#include "services/desktop/DesktopVarnetNative.h"
+#include "services/desktop/TestAdNetwork.h"
+#include "services/desktop/TestAdNetworkView.h"
+#include "services/desktop/TestAdQuality.h"
+#include "services/desktop/TestConsentFlow.h"
 
 namespace cakeants {
 

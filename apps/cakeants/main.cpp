@@ -18,21 +18,22 @@
 #include "core/Input.h"
 #include "core/Log.h"
 #include "frontend/GameplayScene.h"
-#include "game/AudioManager.h"
-#include "game/GameSettings.h"
-#include "game/Haptics.h"
-#include "game/LevelSequenceFile.h"
-#include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
+#include "levels/LevelSequenceFile.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
 #include "platform/AppPaths.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/SdlRumbleHaptics.h"
+#include "process/AudioManager.h"
+#include "process/GameSettings.h"
+#include "process/Haptics.h"
+#include "process/VarnetConfig.h"
 #include "services/Varnet.h"
-#include "services/VarnetEventOutbox.h"
+#include "services/analytics/VarnetEventOutbox.h"
 #include "sim/LevelManager.h"
+#include "wiring/ProcessPlay.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ using namespace cakeants;
 
 // Exit status of a headless --autoplay or --taps run whose level was not won.
 constexpr int EXIT_NOT_WON = 3;
+// Exit status of a headless run that skipped a level of the sequence it could not load.
+constexpr int EXIT_LEVEL_SKIPPED = 4;
 
 int Refuse(const std::string& problem) {
   std::fprintf(stderr, "cakeants: %s\n", problem.c_str());
@@ -70,17 +73,15 @@ int PreparePlayRun(const AppOptions& options) {
     if (std::find(ids.begin(), ids.end(), options.level) == ids.end())
       return Refuse("level '" + options.level + "' is not in the level sequence (" + ids.front() + " ... " +
                     ids.back() + ", " + std::to_string(ids.size()) + " levels)");
-    std::optional<LevelDef> level = LevelFileStore::LoadFromFile(options.level);
-    // Play reads the build's copy of the level files, so a level saved or moved
-    // into the level folder since the last build is not there yet.
-    const std::filesystem::path packaged =
-        LevelFileStore::Paths().PackagedRoot / "Levels" / (options.level + ".json");
+    // Play reads the level folder the tools write, so the file is the one they saved.
+    const std::string path = LevelFileStore::PlayFilePath(options.level);
     std::error_code ec;
-    if (!level && !std::filesystem::exists(packaged, ec))
-      return Refuse("level '" + options.level + "' is not among the levels packaged by the last build (" +
-                    packaged.string() + "); build again to package newer level files");
+    if (path.empty() || !std::filesystem::exists(path, ec))
+      return Refuse("level '" + options.level + "' has no level file (" +
+                    (path.empty() ? std::string("no level folder") : path) + ")");
+    std::optional<LevelDef> level = LevelFileStore::LoadFromFile(options.level);
     if (!level || !LevelManager::HasGrid(*level))
-      return Refuse("level '" + options.level + "' cannot be read");
+      return Refuse("level '" + options.level + "' cannot be read (" + path + ")");
     if (!played) played = std::move(level);
   }
 
@@ -153,16 +154,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   AppContext& ctx = app.Context();
+  ctx.play = &ProcessPlayContext();
 
   LevelStorePaths levelPaths;
   levelPaths.PackagedRoot = CAKEANTS_PACKAGED_DIR;
   levelPaths.DataDir = ctx.dataDir;
   levelPaths.PersistentDir = ctx.persistentDir;
   LevelFileStore::Configure(levelPaths);
+  Log::Info(
+      "Level files are read from " + LevelFileStore::ReadRoot().string() +
+      (LevelFileStore::ReadsPackagedCopy() ? " (the packaged copy: the data folder has no Resources)" : ""));
   if (app.OwnsPreferences()) LevelFileStore::RemoveLeftoverTemporaryFiles();
   // The shipped level sequence is the settings block's default; a remote
   // configuration may still replace it.
-  if (std::optional<std::string> sequence = LevelSequenceFile::Read(LevelSequenceFile::PathIn(ctx.dataDir)))
+  // The sequence comes from the same level folder tree as the levels it names.
+  if (std::optional<std::string> sequence = LevelSequenceFile::ReadAtStart(
+          (LevelFileStore::ReadRoot() / LevelSequenceFile::FILE_NAME).string()))
     VarnetConfig::remoteConfig.levelSequence = *sequence;
 
   // Application-load hooks, once, before the first scene.
@@ -227,6 +234,13 @@ int main(int argc, char** argv) {
   const bool levelCheck = options.headless && (options.autoplay || !options.taps.empty());
   if (exitCode == 0 && levelCheck && !(report.valid && report.state == GameState::Won))
     exitCode = EXIT_NOT_WON;
+  // A level maker's run must not pass on another level than the one asked for.
+  if ((exitCode == 0 || exitCode == EXIT_NOT_WON) && options.headless && !report.skippedLevels.empty()) {
+    std::string names;
+    for (const std::string& id : report.skippedLevels) names += (names.empty() ? "" : ", ") + id;
+    std::fprintf(stderr, "cakeants: a level of the sequence could not be loaded: %s\n", names.c_str());
+    exitCode = EXIT_LEVEL_SKIPPED;
+  }
 
   ctx.frameUpdate->Unsubscribe(audioToken);
   AudioManager::DestroyInstance();

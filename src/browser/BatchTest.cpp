@@ -1,6 +1,11 @@
 #include "browser/BatchTest.h"
 
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
 #include "levels/LevelAutoTester.h"
+#include "sim/DifficultyEstimate.h"
 
 namespace cakeants {
 namespace {
@@ -34,6 +39,13 @@ void BatchTest::TestCurrent() {
     const std::size_t moves = result.SolutionPath ? result.SolutionPath->size() : 0;
     row.status = "OK  " + std::to_string(result.TotalCubes) + " cubes  " + std::to_string(moves) + " moves";
     row.statusColor = GREEN;
+    DifficultyOptions options;
+    options.Plays = BAND_PLAYS;
+    options.Policies = {PlayerPolicy::ColourMatcher};
+    options.Threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const PolicyEstimate& matcher = EstimateDifficulty(*level, options).Policies.front();
+    row.band = std::string(DifficultyBand(matcher.Share)) + " " +
+               std::to_string(std::lround(100.0 * matcher.Share)) + " %";
     ++passed;
   } else {
     row.status = result.Info;

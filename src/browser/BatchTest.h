@@ -1,6 +1,7 @@
 // The level browser's "Auto Test All": the auto-tester run over every level
 // of the shown folder, one level per frame, with the texts and colours the
-// popup shows. Stepped by the browser screen once per frame; closing the
+// popup shows, and for each completable level the colour-matcher's band from
+// simulated plays (spread over the cores). Stepped by the browser screen once per frame; closing the
 // popup stops it before the next level.
 #pragma once
 
@@ -18,6 +19,7 @@ struct BatchTestRow {
   std::string name;  // "3. heart" for a sequenced level, else the name
   std::string status = "...";
   Color statusColor{0.5f, 0.5f, 0.5f, 1};
+  std::string band;  // "easy 84 %" once tested and completable, else ""
 };
 
 class BatchTest {
@@ -38,6 +40,9 @@ class BatchTest {
   Color TitleColor() const { return titleColor; }
   const std::string& CloseLabel() const { return closeLabel; }
   const std::vector<BatchTestRow>& Rows() const { return rows; }
+  const std::vector<std::string>& Names() const { return names; }
+  // Simulated plays behind each band.
+  static constexpr int BAND_PLAYS = 100;
   int Passed() const { return passed; }
   int Failed() const { return failed; }
   int Tested() const { return index; }

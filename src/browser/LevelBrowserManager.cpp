@@ -3,16 +3,16 @@
 #include <filesystem>
 
 #include "browser/LevelBrowserView.h"
-#include "browser/LevelFolderOps.h"
 #include "core/Clock.h"
 #include "core/ImmediateUi.h"
 #include "core/Log.h"
 #include "core/SceneManager.h"
-#include "game/LevelSequenceFile.h"
-#include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
+#include "levels/LevelFolderOps.h"
 #include "levels/LevelJsonSerializer.h"
+#include "levels/LevelSequenceFile.h"
 #include "model/ComposerBridge.h"
+#include "process/VarnetConfig.h"
 
 namespace cakeants {
 namespace {
@@ -36,6 +36,7 @@ void LevelBrowserManager::Start() {
       ComposerBridge().BrowseFolder.empty() ? LEVELS_FOLDER : ComposerBridge().BrowseFolder;
   model = LevelBrowserModel::Open(folder, LevelFileStore::ListResourceLevels(folder),
                                   VarnetConfig::remoteConfig.levelSequence);
+  savedSequence = model.sequence;
   RebuildCardGrid();
   autoTestPending = options.autoTestAll;
 }
@@ -49,7 +50,7 @@ void LevelBrowserManager::Update() {
     autoTestPending = false;
     StartBatchTest();
   }
-  if (batch) batch->Step();
+  StepBatchTest();
   view->Draw(ctx);
 }
 
@@ -86,8 +87,44 @@ void LevelBrowserManager::Fail(const std::string& text) {
 }
 
 void LevelBrowserManager::ShowFolder(const std::string& folder) {
+  if (folder == model.currentFolder) return;
+  if (!SequenceUnsaved()) {
+    LoadFolder(folder);
+    return;
+  }
+  pendingFolder = folder;
+  question = UnsavedQuestion{"Unsaved sequence",
+                             "The level sequence has changes that are not saved. Save them before "
+                             "showing \"" +
+                                 folder + "\"?"};
+}
+
+void LevelBrowserManager::LoadFolder(const std::string& folder) {
   ComposerBridge().BrowseFolder = folder;
   if (ctx.scenes) ctx.scenes->LoadScene(SCENE_NAME);
+}
+
+bool LevelBrowserManager::OnCloseRequested() {
+  if (!SequenceUnsaved()) return true;
+  pendingFolder.reset();
+  question = UnsavedQuestion{"Unsaved sequence",
+                             "The level sequence has changes that are not saved. Save them before closing?"};
+  return false;
+}
+
+bool LevelBrowserManager::SequenceUnsaved() const {
+  return model.isLevelsFolder && model.sequence != savedSequence;
+}
+
+void LevelBrowserManager::AnswerQuestion(UnsavedAnswer answer) {
+  if (!question) return;
+  question.reset();
+  if (answer == UnsavedAnswer::Cancel) return;
+  if (answer == UnsavedAnswer::Save && !SaveSequence()) return;
+  if (pendingFolder)
+    LoadFolder(*pendingFolder);
+  else
+    ctx.RequestQuit();
 }
 
 void LevelBrowserManager::NewLevel() {
@@ -169,7 +206,7 @@ void LevelBrowserManager::DropSequenceRow(const std::string& name, float localY)
   if (model.OnSeqRowDropped(name, localY)) RebuildCardGrid();
 }
 
-void LevelBrowserManager::SaveSequence() {
+bool LevelBrowserManager::SaveSequence() {
   const std::string text = model.SequenceText();
   clipboard = text;
   view->CopyToClipboard(text);
@@ -183,9 +220,13 @@ void LevelBrowserManager::SaveSequence() {
       message.clear();
       break;
     case LevelSequenceFile::WriteResult::Unchanged: VarnetConfig::remoteConfig.levelSequence = text; break;
-    case LevelSequenceFile::WriteResult::Failed: Fail(error + " (the sequence is on the clipboard)"); break;
+    case LevelSequenceFile::WriteResult::Failed:
+      Fail(error + " (the sequence is on the clipboard)");
+      return false;
   }
+  savedSequence = model.sequence;
   savedFlashUntil = (ctx.clock ? ctx.clock->RealTime() : 0.0) + SAVED_FLASH_SECONDS;
+  return true;
 }
 
 std::string LevelBrowserManager::SaveLabel() const {
@@ -193,9 +234,22 @@ std::string LevelBrowserManager::SaveLabel() const {
   return savedFlashUntil >= 0.0 && now < savedFlashUntil ? "Saved!" : "Save Sequence";
 }
 
+void LevelBrowserManager::StepBatchTest() {
+  if (!batch) return;
+  batch->Step();
+  for (std::size_t i = 0; i < batch->Rows().size(); ++i)
+    if (!batch->Rows()[i].band.empty()) bands[batch->Names()[i]] = batch->Rows()[i].band;
+}
+
+std::string LevelBrowserManager::BandOf(const std::string& name) const {
+  const auto it = bands.find(name);
+  return it == bands.end() ? std::string() : it->second;
+}
+
 void LevelBrowserManager::StartBatchTest() {
   std::vector<std::string> names = model.CardOrder();
   if (names.empty()) return;
+  bands.clear();
   std::vector<std::string> labels;
   for (const std::string& name : names) labels.push_back(model.NumberedName(name));
   const std::string folder = model.currentFolder;

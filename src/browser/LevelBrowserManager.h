@@ -6,6 +6,7 @@
 // directly.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "browser/BatchTest.h"
 #include "browser/LevelBrowserModel.h"
+#include "composer/UnsavedQuestion.h"
 #include "core/Scene.h"
 #include "levels/LevelPreview.h"
 #include "model/LevelDef.h"
@@ -51,9 +53,13 @@ class LevelBrowserManager : public Scene {
   void Start() override;
   void Update() override;
   void OnUnload() override;
+  // With unsaved sequence edits the window asks before it closes.
+  bool OnCloseRequested() override;
 
   // Actions of the screen.
-  void ShowFolder(const std::string& folder);  // a folder tab: reloads the scene
+  // A folder tab: reloads the scene; asks first when that would drop
+  // sequence edits that are not saved.
+  void ShowFolder(const std::string& folder);
   void NewLevel();
   void PlayCard(int card);
   void EditCard(int card);
@@ -63,14 +69,25 @@ class LevelBrowserManager : public Scene {
   void RemoveFromSequence(const std::string& name);
   void DropSequenceRow(const std::string& name, float localY);
   // "Save Sequence": clipboard, the shipped sequence file, "Saved!" for 1 s.
-  void SaveSequence();
+  // False when the file could not be written.
+  bool SaveSequence();
+  // The sequence differs from the one last saved or opened.
+  bool SequenceUnsaved() const;
+  const std::optional<UnsavedQuestion>& Question() const { return question; }
+  // Save goes on only when the sequence was written; Cancel stays.
+  void AnswerQuestion(UnsavedAnswer answer);
   void StartBatchTest();
   void CloseBatchTest();
+  // One frame of a running "Auto Test All" (Update calls it).
+  void StepBatchTest();
   void RunCardAction(int card, CardAction action);
 
   const LevelBrowserModel& Model() const { return model; }
   const std::vector<BrowserCard>& Cards() const { return cards; }
   const BatchTest* Batch() const { return batch ? &*batch : nullptr; }
+  // The colour-matcher's band of a card from the last "Auto Test All" of
+  // this folder ("easy 84 %"), "" when it has none.
+  std::string BandOf(const std::string& name) const;
   // The label of the save button: "Save Sequence", or "Saved!" for a second.
   std::string SaveLabel() const;
   // The last failure of a file operation, shown in the top bar; "" none.
@@ -81,6 +98,7 @@ class LevelBrowserManager : public Scene {
 
  private:
   void Fail(const std::string& text);
+  void LoadFolder(const std::string& folder);
   std::string LevelRoot() const;
 
   std::shared_ptr<const BrowserCardData> CardData(const std::string& name);
@@ -90,9 +108,13 @@ class LevelBrowserManager : public Scene {
   std::unordered_map<std::string, std::shared_ptr<const BrowserCardData>> cardCache;
   std::vector<BrowserCard> cards;
   std::optional<BatchTest> batch;
+  std::map<std::string, std::string> bands;  // card name -> band, kept after the popup closes
   std::unique_ptr<LevelBrowserView> view;
   std::string message;
   std::string clipboard;
+  std::vector<std::string> savedSequence;
+  std::optional<UnsavedQuestion> question;
+  std::optional<std::string> pendingFolder;  // none: the window is closing
   double savedFlashUntil = -1.0;
   bool autoTestPending = false;
 };

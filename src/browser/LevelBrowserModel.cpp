@@ -6,13 +6,6 @@
 namespace cakeants {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 bool Contains(const std::vector<std::string>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -24,19 +17,6 @@ struct ButtonSpec {
 };
 
 }  // namespace
-
-std::vector<std::string> SplitSequenceList(std::string_view text) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t at = text.find(',', start);
-    if (at == std::string_view::npos) at = text.size();
-    const std::string_view part = Trim(text.substr(start, at - start));
-    if (!part.empty()) parts.emplace_back(part);
-    start = at + 1;
-  }
-  return parts;
-}
 
 LevelBrowserModel LevelBrowserModel::Open(std::string_view folder, std::vector<std::string> names,
                                           std::string_view levelSequence) {
@@ -76,8 +56,7 @@ float LevelBrowserModel::CardContentHeight(int cardCount) const {
 }
 
 int LevelBrowserModel::SequenceIndex(std::string_view name) const {
-  const auto it = std::find(sequence.begin(), sequence.end(), name);
-  return it == sequence.end() ? -1 : static_cast<int>(it - sequence.begin());
+  return SequencePosition(sequence, name);
 }
 
 std::string LevelBrowserModel::NumberedName(std::string_view name) const {
@@ -114,28 +93,15 @@ std::vector<CardButton> LevelBrowserModel::CardButtons(std::string_view name, fl
 }
 
 bool LevelBrowserModel::AddToSequence(std::string_view name) {
-  if (SequenceIndex(name) >= 0) return false;
-  sequence.emplace_back(name);
-  return true;
+  return AppendToSequence(sequence, name);
 }
 
 bool LevelBrowserModel::RemoveFromSequence(std::string_view name) {
-  const int k = SequenceIndex(name);
-  if (k < 0) return false;
-  sequence.erase(sequence.begin() + k);
-  return true;
+  return cakeants::RemoveFromSequence(sequence, name);
 }
 
 bool LevelBrowserModel::OnSeqRowDropped(std::string_view name, float localY) {
-  const int k = SequenceIndex(name);
-  if (k < 0) return false;
-  const int last = static_cast<int>(sequence.size()) - 1;
-  const int t = std::clamp(static_cast<int>(std::floor(localY / -SEQ_ROW_H)), 0, last);
-  if (t == k) return false;
-  std::string moved = sequence[static_cast<std::size_t>(k)];
-  sequence.erase(sequence.begin() + k);
-  sequence.insert(sequence.begin() + t, std::move(moved));
-  return true;
+  return MoveInSequence(sequence, name, static_cast<int>(std::floor(localY / -SEQ_ROW_H)));
 }
 
 std::vector<SeqRow> LevelBrowserModel::SeqRows() const {
@@ -159,12 +125,7 @@ float LevelBrowserModel::SeqContentHeight() const {
 }
 
 std::string LevelBrowserModel::SequenceText() const {
-  std::string text;
-  for (std::size_t k = 0; k < sequence.size(); ++k) {
-    if (k > 0) text += ',';
-    text += sequence[k];
-  }
-  return text;
+  return JoinSequenceList(sequence);
 }
 
 void LevelBrowserModel::ForgetName(std::string_view name) {

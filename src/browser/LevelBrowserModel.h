@@ -13,6 +13,7 @@
 #include "composer/ComposerLayout.h"
 #include "core/CanvasRect.h"
 #include "core/Color.h"
+#include "levels/LevelSequenceList.h"
 #include "model/LevelDef.h"
 
 namespace cakeants {
@@ -90,9 +91,6 @@ struct LevelBrowserModel {
   // Name added to the list unless present (after a copy).
   void AddName(std::string name);
 };
-
-// Entries of a comma list, each trimmed, empty ones dropped.
-std::vector<std::string> SplitSequenceList(std::string_view text);
 
 // "12x10 | 6 col | connected | secret": grid size (left out without rows),
 // palette size, "connected" when a box has a group, "secret" when one is secret.

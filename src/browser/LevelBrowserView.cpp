@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "browser/LevelBrowserManager.h"
 #include "core/AppContext.h"
@@ -129,7 +130,37 @@ void LevelBrowserView::Draw(AppContext& ctx) {
   }
   ImGui::End();
   if (browser.Batch()) DrawBatchPopup(scale, width, height);
+  if (browser.Question()) DrawQuestion(scale, width, height);
   ImGui::PopStyleVar(3);
+}
+
+void LevelBrowserView::DrawQuestion(float scale, float width, float height) {
+  const UnsavedQuestion& question = *browser.Question();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(width * scale, height * scale));
+  ImGui::SetNextWindowFocus();
+  std::optional<UnsavedAnswer> answer;
+  if (ImGui::Begin("UnsavedQuestion", nullptr, PLAIN)) {
+    const Canvas c{ImGui::GetWindowDrawList(), ImVec2(0, 0), scale};
+    c.Rect(0, 0, width, height, {0, 0, 0, 0.6f});
+    // A click beside the box must not reach the screen below.
+    ImGui::SetCursorScreenPos(ImVec2(0, 0));
+    ImGui::InvisibleButton("Blocker", ImVec2(width * scale, height * scale));
+    const UnsavedQuestionLayout q = ComputeUnsavedQuestionLayout(width, height);
+    c.Rect(q.box.x, q.box.y, q.box.w, q.box.h, PANEL_BG);
+    c.Rect(q.header.x, q.header.y, q.header.w, q.header.h, {0.55f, 0.45f, 0.2f, 1});
+    c.Text(question.title, q.header.x, q.header.y, q.header.w, q.header.h, 13, WHITE, Align::Centre, true);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), 12.0f * scale, c.At(q.text.x, q.text.y),
+                                        ToU32(LABEL), question.message.c_str(), nullptr, q.text.w * scale);
+    const Color colors[3] = {{0.3f, 0.5f, 0.7f, 1}, {0.6f, 0.25f, 0.25f, 1}, {0.35f, 0.35f, 0.4f, 1}};
+    for (std::size_t i = 0; i < q.buttons.size(); ++i) {
+      const ScreenRect& r = q.buttons[i];
+      if (c.Button(UNSAVED_ANSWER_LABELS[i], r.x, r.y, r.w, r.h, UNSAVED_ANSWER_LABELS[i], colors[i]))
+        answer = static_cast<UnsavedAnswer>(i);
+    }
+  }
+  ImGui::End();
+  if (answer) browser.AnswerQuestion(*answer);
 }
 
 void LevelBrowserView::DrawTopBar(float scale, float width) {
@@ -189,6 +220,9 @@ void LevelBrowserView::DrawCards(AppContext& ctx, float scale, float width, floa
       if (card.data->level)
         c.Text(card.data->info, r.x + 2, r.y + h - 26 - 14, w - 4, 14, 9, {0.55f, 0.55f, 0.6f, 1},
                Align::Centre);
+      // The colour-matcher's band from the last "Auto Test All".
+      if (const std::string band = browser.BandOf(card.name); !band.empty())
+        c.Text(band, r.x + 2, r.y + h - 26 - 28, w - 4, 14, 10, {0.95f, 0.8f, 0.35f, 1}, Align::Centre);
       for (const CardButton& b : model.CardButtons(card.name, w, h)) {
         if (c.Button(b.label.c_str(), r.x + b.rect.x, r.y + b.rect.y, b.rect.w, b.rect.h, b.label, b.color)) {
           pressed = i;

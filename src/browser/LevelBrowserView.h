@@ -29,6 +29,7 @@ class LevelBrowserView {
   void DrawCards(AppContext& ctx, float scale, float width, float height);
   void DrawSequencePanel(float scale, float width, float height);
   void DrawBatchPopup(float scale, float width, float height);
+  void DrawQuestion(float scale, float width, float height);
   // The card's preview as an ImGui image, made on first sight and kept.
   void* PreviewTexture(AppContext& ctx, const std::shared_ptr<const BrowserCardData>& data);
 

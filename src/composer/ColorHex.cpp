@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "levels/LevelJsonSerializer.h"
+
 namespace cakeants {
 namespace {
 
@@ -74,13 +76,8 @@ Color HtmlColorOrGrey(std::string_view text) {
 }
 
 std::string ToHexString(const Color& color) {
-  auto byte = [](float v) {
-    const float clamped = std::clamp(v, 0.0f, 1.0f);
-    return static_cast<int>(std::lround(clamped * 255.0f));
-  };
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(color.r), byte(color.g), byte(color.b));
-  return text;
+  // The level file's own writer, so a colour the composer shows is the one it saves.
+  return LevelJsonSerializer::ToHex(color);
 }
 
 Hsv RgbToHsv(const Color& c) {

@@ -22,7 +22,9 @@ std::optional<Color> ParseHtmlColor(std::string_view text);
 // The parsed colour, or FALLBACK_GREY when the text does not parse.
 Color HtmlColorOrGrey(std::string_view text);
 
-// "#" and six upper-case hex digits; components clamped to 0..1, alpha dropped.
+// "#" and six upper-case hex digits, exactly as the level file writer makes
+// them: components clamped to 0..1, halves to the even neighbour (4.5 of 255
+// gives 04), alpha dropped.
 std::string ToHexString(const Color& color);
 
 struct Hsv {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 
@@ -129,21 +130,44 @@ std::optional<std::string> CheckGroups(const std::vector<AntStackEdit>& stacks) 
   return text;
 }
 
+// Each pass frees the first top box (or whole group) that can leave, then
+// every colour with ants eats as many of its accessible cubes as it can,
+// lowest row-major index first; the cells emptied open only for the next
+// pass. The reachable set only grows, so it is kept from pass to pass and
+// flooded from the eaten cells, and each colour keeps its accessible cubes in
+// a heap: a pass costs what it frees and eats, never the whole picture.
 std::pair<bool, std::string> RunSimulation(const Grid& grid, const std::vector<AntStackEdit>& stacks) {
+  SimulationOutcome outcome = SimulateWithoutSlotLimit(grid, stacks);
+  return {outcome.Cleared, std::move(outcome.Report)};
+}
+
+SimulationOutcome SimulateWithoutSlotLimit(const Grid& grid, const std::vector<AntStackEdit>& stacks) {
   const int rows = static_cast<int>(grid.size());
   const int cols = ColsOf(grid);
-  // Open-cell map and the cube keys still standing.
-  std::vector<std::string> cube(static_cast<std::size_t>(rows * cols));
-  std::vector<char> blocked(cube.size(), 0);
+  const std::size_t cells =
+      rows > 0 && cols > 0 ? static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) : 0;
+  // Colour ids: the picture's in row-major order of first appearance, then the boxes'.
+  std::unordered_map<std::string, int> ids;
+  std::vector<const std::string*> names;
+  const auto idOf = [&](const std::string& key) {
+    const auto [it, added] = ids.try_emplace(key, static_cast<int>(names.size()));
+    if (added) names.push_back(&it->first);
+    return it->second;
+  };
+  // The colour standing on each cell, -1 where it is open (empty, water or eaten).
+  std::vector<int> cube(cells, -1);
+  std::vector<char> blocked(cells, 0);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       const std::string& cell = CellAt(grid, r, c);
       if (!IsCubeCell(cell)) continue;
-      cube[static_cast<std::size_t>(r * cols + c)] = cell;
-      blocked[static_cast<std::size_t>(r * cols + c)] = 1;
+      const std::size_t i =
+          static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(c);
+      cube[i] = idOf(cell);
+      blocked[i] = 1;
     }
   struct SimBox {
-    std::string color;
+    int color;
     int count;
     int group;
   };
@@ -154,19 +178,77 @@ std::pair<bool, std::string> RunSimulation(const Grid& grid, const std::vector<A
     for (const AntBoxEdit& b : s)
       if (!b.Color.empty() && b.Count >= 1) {
         if (b.Group >= 1) groupMembers[b.Group].emplace_back(boxes.size() - 1, out.size());
-        out.push_back({b.Color, b.Count, b.Group});
+        out.push_back({idOf(b.Color), b.Count, b.Group});
       }
   }
-  std::vector<std::size_t> next(boxes.size(), 0);
-  Tally pool;
+  const std::size_t colors = names.size();
+  std::vector<std::int64_t> pool(colors, 0);
+  std::vector<std::vector<int>> heaps(colors);  // accessible cubes per colour, smallest on top
+  std::vector<char> inHeap(cells, 0);
+  std::vector<char> isActive(colors, 0);
+  std::vector<int> active;  // colours with ants and an accessible cube
+  const auto activate = [&](int color) {
+    const std::size_t c = static_cast<std::size_t>(color);
+    if (isActive[c] || pool[c] < 1 || heaps[c].empty()) return;
+    isActive[c] = 1;
+    active.push_back(color);
+  };
+  const auto makeAccessible = [&](std::size_t i) {
+    if (inHeap[i]) return;
+    inHeap[i] = 1;
+    std::vector<int>& heap = heaps[static_cast<std::size_t>(cube[i])];
+    heap.push_back(static_cast<int>(i));
+    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    activate(cube[i]);
+  };
 
+  std::vector<char> reach = Reachability::FastReachable(blocked, rows, cols);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const std::size_t i =
+          static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(c);
+      if (cube[i] >= 0 && Reachability::FastAccessible(r, c, rows, cols, reach)) makeAccessible(i);
+    }
+  std::vector<int> queue;
+  // An eaten cube was accessible, so its cell joins the reachable set; the
+  // open cells behind it follow and the cubes next to them become accessible.
+  const auto open = [&](int cell) {
+    if (reach[static_cast<std::size_t>(cell)]) return;
+    reach[static_cast<std::size_t>(cell)] = 1;
+    queue.assign(1, cell);
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+      const int r = queue[head] / cols;
+      const int c = queue[head] % cols;
+      for (int d = 0; d < 4; ++d) {
+        const int nr = r + Reachability::DIR_R[d];
+        const int nc = c + Reachability::DIR_C[d];
+        if (nr < 0 || nr >= rows || nc < 0 || nc >= cols) continue;
+        const std::size_t k =
+            static_cast<std::size_t>(nr) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(nc);
+        if (cube[k] >= 0) {
+          makeAccessible(k);
+        } else if (!reach[k]) {
+          reach[k] = 1;
+          queue.push_back(static_cast<int>(k));
+        }
+      }
+    }
+  };
+
+  std::vector<std::size_t> next(boxes.size(), 0);
+  std::size_t firstLive = 0;  // stacks before it are empty for good
+  const auto add = [&](const SimBox& box) {
+    pool[static_cast<std::size_t>(box.color)] += box.count;
+    activate(box.color);
+  };
   auto releaseOne = [&]() {
+    while (firstLive < boxes.size() && next[firstLive] >= boxes[firstLive].size()) ++firstLive;
     std::set<int> looked;
-    for (std::size_t s = 0; s < boxes.size(); ++s) {
+    for (std::size_t s = firstLive; s < boxes.size(); ++s) {
       if (next[s] >= boxes[s].size()) continue;
       const SimBox& top = boxes[s][next[s]];
       if (top.group < 1) {
-        pool[top.color] += top.count;
+        add(top);
         ++next[s];
         return true;
       }
@@ -176,7 +258,7 @@ std::pair<bool, std::string> RunSimulation(const Grid& grid, const std::vector<A
           std::all_of(list.begin(), list.end(), [&](const auto& m) { return next[m.first] == m.second; });
       if (!allOnTop) continue;
       for (const auto& [ms, mi] : list) {
-        pool[boxes[ms][mi].color] += boxes[ms][mi].count;
+        add(boxes[ms][mi]);
         ++next[ms];
       }
       return true;
@@ -185,58 +267,54 @@ std::pair<bool, std::string> RunSimulation(const Grid& grid, const std::vector<A
   };
 
   int passes = 0;
+  std::vector<int> eating;
+  std::vector<int> eaten;
   while (true) {
     const bool released = releaseOne();
-    const std::vector<char> reach = Reachability::FastReachable(blocked, rows, cols);
-    // Accessible cubes per colour, colours in row-major order of their first accessible cube.
-    Tally accessible;
-    std::vector<char> open(cube.size(), 0);
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < cols; ++c) {
-        const std::size_t i = static_cast<std::size_t>(r * cols + c);
-        if (!cube[i].empty() && Reachability::FastAccessible(r, c, rows, cols, reach)) {
-          open[i] = 1;
-          ++accessible[cube[i]];
-        }
+    eating.swap(active);
+    active.clear();
+    eaten.clear();
+    for (const int color : eating) {
+      const std::size_t c = static_cast<std::size_t>(color);
+      isActive[c] = 0;
+      std::vector<int>& heap = heaps[c];
+      const std::int64_t n = std::min<std::int64_t>(pool[c], static_cast<std::int64_t>(heap.size()));
+      for (std::int64_t k = 0; k < n; ++k) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        cube[static_cast<std::size_t>(heap.back())] = -1;
+        eaten.push_back(heap.back());
+        heap.pop_back();
       }
-    bool removed = false;
-    for (const auto& [key, count] : accessible.Items()) {
-      const std::int64_t p = pool.Get(key);
-      if (p < 1) continue;
-      std::int64_t n = std::min(p, count);
-      const std::int64_t eaten = n;
-      for (std::size_t i = 0; i < cube.size() && n > 0; ++i)
-        if (open[i] && cube[i] == key) {
-          cube[i].clear();
-          blocked[i] = 0;
-          --n;
-        }
-      pool[key] -= eaten;
-      removed = removed || eaten > 0;
+      pool[c] -= n;
     }
+    const bool removed = !eaten.empty();
+    for (const int cell : eaten) open(cell);
     if (!released && !removed) break;
     ++passes;
   }
 
   int boxesLeft = 0;
   for (std::size_t s = 0; s < boxes.size(); ++s) boxesLeft += static_cast<int>(boxes[s].size() - next[s]);
-  Tally left;
+  // Cubes left per colour, colours in row-major order of their first cube left.
+  std::vector<std::int64_t> left(colors, 0);
+  std::vector<int> leftOrder;
   int cubesLeft = 0;
-  for (const std::string& key : cube)
-    if (!key.empty()) {
-      ++left[key];
+  for (const int color : cube)
+    if (color >= 0) {
+      if (left[static_cast<std::size_t>(color)]++ == 0) leftOrder.push_back(color);
       ++cubesLeft;
     }
   if (cubesLeft == 0 && boxesLeft == 0)
-    return {true, "Simulation: cleared in " + std::to_string(passes) + " passes"};
+    return {true, 0, 0, "Simulation: cleared in " + std::to_string(passes) + " passes"};
   std::string report = "Simulation: " + std::to_string(cubesLeft) + " cubes unreachable";
   if (boxesLeft > 0) report += "\n" + std::to_string(boxesLeft) + " boxes stuck (group deadlock)";
-  for (const auto& [key, n] : left.Items()) {
-    const std::int64_t p = pool.Get(key);
-    report += "\n" + key + ": " + std::to_string(n) + " stuck" +
+  for (const int color : leftOrder) {
+    const std::size_t c = static_cast<std::size_t>(color);
+    const std::int64_t p = pool[c];
+    report += "\n" + *names[c] + ": " + std::to_string(left[c]) + " stuck" +
               (p < 1 ? std::string(" (no ants left)") : " (" + std::to_string(p) + " ants unused)");
   }
-  return {false, report};
+  return {false, cubesLeft, boxesLeft, report};
 }
 
 std::pair<std::string, std::optional<std::vector<int>>> RunPathSimulation(

@@ -25,6 +25,18 @@ std::vector<std::pair<std::string, int>> ComputeColorLayers(const Grid& grid);
 std::optional<std::string> CheckGroups(const std::vector<AntStackEdit>& stacks);
 // A greedy pass simulation without a slot limit: (cleared, report).
 std::pair<bool, std::string> RunSimulation(const Grid& grid, const std::vector<AntStackEdit>& stacks);
+
+// The same simulation with its counts. Play with five slots can do no more
+// than this pass (every box that can come out does, every cube an ant of its
+// colour can reach is eaten), so cubes left here prove the level cannot be
+// completed.
+struct SimulationOutcome {
+  bool Cleared = false;
+  int CubesLeft = 0;
+  int BoxesLeft = 0;  // boxes that never came out: a group deadlock
+  std::string Report;
+};
+SimulationOutcome SimulateWithoutSlotLimit(const Grid& grid, const std::vector<AntStackEdit>& stacks);
 // Every completing tap sequence counted up to the tester's node cap: the
 // report and the first sequence found (stack indices), none when there is none.
 std::pair<std::string, std::optional<std::vector<int>>> RunPathSimulation(

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "composer/ColorHex.h"
+#include "core/DurableFile.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 
@@ -91,7 +92,7 @@ std::string GenerateLevelId(std::string_view prefix) {
 }
 
 bool IsValidLevelId(std::string_view id) {
-  return LevelFileStore::IsSafeName(id);
+  return LevelFileStore::IsSafeName(id) && !IsTemporaryFileName(id);
 }
 
 }  // namespace cakeants

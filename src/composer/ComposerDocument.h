@@ -69,7 +69,9 @@ std::string GenerateLevelId(std::string_view prefix, const std::tm& localTime);
 // The same with the current local time.
 std::string GenerateLevelId(std::string_view prefix);
 
-// An id that can be a file name: not empty, not "." or "..", no '/', '\\' or NUL.
+// An id that can be a file name: not empty, not "." or "..", no '/', '\\' or
+// NUL, and not named like a save's temporary file ("x.tmp-1-2"), which the
+// clean-up at start would take for a leftover.
 bool IsValidLevelId(std::string_view id);
 
 }  // namespace cakeants

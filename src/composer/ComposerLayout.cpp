@@ -14,6 +14,8 @@ constexpr float MAIN_TOP = 85.0f;
 constexpr float PANEL_INSET = 5.0f;
 constexpr float PANEL_INNER_INSET = 3.0f;
 constexpr float TAB_HEIGHT = 26.0f;
+constexpr float GRID_TOOLBAR_HEIGHT = 28.0f;
+constexpr float GRID_READOUT_HEIGHT = 20.0f;
 
 }  // namespace
 
@@ -87,6 +89,12 @@ ComposerLayout ComputeComposerLayout(int screenWidth, int screenHeight) {
   const float split = w * 0.6f;
   l.gridPanel = {PANEL_INSET, MAIN_TOP + PANEL_INSET, split - PANEL_INSET - PANEL_INNER_INSET,
                  mainBottom - MAIN_TOP - 2 * PANEL_INSET};
+  l.gridToolbar = {l.gridPanel.x, l.gridPanel.y, l.gridPanel.w, GRID_TOOLBAR_HEIGHT};
+  l.gridArea = {l.gridPanel.x, l.gridPanel.y + GRID_TOOLBAR_HEIGHT, l.gridPanel.w,
+                l.gridPanel.h - GRID_TOOLBAR_HEIGHT - GRID_READOUT_HEIGHT};
+  l.gridReadout = {l.gridPanel.x + 6, l.gridPanel.y + l.gridPanel.h - GRID_READOUT_HEIGHT, l.gridPanel.w - 12,
+                   GRID_READOUT_HEIGHT};
+  l.fitButton = {l.gridPanel.x + l.gridPanel.w - 48, l.gridPanel.y + 3, 44, GRID_TOOLBAR_HEIGHT - 6};
   l.rightPanel = {split + PANEL_INNER_INSET, l.gridPanel.y, w - split - PANEL_INNER_INSET - PANEL_INSET,
                   l.gridPanel.h};
   const float tabWidth = l.rightPanel.w / 4.0f;

@@ -45,6 +45,10 @@ struct ComposerLayout {
   float height = REFERENCE_HEIGHT;
 
   ScreenRect topBar, footer, gridPanel, rightPanel, scrollArea;
+  // Inside the grid panel: the drawing tools' row along its top, the board's
+  // area (the grid editor's cells are placed from the panel's top-left and
+  // fitted into this area), and the cell readout along its bottom.
+  ScreenRect gridToolbar, gridArea, gridReadout, fitButton;
   std::array<ScreenRect, 4> tabs;
 
   ScreenRect back, idLabel, idField, unsavedMark, rowsLabel, rowsField, colsLabel, colsField, apply;

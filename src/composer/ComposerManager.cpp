@@ -7,6 +7,7 @@
 
 #include "composer/ColorHex.h"
 #include "composer/WaterPresets.h"
+#include "core/DurableFile.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Random.h"
@@ -33,6 +34,7 @@ void ComposerManager::Start() {
   ComposerBridgeState& bridge = ComposerBridge();
   bridge.ReturnScene.clear();
   bool restored = false;
+  const std::string handedJson = bridge.SavedComposerJson;
   if (!bridge.SavedComposerJson.empty()) {
     std::string error;
     std::optional<LevelDef> level = LevelJsonSerializer::TryDeserialize(bridge.SavedComposerJson, &error);
@@ -46,6 +48,9 @@ void ComposerManager::Start() {
     }
   }
   bridge.SavedComposerUnsaved = false;
+  const bool resumed = restored && ResumeSession(handedJson);
+  bridge.ComposerSession.reset();
+  if (resumed) return;
   if (!restored) {
     levelId = GenerateLevelId("custom");
     doc = ComposerDocument{};
@@ -78,6 +83,8 @@ void ComposerManager::DelayedBuildGrid() {
 
 void ComposerManager::Update(float deltaTime, const ComposerKeys& keys) {
   const bool modifier = keys.controlHeld || keys.commandHeld;
+  if (modifier && keys.sPressed) OnSave();
+  if (keys.fitPressed && !modifier) gridEditor.FitView();
   if (modifier && keys.zPressed) {
     if (keys.shiftHeld)
       Redo();
@@ -127,6 +134,16 @@ void ComposerManager::RebuildGridEditor() {
   gridEditor.BuildGrid(doc.Rows, doc.Cols, doc.Grid);
 }
 
+void ComposerManager::RebuildEditors() {
+  RebuildGridEditor();
+  stackEditor.ResetSplitFields();
+}
+
+void ComposerManager::RefreshEditors() {
+  gridEditor.RefreshAllCells();
+  stackEditor.ResetSplitFields();
+}
+
 void ComposerManager::InitGrid(int rows, int cols) {
   cakeants::InitGrid(doc, rows, cols);
 }
@@ -170,7 +187,9 @@ bool ComposerManager::CommitIdField() {
   if (idField == levelId) return true;
   if (!IsValidLevelId(idField)) {
     ShowNotification(
-        "Invalid level id: it names the file, so it cannot be empty, \".\", \"..\" or hold / or \\");
+        IsTemporaryFileName(idField)
+            ? "Invalid level id: it ends like a save's temporary file (\".tmp-1-2\")"
+            : "Invalid level id: it names the file, so it cannot be empty, \".\", \"..\" or hold / or \\");
     idField = levelId;
     return false;
   }
@@ -191,6 +210,7 @@ void ComposerManager::OnPlay() {
   bridge.CustomLevel = std::move(level);
   bridge.CameFromComposer = true;
   bridge.ReturnScene = "LevelComposer";
+  KeepSessionForPlay();
   if (hooks.LoadScene) hooks.LoadScene("Gameplay");
 }
 
@@ -223,14 +243,100 @@ bool ComposerManager::OnSave() {
   }
   // A new level keeps its file from now on, even when the id changes.
   bridge.SourceFilePath = path;
-  ShowNotification("Saved: " + folderLabel + "/" + levelId + ".json");
+  // The file written, which after an ID change is still the opened one.
+  ShowNotification("Saved: " + folderLabel + "/" + std::filesystem::path(path).filename().string());
   MarkClean();
   return true;
 }
 
 void ComposerManager::OnBack() {
+  if (IsDirty())
+    AskBefore(Leave::Back);
+  else
+    LeaveNow(Leave::Back);
+}
+
+bool ComposerManager::OnCloseRequested() {
+  if (!IsDirty()) return true;
+  AskBefore(Leave::Close);
+  return false;
+}
+
+void ComposerManager::AskBefore(Leave leave) {
+  pendingLeave = leave;
+  UnsavedQuestion q;
+  q.message = "\"" + levelId + "\" has changes that are not saved. Save them before " +
+              (leave == Leave::Back ? "leaving the composer?" : "closing?");
+  question = std::move(q);
+}
+
+void ComposerManager::AnswerQuestion(UnsavedAnswer answer) {
+  if (!question) return;
+  question.reset();
+  switch (answer) {
+    case UnsavedAnswer::Cancel: return;
+    case UnsavedAnswer::Save:
+      // A failed save shows its reason and leaves nothing behind.
+      if (!OnSave()) return;
+      break;
+    case UnsavedAnswer::Discard: break;
+  }
+  LeaveNow(pendingLeave);
+}
+
+void ComposerManager::LeaveNow(Leave leave) {
+  if (leave == Leave::Close) {
+    if (hooks.Quit) hooks.Quit();
+    return;
+  }
   const std::string& target = ComposerBridge().ReturnScene;
   if (hooks.LoadScene) hooks.LoadScene(target.empty() ? std::string_view("LevelComposerLevels") : target);
+}
+
+namespace {
+
+// What the composer keeps in the hand-off record while play runs its document.
+struct KeptSession {
+  std::string handedJson;  // the level text handed to play: the session belongs to it
+  ComposerDocument doc;
+  std::string levelId;
+  UndoHistory history;
+  ComposerDocument cleanDoc;
+  std::string cleanId;
+  bool everClean = false;
+  bool forcedDirty = false;
+  int selectedIndex = -1;
+};
+
+}  // namespace
+
+void ComposerManager::KeepSessionForPlay() {
+  ComposerBridgeState& bridge = ComposerBridge();
+  bridge.ComposerSession = KeptSession{
+      bridge.SavedComposerJson,    doc, levelId, history, cleanDoc, cleanId, everClean, forcedDirty,
+      palettePanel.SelectedIndex()};
+}
+
+bool ComposerManager::ResumeSession(const std::string& handedJson) {
+  KeptSession* kept = std::any_cast<KeptSession>(&ComposerBridge().ComposerSession);
+  // Another document (a card's Edit, a new level) starts a session of its own.
+  if (!kept || kept->handedJson != handedJson) return false;
+  restoredLevel.reset();
+  levelId = kept->levelId;
+  idField = levelId;
+  doc = std::move(kept->doc);
+  std::vector<PaletteColor> palette = doc.Palette;
+  palettePanel.SetColors(std::move(palette));
+  palettePanel.Select(kept->selectedIndex);
+  if (kept->selectedIndex < 0) palettePanel.SelectEraser();
+  SetStacks(doc.Stacks);
+  WriteSizeFields();
+  history = std::move(kept->history);
+  cleanDoc = std::move(kept->cleanDoc);
+  cleanId = std::move(kept->cleanId);
+  everClean = kept->everClean;
+  forcedDirty = kept->forcedDirty;
+  return true;
 }
 
 void ComposerManager::ApplyGeneratedResult(int size, const cakeants::Grid& newGrid,
@@ -251,7 +357,7 @@ void ComposerManager::ApplyGeneratedResult(int size, const cakeants::Grid& newGr
     idField = levelId;
   }
   palettePanel.SetColors(palette);
-  RebuildGridEditor();
+  RebuildEditors();
 }
 
 void ComposerManager::SetGridCell(int row, int col, const std::string& key) {
@@ -383,12 +489,17 @@ void ComposerManager::StackRemove() {
 
 namespace {
 
-// Runs a box action after a snapshot, only when the box (and what the action
-// needs) exists: the snapshot is then dropped again.
+// Runs a box action and takes the snapshot of the document before it only
+// when the box (and what the action needs) exists. Only the stacks are copied
+// beforehand; the snapshot is taken with them swapped back in.
 template <typename Action>
 void BoxAction(ComposerManager& m, UndoHistory& history, ComposerDocument& doc, Action action) {
-  ComposerDocument before = doc;
-  if (action(doc.Stacks)) history.Push(before);
+  std::vector<AntStackEdit> before = doc.Stacks;
+  if (action(doc.Stacks)) {
+    std::swap(doc.Stacks, before);
+    history.Push(doc);
+    std::swap(doc.Stacks, before);
+  }
   m.GetStackEditor().ResetSplitFields();
 }
 
@@ -444,6 +555,7 @@ void ComposerManager::OnAutoPlay() {
   bridge.CameFromComposer = true;
   bridge.ReturnScene = "LevelComposer";
   bridge.AutoPlayPath = path;
+  KeepSessionForPlay();
   if (hooks.LoadScene) hooks.LoadScene("Gameplay");
 }
 

@@ -18,6 +18,7 @@
 #include "composer/GridEditor.h"
 #include "composer/PalettePanel.h"
 #include "composer/UndoHistory.h"
+#include "composer/UnsavedQuestion.h"
 #include "core/Color.h"
 #include "generators/GeometricGenerator.h"
 #include "model/LevelDef.h"
@@ -34,6 +35,8 @@ struct ComposerKeys {
   bool controlHeld = false;  // left or right Control
   bool commandHeld = false;  // left or right Command / GUI
   bool shiftHeld = false;
+  bool sPressed = false;         // with Control or Command: save
+  bool fitPressed = false;       // F: the whole board in view
   bool primaryReleased = false;  // the primary pointer button came up
 };
 
@@ -42,6 +45,8 @@ struct ComposerHooks {
   std::function<void(std::string_view)> LoadScene;
   // The shared generator of the random actions; EngineRandom() when null.
   Random* random = nullptr;
+  // Ends the application (the window's close button, once answered).
+  std::function<void()> Quit;
 };
 
 enum ComposerTab { TAB_STACKS = 0, TAB_COLORS = 1, TAB_GENERATE = 2, TAB_WATER = 3 };
@@ -80,7 +85,14 @@ class ComposerManager {
   void OnPlay();
   // True when the level was written; a failed write shows the reason.
   bool OnSave();
+  // Back, and the window's close button: with unsaved changes they ask
+  // first ("Save", "Discard", "Cancel"). OnCloseRequested is true when the
+  // window may close at once.
   void OnBack();
+  bool OnCloseRequested();
+  const std::optional<UnsavedQuestion>& Question() const { return question; }
+  // Save leaves only when the level was written; Cancel stays.
+  void AnswerQuestion(UnsavedAnswer answer);
   void ApplyGeneratedResult(int size, const Grid& newGrid, const std::vector<PaletteColor>& palette,
                             const std::string& prefix);
   void ApplyMandalaResult(int size, const Grid& newGrid, const std::vector<PaletteColor>& palette) {
@@ -97,7 +109,10 @@ class ComposerManager {
 
   // Painting and water.
   void SetGridCell(int row, int col, const std::string& key);
-  void EndStroke() { lastPaintRow = lastPaintCol = -1; }
+  void EndStroke() {
+    lastPaintRow = lastPaintCol = -1;
+    gridEditor.EndStroke();
+  }
   bool StrokeInProgress() const { return lastPaintRow != -1 || lastPaintCol != -1; }
   void WaterPresetBorder();
   void WaterPresetHLine();
@@ -209,9 +224,21 @@ class ComposerManager {
   void WriteSizeFields();
   void MarkClean();
   void RebuildGridEditor();
+  // The grid rebuilt (or recoloured) and the stack widgets with it: the split
+  // fields back to no filter and 50 %.
+  void RebuildEditors();
+  void RefreshEditors();
   // The fillers' common start: snapshot, a new colour with "New Color" on;
   // false when the palette is empty.
   bool BeginFill();
+
+  enum class Leave { Back, Close };
+  void LeaveNow(Leave leave);
+  void AskBefore(Leave leave);
+  // Keeps the editing session in the hand-off record while play runs the
+  // document, and takes it back when the same document returns.
+  void KeepSessionForPlay();
+  bool ResumeSession(const std::string& handedJson);
 
   ComposerHooks hooks;
   ComposerDocument doc;
@@ -234,6 +261,8 @@ class ComposerManager {
   std::string cleanId;
   bool everClean = false;
   bool forcedDirty = false;  // handed over unsaved from play
+  std::optional<UnsavedQuestion> question;
+  Leave pendingLeave = Leave::Back;
 };
 
 }  // namespace cakeants

@@ -9,7 +9,7 @@ namespace cakeants {
 std::string ComposerManager::GetOrCreateColorKey() {
   if (!UseNewColor) return palettePanel.GetSelectedKey().value_or(std::string());
   // Every use with the toggle on makes another colour; the selection stays.
-  doc.Palette.push_back(NewPaletteColor(static_cast<int>(doc.Palette.size())));
+  doc.Palette.push_back(NewPaletteColor(doc.Palette));
   OnPaletteChanged();
   return doc.Palette.back().Key;
 }
@@ -20,7 +20,7 @@ void ComposerManager::CenterObject() {
   PushUndo();
   doc = std::move(centred);
   WriteSizeFields();
-  RebuildGridEditor();
+  RebuildEditors();
 }
 
 void ComposerManager::FillBackground() {
@@ -28,7 +28,7 @@ void ComposerManager::FillBackground() {
   if (key.empty()) return;
   PushUndo();
   cakeants::FillBackground(doc, key);
-  gridEditor.RefreshAllCells();
+  RefreshEditors();
 }
 
 void ComposerManager::AddOutlineToObject() {
@@ -38,7 +38,7 @@ void ComposerManager::AddOutlineToObject() {
   if (!cakeants::AddOutlineToObject(outlined, key)) return;
   PushUndo();
   doc = std::move(outlined);
-  gridEditor.RefreshAllCells();
+  RefreshEditors();
 }
 
 void ComposerManager::AddFrame() {
@@ -47,7 +47,7 @@ void ComposerManager::AddFrame() {
   if (key.empty()) return;
   PushUndo();
   cakeants::AddFrame(doc, width, key);
-  gridEditor.RefreshAllCells();
+  RefreshEditors();
 }
 
 void ComposerManager::MergeSimilarColors() {
@@ -61,7 +61,7 @@ void ComposerManager::MergeSimilarColors() {
   doc = std::move(merged);
   std::vector<PaletteColor> palette = doc.Palette;
   palettePanel.SetColors(std::move(palette));  // the selection returns to the first entry
-  RebuildGridEditor();
+  RebuildEditors();
   Log::Info("Merged similar colors. Remaining: " + std::to_string(doc.Palette.size()));
 }
 
@@ -69,7 +69,7 @@ bool ComposerManager::BeginFill() {
   PushUndo();
   if (UseNewColor) {
     // Made for the fill's palette; its key is not used further.
-    doc.Palette.push_back(NewPaletteColor(static_cast<int>(doc.Palette.size())));
+    doc.Palette.push_back(NewPaletteColor(doc.Palette));
     OnPaletteChanged();
   }
   return !doc.Palette.empty();
@@ -78,26 +78,26 @@ bool ComposerManager::BeginFill() {
 void ComposerManager::FillEmptyCells(int symmetryOrder) {
   if (!BeginFill()) return;
   cakeants::FillEmptyCells(doc, symmetryOrder);
-  RebuildGridEditor();
+  RebuildEditors();
 }
 
 void ComposerManager::FillEmptyCellsGeo(GeoPattern pattern, std::int64_t seed) {
   if (!BeginFill()) return;
   cakeants::FillEmptyCellsGeo(doc, pattern, seed);
-  RebuildGridEditor();
+  RebuildEditors();
 }
 
 void ComposerManager::FillEmptyCellsTribal(std::int64_t seed) {
   if (!BeginFill()) return;
   cakeants::FillEmptyCellsTribal(doc, seed);
-  RebuildGridEditor();
+  RebuildEditors();
 }
 
 void ComposerManager::FillEmptyCellsPattern(std::string_view type, std::int64_t seed) {
   if (!BeginFill()) return;
   // An unknown type fills nothing; the snapshot has been taken all the same.
   cakeants::FillEmptyCellsPattern(doc, type, seed);
-  RebuildGridEditor();
+  RebuildEditors();
 }
 
 }  // namespace cakeants

@@ -9,12 +9,6 @@
 
 namespace cakeants {
 
-PaletteColor NewPaletteColor(int count) {
-  const int n = count + 1;
-  const float h = std::fmod(static_cast<float>(n) * 0.618f, 1.0f);
-  return {"color" + std::to_string(n), HsvHex(h, 0.7f, 0.85f), HsvHex(h, 0.8f, 0.65f), HsvHex(h, 0.5f, 1.0f)};
-}
-
 void AutoGenerateVariants(PaletteColor& pc) {
   const std::optional<Color> fill = ParseHtmlColor(pc.FillHex);
   if (!fill) return;
@@ -80,7 +74,7 @@ Color PalettePanel::GetFillColor(const std::string& key) const {
 void PalettePanel::AddColor() {
   composer->RequestUndo();
   std::vector<PaletteColor>& colors = Colors();
-  colors.push_back(NewPaletteColor(static_cast<int>(colors.size())));
+  colors.push_back(NewPaletteColor(colors));
   selectedIndex = static_cast<int>(colors.size()) - 1;
   composer->OnPaletteChanged();
 }
@@ -94,22 +88,35 @@ void PalettePanel::Select(int index) {
 }
 
 void PalettePanel::SetKey(int index, const std::string& text) {
-  if (PaletteColor* pc = Entry(index)) pc->Key = text;
+  const PaletteColor* pc = Entry(index);
+  if (!pc || pc->Key == text) return;
+  if (std::optional<std::string> problem = PaletteKeyProblem(Colors(), index, text)) {
+    composer->ShowNotification(*problem);
+    return;
+  }
+  composer->RequestUndo();
+  RenamePaletteKey(composer->Document(), index, text);
+  composer->OnPaletteChanged();
+}
+
+void PalettePanel::SetHex(int index, std::string PaletteColor::*field, const std::string& text) {
+  PaletteColor* pc = Entry(index);
+  if (!pc || pc->*field == text) return;
+  composer->RequestUndo();
+  Entry(index)->*field = text;
+  composer->OnPaletteChanged();
 }
 
 void PalettePanel::SetFillHex(int index, const std::string& text) {
-  if (PaletteColor* pc = Entry(index)) {
-    pc->FillHex = text;
-    composer->OnPaletteChanged();
-  }
+  SetHex(index, &PaletteColor::FillHex, text);
 }
 
 void PalettePanel::SetDarkHex(int index, const std::string& text) {
-  if (PaletteColor* pc = Entry(index)) pc->DarkHex = text;
+  SetHex(index, &PaletteColor::DarkHex, text);
 }
 
 void PalettePanel::SetLightHex(int index, const std::string& text) {
-  if (PaletteColor* pc = Entry(index)) pc->LightHex = text;
+  SetHex(index, &PaletteColor::LightHex, text);
 }
 
 void PalettePanel::Auto(int index) {

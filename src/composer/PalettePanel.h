@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "composer/ComposerDocument.h"
+#include "composer/PaletteEdits.h"
 #include "core/Color.h"
 
 namespace cakeants {
@@ -16,9 +17,6 @@ namespace cakeants {
 class ComposerManager;
 class Random;
 
-// The colour "+ Add Color" appends when the palette has `count` entries:
-// hue (n x 0.618) mod 1 with n = count + 1, key "color" + n.
-PaletteColor NewPaletteColor(int count);
 // "Auto": dark and light shades from the fill; nothing when the fill does not parse.
 void AutoGenerateVariants(PaletteColor& pc);
 // "Rand": a random fill (hue, then saturation 0.5-0.9, then value 0.7-1), then Auto.
@@ -46,7 +44,10 @@ class PalettePanel {
   void SelectEraser() { selectedIndex = -1; }
 
   // The buttons and fields of entry `index`; out-of-range indices do nothing.
+  // Each field edit that changes the entry is one undo step.
   void Select(int index);
+  // A rename: the entry's cells and boxes take the new key; a key that is
+  // empty, "WATER" or another entry's is refused with a notification.
   void SetKey(int index, const std::string& text);
   void SetFillHex(int index, const std::string& text);
   void SetDarkHex(int index, const std::string& text);
@@ -61,6 +62,8 @@ class PalettePanel {
 
  private:
   PaletteColor* Entry(int index);
+  // A hex field's edit: one undo step when the text differs.
+  void SetHex(int index, std::string PaletteColor::*field, const std::string& text);
   const std::vector<PaletteColor>& ColorsConst() const;
   ComposerManager* composer = nullptr;
   int selectedIndex = -1;

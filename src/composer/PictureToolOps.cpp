@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "composer/PalettePanel.h"
+#include "composer/PaletteEdits.h"
 #include "composer/PictureTools.h"
 #include "generators/PatternFillGenerator.h"
 
@@ -63,7 +63,7 @@ std::optional<std::string> CheckKey(const ComposerDocument& doc, std::string_vie
 
 std::string UseKey(ComposerDocument& doc, const std::string& key) {
   if (key != "new") return key;
-  doc.Palette.push_back(NewPaletteColor(static_cast<int>(doc.Palette.size())));
+  doc.Palette.push_back(NewPaletteColor(doc.Palette));
   return doc.Palette.back().Key;
 }
 

@@ -20,6 +20,7 @@ class RoutineRunner;
 class SceneManager;
 class ScreenCapture;
 class SystemInfo;
+struct PlayContext;
 struct InputState;
 
 struct AppContext {
@@ -32,6 +33,9 @@ struct AppContext {
   ScreenCapture* capture = nullptr;
   ImmediateUi* ui = nullptr;
   SceneManager* scenes = nullptr;
+  // What play needs from outside the game (game/PlayContext.h); null: play
+  // does without.
+  PlayContext* play = nullptr;
   // Routines of objects that outlive scene loads (they are not stopped when a
   // scene unloads).
   RoutineRunner* appRoutines = nullptr;
@@ -47,6 +51,9 @@ struct AppContext {
 
   std::string dataDir;        // application data: Textures/, Audio/, Fonts/, Resources/
   std::string persistentDir;  // saved files of the player and the services
+  // False when another instance owns persistentDir (or it cannot be written):
+  // this run then writes nothing there but its own event outbox.
+  bool ownsPersistentDir = true;
   bool headless = false;
   std::uint64_t seed = 0;
 

@@ -85,7 +85,9 @@ const std::vector<Flag>& Flags() {
          o.seed = n;
          return std::string();
        }},
-      {"--data-dir", "DIR", "application data folder (Textures/, Audio/, Fonts/, Resources/)",
+      {"--data-dir", "DIR",
+       "application data folder (Textures/, Audio/, Fonts/, Resources/); play and the tools read its "
+       "Resources/",
        [](AppOptions& o, std::string_view v) {
          if (v.empty()) return std::string("--data-dir needs a folder");
          o.dataDir = std::string(v);
@@ -313,7 +315,8 @@ std::string AppOptionsUsage(std::string_view program) {
       "     --level not in the level sequence or unreadable, --level-file missing, a folder or unreadable,\n"
       "     --taps naming a column the level lacks\n"
       "  3  a headless --autoplay or --taps run whose level was not won (lost, nothing left to happen,\n"
-      "     or --frames / --max-seconds came first)\n";
+      "     or --frames / --max-seconds came first)\n"
+      "  4  a headless run that skipped a level of the sequence: it could not be loaded (named on stderr)\n";
   return text;
 }
 

@@ -1,21 +1,102 @@
-// Writing a file so that it survives a crash or a power loss: all bytes, then
-// fsync, and fsync of the folder after a rename. Used by the level store and
-// the preference store for their temporary-file-then-rename saves.
+// The one way the game and the tools save a file: the text goes to a temporary
+// file beside the target, reaches the disk (fsync), is renamed over the target
+// and the folder entry is flushed, so a crash or a power loss leaves the old
+// file or the new one, never half of one. A symbolic link is written through
+// to the file it leads to and stays a link; a folder, pipe, device or socket
+// at the target is refused and left alone. Also owns the temporary files'
+// names and the clean-up of those a killed writer left behind. Used by every
+// writer: the level store, the preferences, the services' files, the level
+// browser's sequence and moves, the level tool's outputs.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cakeants {
 
-// Creates or truncates file, writes text and flushes it to the disk. False
-// with the system's reason in error when any step fails (the file may then
-// hold part of the text: callers write a temporary file).
-bool WriteFileDurably(const std::filesystem::path& file, std::string_view text, std::string& error);
+// Temporary files are named "<target file name>.tmp-<process id>-<serial>";
+// nothing else has that name, so nothing else is ever taken for a leftover.
+std::string TemporaryFileName(std::string_view targetName, unsigned long processId, unsigned long serial);
+// True for exactly the names TemporaryFileName makes (of any target).
+bool IsTemporaryFileName(std::string_view fileName);
+
+// What a save finds at its target.
+enum class SaveTargetKind {
+  Missing,      // nothing there (or a symbolic link to nothing): a save creates it
+  RegularFile,  // a regular file, or a symbolic link to one: a save replaces it
+  Refused,      // anything else: a save leaves it alone
+};
+
+struct SaveTarget {
+  SaveTargetKind Kind = SaveTargetKind::Missing;
+  // Where the bytes go: the target itself, or the file its links lead to.
+  std::filesystem::path File;
+  // For Refused: "<target> is a folder, not a regular file" and the like.
+  std::string Problem;
+};
+
+SaveTarget InspectSaveTarget(const std::filesystem::path& target);
+
+// True when a and b name the same existing file (through links, hard links or
+// different spellings of the path).
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+struct DurableWriteOptions {
+  // False: an existing target is refused instead of replaced.
+  bool ReplaceExisting = true;
+  // Called once the temporary file is complete, just before the rename;
+  // returning false abandons the save (the target stays as it was).
+  std::function<bool()> BeforeReplace;
+};
+
+// Saves text to target as described atop. False with the reason in *error
+// (naming the file) when the target is refused or a step fails; the target is
+// then as it was and no temporary file is left.
+bool WriteFileDurably(const std::filesystem::path& target, std::string_view text, std::string* error,
+                      const DurableWriteOptions& options = {});
+
+// For a writer that keeps the new file open after the rename (the event
+// outbox): the temporary file is created, filled through Descriptor(), then
+// Commit() puts it in place. Destroyed uncommitted, it removes its file.
+class DurableTemporaryFile {
+ public:
+  DurableTemporaryFile() = default;
+  DurableTemporaryFile(const DurableTemporaryFile&) = delete;
+  DurableTemporaryFile& operator=(const DurableTemporaryFile&) = delete;
+  ~DurableTemporaryFile();
+
+  // extraFlags are added to open(2)'s (e.g. O_APPEND). False with *error set
+  // when the target is refused or the file cannot be created.
+  bool Create(const std::filesystem::path& target, std::string* error, int extraFlags = 0);
+  int Descriptor() const { return fd; }
+  const SaveTarget& Target() const { return target; }
+  bool Write(std::string_view text, std::string* error);
+  // fsync, rename over the target, fsync of the folder. The descriptor stays
+  // open: Release() hands it over, otherwise the destructor closes it.
+  bool Commit(std::string* error);
+  int Release();
+
+ private:
+  void Abandon();
+
+  SaveTarget target;
+  std::filesystem::path temp;
+  int fd = -1;
+  bool committed = false;
+};
 
 // Flushes a folder's entries (a rename into it) to the disk; "" is the
 // current folder. Failures are ignored: the data itself is already safe.
 void SyncFolder(const std::filesystem::path& folder);
+
+// Removes from folder the temporary files a killed writer left: exactly the
+// names above (only those whose target name isTarget accepts, when given),
+// regular files last modified before this process started (so never a save
+// of this process). Returns the files removed.
+std::vector<std::filesystem::path> RemoveLeftoverTemporaryFiles(
+    const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isTarget = {});
 
 }  // namespace cakeants

@@ -1,7 +1,11 @@
 #include "core/FileRead.h"
 
-#include <fstream>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace cakeants {
 namespace {
@@ -13,41 +17,65 @@ bool Refuse(const std::filesystem::path& path, const std::string& why, std::stri
   return false;
 }
 
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a plain file";
+}
+
+std::string WhyNotOpened(int error) {
+  switch (error) {
+    case ENOENT: return "it does not exist";
+    case ELOOP: return "it is a loop of symbolic links";
+    case ENOTDIR: return "a part of its path is not a folder";
+    default: return std::strerror(error);
+  }
+}
+
 }  // namespace
 
 bool ReadRegularFile(const std::filesystem::path& path, std::string& text, std::string* error,
                      std::size_t maxBytes) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (ec || !fs::exists(status)) return Refuse(path, "it does not exist", text, error);
-  // Opening a pipe would block until a writer comes, and a device such as
-  // /dev/zero never ends: only regular files are read.
-  if (!fs::is_regular_file(status)) return Refuse(path, "it is not a regular file", text, error);
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec) return Refuse(path, ec.message(), text, error);
+  // Opened without waiting: a pipe would otherwise block until a writer comes.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Refuse(path, WhyNotOpened(errno), text, error);
+  const bool read = ReadRegularFile(fd, path, text, error, maxBytes);
+  ::close(fd);
+  return read;
+}
+
+bool ReadRegularFile(int fd, const std::filesystem::path& name, std::string& text, std::string* error,
+                     std::size_t maxBytes) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return Refuse(name, std::strerror(errno), text, error);
+  // A device such as /dev/zero never ends and a pipe may never answer: only
+  // regular files are read.
+  if (!S_ISREG(info.st_mode))
+    return Refuse(name, "it is not a regular file (" + KindOf(info.st_mode) + ")", text, error);
+  const auto size = static_cast<std::uintmax_t>(info.st_size);
   if (size > maxBytes)
-    return Refuse(path,
+    return Refuse(name,
                   "it is " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
                       " bytes allowed",
                   text, error);
-
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Refuse(path, "it cannot be opened", text, error);
-  // The file may have been replaced or grown since it was measured: never
-  // read more than the cap, and one byte beyond it tells that it was exceeded.
-  text.assign(static_cast<std::size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return Refuse(path, "a read failed", text, error);
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  while (in && text.size() <= maxBytes) {
-    char chunk[4096];
-    in.read(chunk, sizeof(chunk));
-    if (in.bad()) return Refuse(path, "a read failed", text, error);
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  // The file may grow while it is read: never more than the cap, and one
+  // byte beyond it tells that it was exceeded.
+  text.clear();
+  text.reserve(static_cast<std::size_t>(size));
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof(chunk));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Refuse(name, "a read failed (" + std::string(std::strerror(errno)) + ")", text, error);
+    }
+    if (n == 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+    if (text.size() > maxBytes)
+      return Refuse(name, "it grew beyond the " + std::to_string(maxBytes) + " bytes allowed", text, error);
   }
-  if (text.size() > maxBytes)
-    return Refuse(path, "it grew beyond the " + std::to_string(maxBytes) + " bytes allowed", text, error);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // implements it with libcurl; tests use ScriptedHttpClient.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,10 +18,20 @@ struct HttpRequest {
   double totalTimeoutSeconds = 8.0;  // the whole transfer, connect included
   std::string method = "GET";        // "GET" or "POST"
   std::string body;                  // sent with POST
+  // A longer answer is cut off in the transfer and fails with
+  // "answer larger than N bytes" (nothing of it kept).
+  std::size_t maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
+
+  static constexpr std::size_t DEFAULT_MAX_BODY_BYTES = 64 * 1024;
   // May outlive the program (a page being closed); no answer may ever come.
   // A client that cannot do that sends it as a plain request.
   bool keepAlive = false;
 };
+
+// The error of an answer cut off at request.maxBodyBytes.
+inline std::string BodyTooLargeError(std::size_t maxBodyBytes) {
+  return "answer larger than " + std::to_string(maxBodyBytes) + " bytes";
+}
 
 struct HttpResponse {
   bool ok = false;    // a 2xx answer arrived in full
@@ -67,6 +78,9 @@ class ScriptedHttpClient : public HttpClient {
       return std::make_shared<FinishedHttpTransfer>(HttpResponse{false, 0, "", "no answer"});
     HttpResponse next = std::move(answers.front());
     answers.erase(answers.begin());
+    // As a real client does: an answer over the request's limit is a failure.
+    if (next.body.size() > request.maxBodyBytes)
+      next = {false, next.status, "", BodyTooLargeError(request.maxBodyBytes)};
     return std::make_shared<FinishedHttpTransfer>(std::move(next));
   }
   void AnswerOk(std::string body) { answers.push_back({true, 200, std::move(body), ""}); }

@@ -22,8 +22,28 @@ struct PointerState {
   Vec2 position;          // pixels, origin bottom-left
 };
 
+// The modifier keys held at one moment.
+struct KeyModifiers {
+  bool control = false;
+  bool shift = false;
+  bool alt = false;
+  bool command = false;  // the GUI / Super key
+  bool ControlOrCommand() const { return control || command; }
+};
+
+// A key that went down, with the modifiers held when it did: a shortcut
+// pressed and released within one frame keeps them although they are up again
+// by the end of the frame.
+struct KeyPress {
+  std::string name;  // as in keysPressed
+  KeyModifiers modifiers;
+};
+
 struct InputState {
   PointerState mouse;  // primary (left) mouse button
+  // The right and middle buttons: only their state (the position is mouse's).
+  PointerState mouseRight;
+  PointerState mouseMiddle;
   PointerState touch;  // first finger
   int touchCount = 0;
 
@@ -39,17 +59,37 @@ struct InputState {
   std::string typedText;                 // text typed this frame (UTF-8)
   std::vector<std::string> keysPressed;  // key names that went down this frame ("Return", "Backspace", "A")
   std::vector<std::string> keysHeld;     // key names down now
+  std::vector<KeyPress> keyPresses;      // the keys of keysPressed in order, each with its modifiers
 
   int screenHeight = 0;  // pixels, for converting positions
 
   // Clears what only lasts one frame; held buttons and keys stay.
   void BeginFrame() {
     mouse.pressed = mouse.released = false;
+    mouseRight.pressed = mouseRight.released = false;
+    mouseMiddle.pressed = mouseMiddle.released = false;
     touch.pressed = touch.released = false;
     escapePressed = zPressed = false;
     wheelX = wheelY = 0.0f;
     typedText.clear();
     keysPressed.clear();
+    keyPresses.clear();
+  }
+
+  // The modifiers held now: the flags, or the modifier keys among keysHeld.
+  KeyModifiers HeldModifiers() const {
+    KeyModifiers m;
+    m.control = controlHeld || KeyHeld("Left Ctrl") || KeyHeld("Right Ctrl");
+    m.shift = shiftHeld || KeyHeld("Left Shift") || KeyHeld("Right Shift");
+    m.alt = altHeld || KeyHeld("Left Alt") || KeyHeld("Right Alt");
+    m.command = commandHeld || KeyHeld("Left GUI") || KeyHeld("Right GUI");
+    return m;
+  }
+  // The first press of the key this frame, with its modifiers; null when it did not go down.
+  const KeyPress* FindKeyPress(std::string_view name) const {
+    for (const KeyPress& press : keyPresses)
+      if (press.name == name) return &press;
+    return nullptr;
   }
 
   bool KeyPressed(std::string_view name) const {
@@ -65,8 +105,15 @@ struct InputState {
 // "Home", "End", "A" ... "Z"): the key goes down this frame and is held until
 // ReleaseKey.
 inline void PressKey(InputState& input, std::string_view name) {
+  const KeyModifiers held = input.HeldModifiers();
   if (!input.KeyHeld(name)) input.keysHeld.emplace_back(name);
   input.keysPressed.emplace_back(name);
+  input.keyPresses.push_back({std::string(name), held});
+}
+// A key pressed with these modifiers (which need not be held any longer).
+inline void PressKeyWith(InputState& input, std::string_view name, KeyModifiers modifiers) {
+  input.keysPressed.emplace_back(name);
+  input.keyPresses.push_back({std::string(name), modifiers});
 }
 inline void ReleaseKey(InputState& input, std::string_view name) {
   std::erase(input.keysHeld, name);

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/DurableFile.h"
+
 #include <stb_image_write.h>  // Required for: stbi_write_png() (from libstb)
 
 namespace cakeants {
@@ -16,8 +18,16 @@ bool PngFile::Save(const std::string& path, int width, int height, const std::ve
     return fail("picture size " + std::to_string(width) + " x " + std::to_string(height));
   if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
     return fail("pixel buffer does not match " + std::to_string(width) + " x " + std::to_string(height));
-  if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) == 0)
-    return fail("cannot write " + path);
+  // Encoded in memory, then saved as every other file is.
+  std::string bytes;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+  };
+  if (stbi_write_png_to_func(append, &bytes, width, height, 4, rgba.data(), width * 4) == 0)
+    return fail("cannot encode " + path);
+  std::string problem;
+  if (!WriteFileDurably(path, bytes, &problem)) return fail(problem);
   return true;
 }
 

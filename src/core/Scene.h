@@ -23,6 +23,9 @@ class Scene {
   virtual void AfterRender() {}
   // Once, before the scene is destroyed; its routines are stopped right after.
   virtual void OnUnload() {}
+  // The window's close button: true lets the application end now. A scene
+  // holding unsaved work may say false, ask, and request the quit itself.
+  virtual bool OnCloseRequested() { return true; }
 
   RoutineRunner& Routines() { return routines; }
   AppContext& Context() { return ctx; }

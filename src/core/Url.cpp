@@ -1,5 +1,6 @@
 #include "core/Url.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace cakeants {
@@ -55,6 +56,16 @@ std::string UrlHost(std::string_view url) {
   std::string lower;
   for (const char ch : host) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return lower;
+}
+
+std::string MaskedUrl(std::string_view url) {
+  const std::size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return std::string(url);
+  const std::size_t start = scheme + 3;
+  const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
+  const std::size_t at = url.substr(start, end - start).rfind('@');
+  if (at == std::string_view::npos) return std::string(url);
+  return std::string(url.substr(0, start)) + "***" + std::string(url.substr(start + at));
 }
 
 bool IsLoopbackHost(std::string_view host) {

@@ -15,6 +15,10 @@ std::string UrlEncode(std::string_view text);
 // or brackets, lower-cased.
 std::string UrlHost(std::string_view url);
 
+// url as a log may show it: credentials written into it ("https://user:pw@host")
+// become "***@". Anything else is unchanged.
+std::string MaskedUrl(std::string_view url);
+
 // True for localhost, 127.x.y.z and ::1.
 bool IsLoopbackHost(std::string_view host);
 

@@ -9,7 +9,7 @@
 #include "core/Log.h"
 #include "core/SceneManager.h"
 #include "core/ScreenCapture.h"
-#include "game/VarnetConfig.h"
+#include "game/PlayContext.h"
 #include "levels/LevelFileStore.h"
 #include "render/PlayRenderer.h"
 
@@ -45,7 +45,12 @@ void GameplayScene::Start() {
   services.prefs = ctx.prefs;
   services.capture = ctx.capture;
   services.routines = &routines;
-  services.config = &VarnetConfig::remoteConfig;
+  const PlayContext play = ctx.play ? *ctx.play : PlayContext{};
+  settings.SetServices(play.menu);
+  services.config = play.config;
+  services.random = play.random;
+  services.effects = play.effects;
+  services.handOff = play.handOff;
   services.persistentDir = ctx.persistentDir;
   services.loadLevel = [](const std::string& id) { return LevelFileStore::LoadFromFile(id); };
 
@@ -76,8 +81,7 @@ void GameplayScene::Start() {
   if (!options.startLevelId.empty()) {
     // The level makers' flag names a level of the sequence; an unknown id is
     // reported and the stored level is played instead.
-    const std::vector<std::string> ids =
-        LevelManager::SplitSequence(VarnetConfig::remoteConfig.levelSequence);
+    const std::vector<std::string> ids = LevelManager::SplitSequence(manager->Config().levelSequence);
     for (std::size_t i = 0; i < ids.size(); ++i)
       if (ids[i] == options.startLevelId) startIndex = static_cast<int>(i);
     if (!startIndex) Log::Error("Level not in the level sequence: " + options.startLevelId);
@@ -89,7 +93,7 @@ void GameplayScene::Start() {
   }
   manager->Start(startIndex);
   if (options.autoplay) manager->StartDebugAutoPlay();
-  if (options.debugOverlay) manager->DebugOverlayOpen = true;
+  if (options.debugOverlay) manager->Debug().DebugOverlayOpen = true;
   startTime = ctx.clock ? ctx.clock->Time() : 0.0;
   FillReport();
 }
@@ -98,7 +102,7 @@ void GameplayScene::Update() {
   if (options.debugScreenshotAt && !screenshotRequested && ctx.clock &&
       ctx.clock->Time() - startTime >= *options.debugScreenshotAt) {
     screenshotRequested = true;
-    manager->pendingScreenshot = true;
+    manager->Debug().PendingScreenshot = true;
   }
   // The open popup takes the press before the play field sees it, also the
   // press that closes it.
@@ -113,7 +117,7 @@ void GameplayScene::Update() {
   if (options.quitWhenOverlayShown && overlayShown) ctx.RequestQuit();
   // Auto-play that ended without a verdict (nothing left to tap, not
   // solvable) would otherwise leave a headless run waiting for its limit.
-  if (options.quitWhenOverlayShown && !manager->AutoSimulating && manager->State() == GameState::Playing &&
+  if (options.quitWhenOverlayShown && !manager->AutoSimulating() && manager->State() == GameState::Playing &&
       NothingLeftToHappen())
     ctx.RequestQuit();
   // The limit counts play time also after the outcome, when the simulation
@@ -153,6 +157,7 @@ void GameplayScene::FillReport() {
   report->antsReleased = manager->AntsReleasedCount();
   report->boxesLeft = 0;
   for (const AntStack& stack : manager->Boxes().Stacks) report->boxesLeft += static_cast<int>(stack.size());
+  report->skippedLevels = manager->LevelManagerSystem().SkippedLevels();
 }
 
 }  // namespace cakeants

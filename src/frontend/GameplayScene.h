@@ -41,6 +41,8 @@ struct GameplayReport {
   int cubesLeft = 0;
   int antsReleased = 0;
   int boxesLeft = 0;  // boxes still in the stacks (a tap that places one lowers it)
+  // Ids of the level sequence that could not be loaded during the run.
+  std::vector<std::string> skippedLevels;
 
   // One JSON object on one line.
   std::string ToJson() const;

@@ -1,13 +1,12 @@
 #include "frontend/LoadingScreen.h"
 
-#include <chrono>
 #include <string>
 
 #include "core/Clock.h"
 #include "core/DrawBackend.h"
 #include "core/Log.h"
 #include "core/SceneManager.h"
-#include "services/Varnet.h"
+#include "game/PlayContext.h"
 
 namespace cakeants {
 
@@ -34,7 +33,8 @@ void LoadingScreen::Build() {
 
   UiWidget& version = root.Add("Version");
   version.Place({0.5f, 0.04f}, UI_CENTER, {}, {200.0f, 20.0f});
-  version.text = "v" + Varnet::appVersion();
+  MenuServices* menu = ctx.play ? ctx.play->menu : nullptr;
+  version.text = "v" + (menu ? menu->AppVersion() : std::string());
   version.font = "OpenSans";
   version.fontSize = 13.0f;
   version.textColor = {0.45f, 0.42f, 0.38f, 0.8f};
@@ -55,11 +55,11 @@ void LoadingScreen::Build() {
 void LoadingScreen::Update() {
   if (!barFillRt) Build();
   const float dt = ctx.clock ? ctx.clock->DeltaTime() : 0.0f;
-  const double wallNow =
-      wallClock ? wallClock()
-                : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  // Wall time from the injected clock: the limits hold however slow the frames are.
+  const double wallNow = wallClock ? wallClock() : (ctx.clock ? ctx.clock->UnixTime() : 0.0);
   if (!wallStart) wallStart = wallNow;
-  const bool due = sequence.Step(dt, Varnet::initialized(), wallNow - *wallStart);
+  MenuServices* menu = ctx.play ? ctx.play->menu : nullptr;
+  const bool due = sequence.Step(dt, menu && menu->ServicesStarted(), wallNow - *wallStart);
   barFillRt->size.x = sequence.Fill() * barWidth;
   if (due && !sceneRequested) {
     sceneRequested = true;

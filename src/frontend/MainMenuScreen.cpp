@@ -5,9 +5,8 @@
 #include "core/DrawBackend.h"
 #include "core/Input.h"
 #include "core/SceneManager.h"
-#include "game/GameSettings.h"
+#include "game/PlayContext.h"
 #include "model/ComposerBridge.h"
-#include "services/Varnet.h"
 
 namespace cakeants {
 
@@ -31,7 +30,8 @@ MainMenuScreen::MainMenuScreen(AppContext& context, bool openSettings)
     : Scene(context), canvasTransform({390.0f, 844.0f}, 1.0f), openSettingsAtStart(openSettings) {}
 
 void MainMenuScreen::Start() {
-  Varnet::LogGameLoadTime();
+  settings.SetServices(Menu());
+  if (Menu()) Menu()->ReportGameLoaded();
   Build();
   if (openSettingsAtStart) OpenSettings();
 }
@@ -68,8 +68,10 @@ void MainMenuScreen::OpenSettings() {
 }
 
 void MainMenuScreen::Play() {
-  ComposerBridge().CameFromComposer = false;
-  ComposerBridge().CustomLevel.reset();
+  if (ctx.play && ctx.play->handOff) {
+    ctx.play->handOff->CameFromComposer = false;
+    ctx.play->handOff->CustomLevel.reset();
+  }
   if (ctx.scenes) ctx.scenes->LoadScene(PLAY_SCENE);
 }
 
@@ -133,7 +135,8 @@ void MainMenuScreen::BuildTopResourceBar(UiWidget& root) {
     heart.shape = UiShape::Heart;
     CreateLabel(heart, "H", 16.0f, font, WHITE, true).Fill(0.0f, 3.0f, 0.0f, 0.0f);
   }
-  UiWidget& livesCount = CreateLabel(lives, std::to_string(GameSettings::Lives()), 20.0f, font, INK, true);
+  UiWidget& livesCount =
+      CreateLabel(lives, std::to_string(Menu() ? Menu()->Lives() : 0), 20.0f, font, INK, true);
   livesCount.align = UiTextAlign::Left;
   livesCount.textInset = 40.0f;
 
@@ -156,7 +159,8 @@ void MainMenuScreen::BuildTopResourceBar(UiWidget& root) {
     shine.shape = UiShape::Diamond;
     shine.color = {1.0f, 1.0f, 1.0f, 0.45f};
   }
-  UiWidget& gemsCount = CreateLabel(gems, std::to_string(GameSettings::Gems()), 16.0f, font, INK, true);
+  UiWidget& gemsCount =
+      CreateLabel(gems, std::to_string(Menu() ? Menu()->Gems() : 0), 16.0f, font, INK, true);
   gemsCount.align = UiTextAlign::Left;
   gemsCount.textInset = 28.0f;
 
@@ -174,7 +178,8 @@ void MainMenuScreen::BuildTopResourceBar(UiWidget& root) {
     coin.color = GOLD;
     CreateLabel(coin, "$", 14.0f, font, {0.6f, 0.45f, 0.0f, 1.0f}, true);
   }
-  UiWidget& coinsCount = CreateLabel(coins, std::to_string(GameSettings::Coins()), 16.0f, font, INK, true);
+  UiWidget& coinsCount =
+      CreateLabel(coins, std::to_string(Menu() ? Menu()->Coins() : 0), 16.0f, font, INK, true);
   coinsCount.align = UiTextAlign::Left;
   coinsCount.textInset = 28.0f;
 
@@ -206,7 +211,7 @@ void MainMenuScreen::BuildLevelDisplay(UiWidget& root) {
   UiWidget& level = root.Add("LevelLabel");
   level.Place(UI_BOTTOM_CENTER, UI_BOTTOM_CENTER, {0.0f, 200.0f}, {300.0f, 60.0f});
   level.shape = UiShape::None;
-  level.text = "Level " + std::to_string(GameSettings::CurrentLevel() + 1);
+  level.text = "Level " + std::to_string((Menu() ? Menu()->CurrentLevel() : 0) + 1);
   level.font = font;
   level.fontSize = 38.0f;
   level.textColor = INK;

@@ -8,6 +8,7 @@
 
 #include "core/Scene.h"
 #include "frontend/SettingsPopup.h"
+#include "game/PlayContext.h"
 #include "ui/UiCanvas.h"
 
 namespace cakeants {
@@ -34,6 +35,7 @@ class MainMenuScreen : public Scene {
   SettingsPopup& Settings() { return settings; }
 
  private:
+  MenuServices* Menu() const { return ctx.play ? ctx.play->menu : nullptr; }
   void Build();
   void BuildTopResourceBar(UiWidget& root);
   void BuildLevelDisplay(UiWidget& root);

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "game/GameSettings.h"
-#include "services/Varnet.h"
+#include "game/PlayContext.h"
 
 namespace cakeants {
 
@@ -171,12 +170,16 @@ void SettingsPopup::Build(bool withRestart, const std::string& font) {
   close.onClick = [this] { Close(); };
   CreateLabel(close, font, 0.0f, 0.0f, "X", 18.0f, WHITE, true).Fill(0.0f, close.bevel, 0.0f, 0.0f);
 
-  CreateToggleRow(panel, font, -55.0f, "Music", GameSettings::MusicEnabled(),
-                  [](bool on) { GameSettings::SetMusicEnabled(on); });
-  CreateToggleRow(panel, font, -100.0f, "Sounds", GameSettings::SoundsEnabled(),
-                  [](bool on) { GameSettings::SetSoundsEnabled(on); });
-  CreateToggleRow(panel, font, -145.0f, "Haptic", GameSettings::HapticEnabled(),
-                  [](bool on) { GameSettings::SetHapticEnabled(on); });
+  MenuServices* menu = services;
+  CreateToggleRow(panel, font, -55.0f, "Music", menu && menu->MusicEnabled(), [menu](bool on) {
+    if (menu) menu->SetMusicEnabled(on);
+  });
+  CreateToggleRow(panel, font, -100.0f, "Sounds", menu && menu->SoundsEnabled(), [menu](bool on) {
+    if (menu) menu->SetSoundsEnabled(on);
+  });
+  CreateToggleRow(panel, font, -145.0f, "Haptic", menu && menu->HapticEnabled(), [menu](bool on) {
+    if (menu) menu->SetHapticEnabled(on);
+  });
 
   if (withRestart) {
     UiWidget& restart = panel.Add("RestartBtn");
@@ -190,7 +193,7 @@ void SettingsPopup::Build(bool withRestart, const std::string& font) {
   UiWidget& version = panel.Add("Version");
   version.Place(UI_BOTTOM_CENTER, UI_BOTTOM_CENTER, {0.0f, 8.0f}, {300.0f, 24.0f});
   version.shape = UiShape::None;
-  version.text = "v" + Varnet::appVersion();
+  version.text = "v" + (menu ? menu->AppVersion() : std::string());
   version.font = RegularFont(font);
   version.fontSize = 12.0f;
   version.textColor = {1.0f, 1.0f, 1.0f, 0.7f};

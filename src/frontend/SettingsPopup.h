@@ -17,6 +17,8 @@
 
 namespace cakeants {
 
+class MenuServices;
+
 class SettingsPopup {
  public:
   static constexpr float PANEL_WIDTH = 320.0f;
@@ -35,6 +37,9 @@ class SettingsPopup {
   // button, whose press closes the popup and then runs onRestart. Does nothing
   // and returns false while any popup is open.
   bool Show(bool withRestart, std::function<void()> onRestart = {}, std::string font = "OpenSans");
+  // Where the switches and the version come from (the scene's context); none:
+  // switches off and no version number. Must outlive the popup.
+  void SetServices(MenuServices* menuServices) { services = menuServices; }
   // Closes this popup if it is open.
   void Close();
   bool IsOpen() const { return instance == this; }
@@ -56,6 +61,7 @@ class SettingsPopup {
   const std::vector<std::unique_ptr<UiToggle>>& Toggles() const { return toggles; }
 
  private:
+  MenuServices* services = nullptr;
   void Build(bool withRestart, const std::string& font);
   UiWidget& CreateLabel(UiWidget& parent, const std::string& font, float x, float y, const std::string& text,
                         float fontSize, Color color, bool fill);

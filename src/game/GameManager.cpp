@@ -14,29 +14,87 @@
 #include "core/Rounding.h"
 #include "core/ScreenCapture.h"
 #include "core/Strings.h"
-#include "game/AudioManager.h"
 #include "game/DebugOverlay.h"
-#include "game/GameSettings.h"
-#include "game/Haptics.h"
 #include "game/Screenshots.h"
-#include "game/VarnetConfig.h"
-#include "levels/LevelAutoTester.h"
 #include "model/ComposerBridge.h"
-#include "services/Varnet.h"
-#include "services/VarnetAds.h"
 
 namespace cakeants {
 
+namespace {
+
+// Play without an effects port: nothing sounds, no ad shows (a rewarded ad is
+// declined), nothing is reported, the current level is 0.
+class NoPlayEffects final : public PlayEffects {
+ public:
+  void PlaySound(std::string_view, float, float) override {}
+  void PlaySoundWithVariation(std::string_view, float, float) override {}
+  void LightImpact() override {}
+  void ShowInterstitial(std::string_view) override {}
+  void ShowRewarded(std::string_view, std::function<void(bool)> onResult) override {
+    if (onResult) onResult(false);
+  }
+  void ShowRatePopup() override {}
+  void LevelStart(int) override {}
+  void LevelComplete(int) override {}
+  void LevelFail(int) override {}
+  int CurrentLevel() override { return 0; }
+  void SetCurrentLevel(int) override {}
+};
+
+}  // namespace
+
 GameManager::GameManager(Services servicesIn, Hooks hooksIn)
-    : services(std::move(servicesIn)), hooks(std::move(hooksIn)) {}
+    : services(std::move(servicesIn)), hooks(std::move(hooksIn)) {
+  if (!services.effects) {
+    ownEffects = std::make_unique<NoPlayEffects>();
+    services.effects = ownEffects.get();
+  }
+  if (!services.handOff) {
+    ownHandOff = std::make_unique<ComposerBridgeState>();
+    services.handOff = ownHandOff.get();
+  }
+  if (!services.random) {
+    ownRandom = std::make_unique<Random>();
+    services.random = ownRandom.get();
+  }
+}
 
 GameManager::~GameManager() {
   *alive = false;
-  if (cubeTakenToken != 0) Ant::OnCubeTaken.Unsubscribe(cubeTakenToken);
 }
 
 const RemoteGameConfig& GameManager::Config() const {
-  return services.config ? *services.config : VarnetConfig::remoteConfig;
+  static const RemoteGameConfig defaults;
+  return services.config ? *services.config : defaults;
+}
+
+PlayView GameManager::View() const {
+  PlayView view;
+  view.Initialized = initialized;
+  if (initialized) {
+    view.Cake = cake.get();
+    view.Hole = hole.get();
+    view.Ants = antManager.get();
+    view.Boxes = antBoxSystem.get();
+    view.Levels = levelManager.get();
+    view.State = levelManager->State;
+  }
+  view.FromComposer = fromComposer;
+  view.TimeScale = timeScale;
+  view.SpeedBoostSecondsLeft = speedBoostSecondsLeft;
+  view.SpeedButtonShown = SpeedButtonShown();
+  view.SpeedBoostNeedsAd = SpeedBoostNeedsAd();
+  view.ShowTutorialHint = ShowTutorialHint;
+  view.OverlayReady = OverlayReady;
+  view.ShuffleUsed = lossOffers.ShuffleUsed;
+  view.DebugOverlayOpen = debugTools.DebugOverlayOpen;
+  view.UIHidden = debugTools.UIHidden;
+  view.NotchSimulation = debugTools.NotchSimulation;
+  view.ClearDataConfirm = debugTools.ClearDataConfirm;
+  view.AutoSimulating = autoPlay.Simulating;
+  view.AdsDisabled = AdsDisabled();
+  view.SimSpeed = debugTools.SimSpeed;
+  return view;
 }
 
 bool GameManager::SpeedButtonShown() const {
@@ -44,11 +102,11 @@ bool GameManager::SpeedButtonShown() const {
 }
 
 double GameManager::Now() const {
-  return services.clock ? services.clock->UnixTime() : SystemUnixTime();
+  return services.clock ? services.clock->UnixTime() : 0.0;
 }
 
 void GameManager::PlaySound(std::string_view name, float volume) {
-  AudioManager::Play(name, volume, 1.0f);
+  services.effects->PlaySound(name, volume, 1.0f);
 }
 
 void GameManager::Start(std::optional<int> startLevelIndex) {
@@ -61,25 +119,24 @@ void GameManager::Start(std::optional<int> startLevelIndex) {
 
   LevelManagerHooks levelHooks;
   levelHooks.LoadLevelFile = services.loadLevel;
-  levelHooks.StoreCurrentLevel = [](int index) { GameSettings::SetCurrentLevel(index); };
-  levelHooks.ReportLevelStart = [](int n) { Varnet::LevelStart(n, ""); };
-  levelHooks.ReportLevelComplete = [](int n) { Varnet::LevelComplete(n, ""); };
-  levelHooks.ReportLevelFail = [](int n) { Varnet::LevelFail(n, ""); };
+  PlayEffects& effects = *services.effects;
+  levelHooks.StoreCurrentLevel = [&effects](int index) { effects.SetCurrentLevel(index); };
+  levelHooks.ReportLevelStart = [&effects](int n) { effects.LevelStart(n); };
+  levelHooks.ReportLevelComplete = [&effects](int n) { effects.LevelComplete(n); };
+  levelHooks.ReportLevelFail = [&effects](int n) { effects.LevelFail(n); };
   levelManager = std::make_unique<LevelManager>(*cake, *antBoxSystem, *antManager, *hole,
                                                 Config().levelSequence, std::move(levelHooks));
 
   antBoxSystem->OnRelease.Subscribe(
       [this](const std::string& color, int count, float x, float y, Cube* cube,
              const std::vector<Vec2>& path) { OnRelease(color, count, x, y, cube, path); });
-  antBoxSystem->OnPlaySound.Subscribe([](const BoxSound& sound) {
+  antBoxSystem->OnPlaySound.Subscribe([&effects](const BoxSound& sound) {
     if (sound.PitchRange > 0.0f)
-      AudioManager::PlayWithVariation(sound.Name, sound.Volume, sound.PitchRange);
+      effects.PlaySoundWithVariation(sound.Name, sound.Volume, sound.PitchRange);
     else
-      AudioManager::Play(sound.Name, sound.Volume, 1.0f);
+      effects.PlaySound(sound.Name, sound.Volume, 1.0f);
   });
-  // Only the current play scene listens to taken cubes.
-  Ant::OnCubeTaken.Clear();
-  cubeTakenToken = Ant::OnCubeTaken.Subscribe([this] { OnCubeTaken(); });
+  antManager->OnCubeTaken.Subscribe([this] { OnCubeTaken(); });
 
   const std::string unlocked =
       services.prefs ? services.prefs->GetString(PREFS_UNLOCKED_ANTS, "YOU") : std::string("YOU");
@@ -88,18 +145,18 @@ void GameManager::Start(std::optional<int> startLevelIndex) {
   levelManager->OnLevelLoaded.Subscribe([this] { SetupSpecialAnts(); });
   levelManager->OnLevelLoaded.Subscribe([this] { CheckTutorialHint(); });
   levelManager->OnLevelLoaded.Subscribe([this] { SetupIdleHint(); });
-  levelManager->OnLevelLoaded.Subscribe([this] { ShuffleUsed = false; });
+  levelManager->OnLevelLoaded.Subscribe([this] { lossOffers.Reset(); });
   // A tap queue belongs to the level it was made for.
   levelManager->OnLevelLoaded.Subscribe([this] { ClearAutoPlay(); });
 
-  ComposerBridgeState& bridge = ComposerBridge();
+  ComposerBridgeState& bridge = *services.handOff;
   fromComposer = bridge.CameFromComposer;
   if (bridge.CustomLevel) {
     const LevelDef level = std::move(*bridge.CustomLevel);
     bridge.CustomLevel.reset();
     levelManager->LoadCustomLevel(level);
   } else {
-    int index = startLevelIndex.value_or(GameSettings::CurrentLevel());
+    int index = startLevelIndex.value_or(effects.CurrentLevel());
     if (index < 0 || index >= levelManager->TotalLevels()) index = 0;
     levelManager->LoadLevel(index);
   }
@@ -126,7 +183,7 @@ void GameManager::Update() {
   if (!initialized) return;
   StepSpeedBoostClock();
 
-  const int k = DebugOverlayOpen ? 1 : SimSpeed;
+  const int k = debugTools.DebugOverlayOpen ? 1 : debugTools.SimSpeed;
   const float scale = timeScale;
   HandleInput();
 
@@ -151,12 +208,23 @@ void GameManager::Update() {
       if (hooks.SpawnConfetti) hooks.SpawnConfetti(hole->X, hole->Y);
     }
   }
-  StepAutoPlay(frameTime);
+  autoPlay.Step(frameTime, debugTools.SimSpeed, debugTools.DebugOverlayOpen, levelManager->State,
+                *antBoxSystem, *antManager, [this](int col) { return PassColumnTapToBoxes(col); });
   StepOutcomeOverlay(unscaledFrameTime);
 
-  if (pendingScreenshot) {
-    pendingScreenshot = false;
-    if (services.routines) services.routines->Start(CaptureScreenshots());
+  if (debugTools.PendingScreenshot) {
+    debugTools.PendingScreenshot = false;
+    if (services.routines) {
+      Screenshots::Job job;
+      job.alive = alive;
+      job.uiHidden = &debugTools.UIHidden;
+      job.capture = services.capture;
+      job.persistentDir = services.persistentDir;
+      job.levelId = [this] { return levelManager->CurrentLevelId(); };
+      job.localTimeStamp = hooks.LocalTimeStamp;
+      job.savePng = hooks.SavePng;
+      services.routines->Start(Screenshots::CaptureScreenshots(std::move(job)));
+    }
   }
 }
 
@@ -181,7 +249,7 @@ Vec2 GameManager::ScreenToGame(Vec2 screenPoint) const {
 }
 
 void GameManager::LeaveForReturnScene() {
-  const std::string& target = ComposerBridge().ReturnScene;
+  const std::string& target = services.handOff->ReturnScene;
   if (hooks.LoadScene) hooks.LoadScene(target.empty() ? std::string_view("LevelComposer") : target);
 }
 
@@ -189,6 +257,12 @@ void GameManager::PassTapToBoxes(Vec2 p) {
   ShowTutorialHint = false;
   ++tapsPassed;
   antBoxSystem->HandleTap(p.x, p.y);
+}
+
+bool GameManager::PassColumnTapToBoxes(int col) {
+  ShowTutorialHint = false;
+  ++tapsPassed;
+  return antBoxSystem->TapColumn(col);
 }
 
 void GameManager::HandleInput() {
@@ -207,12 +281,12 @@ void GameManager::HandleInput() {
   const Vec2 p = ScreenToGame(*press);
   const RemoteGameConfig& config = Config();
 
-  if (DebugOverlayOpen) {
-    HandleDebugPress(p);
+  if (debugTools.DebugOverlayOpen) {
+    debugTools.HandlePress(p, DebugActions());
     return;
   }
   if (config.debugEnabled == 1 && debugBtn.Contains(p)) {
-    DebugOverlayOpen = true;
+    debugTools.DebugOverlayOpen = true;
     return;
   }
   if (hooks.IsSettingsOpen && hooks.IsSettingsOpen()) return;
@@ -257,8 +331,8 @@ void GameManager::OnRelease(const std::string& color, int count, float spawnX, f
 }
 
 void GameManager::OnCubeTaken() {
-  Haptics::LightImpact();
-  AudioManager::PlayWithVariation("sfx_cube_eat", 0.25f, 0.15f);
+  services.effects->LightImpact();
+  services.effects->PlaySoundWithVariation("sfx_cube_eat", 0.25f, 0.15f);
 }
 
 void GameManager::SetupSpecialAnts() {
@@ -288,12 +362,12 @@ void GameManager::SetupSpecialAnts() {
 void GameManager::TryShowInterstitial() {
   if (AdsDisabled()) return;
   if (levelManager->LevelNumber() >= Config().interstitialMinLevel)
-    Varnet::ShowInterstitial("LevelEnd", false);
+    services.effects->ShowInterstitial("LevelEnd");
 }
 
 void GameManager::TryShowRatePopup() {
   const int after = Config().ratePopupAfterLevel;
-  if (after > 0 && after == levelManager->LevelNumber()) Varnet::ShowRatePopup();
+  if (after > 0 && after == levelManager->LevelNumber()) services.effects->ShowRatePopup();
 }
 
 void GameManager::OpenSettings() {
@@ -303,86 +377,12 @@ void GameManager::OpenSettings() {
 
 // ---- Auto-play ----
 
-void GameManager::StartAutoPlay(const std::vector<int>& path) {
-  if (path.empty()) return;
-  autoSimPath = path;
-  AutoSimulating = true;
-  autoSimTimer = 0.0f;
-}
-
-void GameManager::ClearAutoPlay() {
-  AutoSimulating = false;
-  autoSimPath.clear();
-  autoSimTimer = 0.0f;
-}
-
-void GameManager::StepAutoPlay(float frameTime) {
-  if (!AutoSimulating) return;
-  if (!DebugOverlayOpen && levelManager->State == GameState::Playing) {
-    autoSimTimer -= frameTime * static_cast<float>(SimSpeed);
-    if (autoSimTimer <= 0.0f) {
-      autoSimTimer = AUTO_SIM_INTERVAL;
-      AutoSimTap();
-    }
-  }
-  if (levelManager->State != GameState::Playing) AutoSimulating = false;
-}
-
-void GameManager::AutoSimTap() {
-  if (autoSimPath.empty()) {
-    AutoSimulating = false;
-    return;
-  }
-  AntBoxSystem& boxes = *antBoxSystem;
-  for (float offset : boxes.ScrollOffsets)
-    if (offset != 0.0f) return;
-  if (boxes.AnySlotJumping()) return;
-  for (const auto& ant : antManager->Ants())
-    if (ant->State != AntState::Waiting) return;
-
-  const int c = autoSimPath.front();
-  if (c < 0 || c >= static_cast<int>(boxes.Stacks.size()) ||
-      boxes.Stacks[static_cast<std::size_t>(c)].empty()) {
-    AutoSimulating = false;
-    return;
-  }
-  const AntBox& top = boxes.Stacks[static_cast<std::size_t>(c)].front();
-  if (top.Group >= 1) {
-    int members = 0;
-    for (const AntStack& stack : boxes.Stacks)
-      for (const AntBox& box : stack)
-        if (box.Group == top.Group) ++members;
-    if (boxes.CountEmptySlots() < members) return;
-  } else if (boxes.CountEmptySlots() == 0) {
-    return;
-  }
-  const std::size_t sizeBefore = boxes.Stacks[static_cast<std::size_t>(c)].size();
-  PassTapToBoxes(
-      {boxes.StartX + AntBoxSystem::COL_PITCH * static_cast<float>(c) + AntBoxSystem::BOX_WIDTH / 2,
-       AUTO_TAP_Y});
-  if (boxes.Stacks[static_cast<std::size_t>(c)].size() < sizeBefore) autoSimPath.erase(autoSimPath.begin());
-}
-
 void GameManager::StartDebugAutoPlay() {
-  LevelDef definition;
-  const int rows = cake->GridRows();
-  const int cols = cake->GridCols();
-  definition.Grid.assign(static_cast<std::size_t>(std::max(rows, 0)),
-                         std::vector<std::string>(static_cast<std::size_t>(std::max(cols, 0))));
-  for (const Cube& cube : cake->Cubes())
-    if (!cube.Eaten)
-      definition.Grid[static_cast<std::size_t>(cube.Row)][static_cast<std::size_t>(cube.Col)] = cube.Color;
-  for (const WaterCell& water : cake->WaterPositions())
-    definition.Grid[static_cast<std::size_t>(water.Row)][static_cast<std::size_t>(water.Col)] =
-        std::string(WATER_KEY);
-  definition.AntStacks = antBoxSystem->Stacks;
-  if (antBoxSystem->Palette) definition.Palette = *antBoxSystem->Palette;
-
-  const LevelAutoTester::Result result = LevelAutoTester::Test(definition);
-  if (result.Solvable && result.SolutionPath && !result.SolutionPath->empty()) {
-    StartAutoPlay(*result.SolutionPath);
+  std::string info;
+  if (const std::optional<std::vector<int>> path = SolveFromHere(*cake, *antBoxSystem, &info)) {
+    StartAutoPlay(*path);
   } else {
-    Log::Info("Auto Play: not solvable \u2014 " + result.Info);
+    Log::Info("Auto Play: not solvable \u2014 " + info);
   }
 }
 
@@ -467,52 +467,35 @@ void GameManager::ToggleSpeedBoost() {
     GrantSpeedBoost();
     return;
   }
+  ShowRewarded("SimulationBoost", [this] { GrantSpeedBoost(); });
+}
+
+void GameManager::ShowRewarded(std::string_view placement, std::function<void()> onWatched) {
   std::weak_ptr<bool> stillHere = alive;
-  VarnetAds::ShowRewarded("SimulationBoost", [this, stillHere](bool success) {
-    if (success && !stillHere.expired() && *stillHere.lock()) GrantSpeedBoost();
+  services.effects->ShowRewarded(placement, [stillHere, onWatched = std::move(onWatched)](bool success) {
+    if (success && !stillHere.expired() && *stillHere.lock()) onWatched();
   });
 }
 
 // ---- Loss-screen offers ----
 
 void GameManager::TakeLossScreenOffer() {
-  if (antBoxSystem->BonusSlots < 2) {
-    antBoxSystem->BonusSlots += 1;
-    antBoxSystem->BonusSlotFlashTimer = 3.0f;
+  LossOffers::Play play;
+  play.boxes = antBoxSystem.get();
+  play.random = &Rng();
+  play.adsDisabled = AdsDisabled();
+  play.resume = [this] {
     levelManager->State = GameState::Playing;
     OverlayReady = false;
-    return;
-  }
-  if (ShuffleUsed) return;
-  if (AdsDisabled()) {
-    RunShuffleOffer();
-    return;
-  }
-  std::weak_ptr<bool> stillHere = alive;
-  VarnetAds::ShowRewarded("Shuffle", [this, stillHere](bool success) {
-    if (success && !stillHere.expired() && *stillHere.lock()) RunShuffleOffer();
-  });
-}
-
-void GameManager::RunShuffleOffer() {
-  ShuffleUsed = true;
-  ShuffleTopBoxes();
-  levelManager->State = GameState::Playing;
-  OverlayReady = false;
+  };
+  play.showRewarded = [this](std::string_view placement, std::function<void()> onWatched) {
+    ShowRewarded(placement, std::move(onWatched));
+  };
+  lossOffers.Take(play);
 }
 
 void GameManager::ShuffleTopBoxes() {
-  std::vector<AntBox> collected;
-  for (const AntStack& stack : antBoxSystem->Stacks)
-    for (std::size_t i = 0; i < std::min<std::size_t>(3, stack.size()); ++i) collected.push_back(stack[i]);
-  if (collected.size() < 2) return;
-  for (int n = static_cast<int>(collected.size()); n >= 2; --n) {
-    const int j = Rng().Range(0, n);
-    std::swap(collected[static_cast<std::size_t>(n - 1)], collected[static_cast<std::size_t>(j)]);
-  }
-  std::size_t next = 0;
-  for (AntStack& stack : antBoxSystem->Stacks)
-    for (std::size_t i = 0; i < std::min<std::size_t>(3, stack.size()); ++i) stack[i] = collected[next++];
+  cakeants::ShuffleTopBoxes(*antBoxSystem, Rng());
 }
 
 // ---- Hints ----
@@ -530,96 +513,27 @@ void GameManager::SetupIdleHint() {
 
 static_assert(DebugOverlay::CANVAS_WIDTH == GameManager::LOGICAL_WIDTH);
 
-bool GameManager::TryTapSimSpeed(Vec2 p) {
-  const std::optional<int> speed = DebugOverlay::SimSpeedAt(p);
-  if (speed) SimSpeed = *speed;
-  return speed.has_value();
-}
-
-void GameManager::CloseDebugOverlay() {
-  DebugOverlayOpen = false;
-  // The clear-data question is asked afresh each time the overlay opens.
-  ClearDataConfirm = false;
-}
-
-void GameManager::HandleDebugPress(Vec2 p) {
+DebugTools::Actions GameManager::DebugActions() {
   LevelManager& levels = *levelManager;
   const int total = levels.TotalLevels();
   const int index = levels.CurrentLevelIndex();
-  const DebugOverlay::Press press = DebugOverlay::PressAt(p, ClearDataConfirm);
-  using Action = DebugOverlay::Action;
-  switch (press.action) {
-    case Action::None: break;
-    case Action::Close: CloseDebugOverlay(); break;
-    case Action::Restart:
-      CloseDebugOverlay();
-      levels.Restart();
-      break;
-    case Action::PreviousLevel: levels.LoadLevel(((total + index - 1) % total + total) % total, -1); break;
-    case Action::NextLevel: levels.LoadLevel(((index + 1) % total + total) % total); break;
-    case Action::ToggleAds: SetAdsDisabled(!AdsDisabled()); break;
-    case Action::ToggleUI: UIHidden = !UIHidden; break;
-    case Action::ToggleNotch: NotchSimulation = !NotchSimulation; break;
-    case Action::CycleBonusSlots: antBoxSystem->BonusSlots = (antBoxSystem->BonusSlots + 1) % 3; break;
-    case Action::Screenshot:
-      CloseDebugOverlay();
-      pendingScreenshot = true;
-      break;
-    case Action::AutoPlay:
-      if (AutoSimulating) {
-        AutoSimulating = false;
-      } else {
-        CloseDebugOverlay();
-        StartDebugAutoPlay();
-      }
-      break;
-    case Action::Shuffle: ShuffleTopBoxes(); break;
-    case Action::SimSpeed: SimSpeed = press.simSpeed; break;
-    case Action::AskClearData: ClearDataConfirm = true; break;
-    case Action::ClearData:
-      GameSettings::SetCurrentLevel(0);
-      CloseDebugOverlay();
-      levels.LoadLevel(0);
-      break;
-    case Action::KeepData: ClearDataConfirm = false; break;
-  }
-}
-
-// ---- Screenshots ----
-
-Routine GameManager::CaptureScreenshots() {
-  // The manager may be gone (a new level or scene) by the time the frames have passed.
-  const std::weak_ptr<bool> stillHere = alive;
-  const bool wasHidden = UIHidden;
-  UIHidden = true;
-  co_await EndOfFrame{};
-  if (stillHere.expired()) co_return;
-  co_await NextFrame{};
-  if (stillHere.expired()) co_return;
-  co_await EndOfFrame{};
-  if (stillHere.expired()) co_return;
-  Image capture;
-  const bool captured = services.capture && services.capture->CaptureFrame(capture);
-  UIHidden = wasHidden;
-  if (!captured || capture.Empty()) {
-    Log::Error("Screenshot failed: the frame could not be captured");
-    co_return;
-  }
-  const std::string levelId = levelManager->CurrentLevelId();
-  const std::string stamp = hooks.LocalTimeStamp ? hooks.LocalTimeStamp() : Screenshots::LocalTimeStamp();
-  Image composed;
-  for (const Screenshots::Size& size : Screenshots::SIZES) {
-    Screenshots::ComposeScreenshot(capture, size.w, size.h, composed);
-    std::string path = services.persistentDir;
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += Screenshots::ScreenshotFileName(levelId, size.w, size.h, stamp);
-    const bool saved = hooks.SavePng ? hooks.SavePng(composed, path)
-                                     : (services.capture && services.capture->SavePng(composed, path));
-    if (saved)
-      Log::Info("Screenshot saved: " + path);
-    else
-      Log::Error("Screenshot could not be written: " + path);
-  }
+  DebugTools::Actions actions;
+  actions.Restart = [&levels] { levels.Restart(); };
+  actions.PreviousLevel = [&levels, total, index] {
+    levels.LoadLevel(((total + index - 1) % total + total) % total, -1);
+  };
+  actions.NextLevel = [&levels, total, index] { levels.LoadLevel(((index + 1) % total + total) % total); };
+  actions.ToggleAds = [this] { SetAdsDisabled(!AdsDisabled()); };
+  actions.CycleBonusSlots = [this] { antBoxSystem->BonusSlots = (antBoxSystem->BonusSlots + 1) % 3; };
+  actions.Shuffle = [this] { ShuffleTopBoxes(); };
+  actions.ClearData = [&levels, &effects = *services.effects] {
+    effects.SetCurrentLevel(0);
+    levels.LoadLevel(0);
+  };
+  actions.AutoPlaying = [this] { return autoPlay.Simulating; };
+  actions.StartAutoPlay = [this] { StartDebugAutoPlay(); };
+  actions.StopAutoPlay = [this] { autoPlay.Stop(); };
+  return actions;
 }
 
 }  // namespace cakeants

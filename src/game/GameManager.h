@@ -1,9 +1,11 @@
 // The controller of the play scene "Gameplay": owns the simulation objects for
 // the life of the scene, loads the level (handed over by a tool or the
 // player's current one), routes one press per frame, advances the simulation
-// by a clamped, scaled step, and runs the outcome flow, auto-play, the speed
-// boost, the loss-screen offers, the hints and the debug tools. The renderer
-// reads its public state; the scene wires it to the platform through Hooks.
+// by a clamped, scaled step, and runs the outcome flow, the speed boost and the
+// hints; auto-play (AutoPlay), the loss-screen offers (LossOffers), the debug
+// tools (DebugTools) and the store screenshots (Screenshots) are its parts.
+// The renderer reads the PlayView it builds; the scene wires it to the
+// platform through Hooks.
 #pragma once
 
 #include <functional>
@@ -18,6 +20,12 @@
 #include "core/Random.h"
 #include "core/Routine.h"
 #include "core/Vec2.h"
+#include "game/AutoPlay.h"
+#include "game/DebugTools.h"
+#include "game/LossOffers.h"
+#include "game/PlayContext.h"
+#include "game/PlayLayout.h"
+#include "game/PlayView.h"
 #include "game/RemoteGameConfig.h"
 #include "sim/AntBoxSystem.h"
 #include "sim/AntManager.h"
@@ -28,12 +36,13 @@
 namespace cakeants {
 
 class Clock;
+struct ComposerBridgeState;
 class PreferenceStore;
 class ScreenCapture;
 struct Image;
 struct InputState;
 
-class GameManager {
+class GameManager : public PlayViewSource {
  public:
   static constexpr float LOGICAL_WIDTH = 390.0f;
   static constexpr float LOGICAL_HEIGHT = 844.0f;
@@ -42,18 +51,15 @@ class GameManager {
   static constexpr std::string_view PREFS_UNLOCKED_ANTS = "UnlockedAnts";
   static constexpr std::string_view PREFS_SPEED_BOOST_USED = "SpeedBoostUsed";
   static constexpr std::string_view PREFS_DEBUG_ADS_OFF = "debug_ads_off";
-  static constexpr float AUTO_SIM_INTERVAL = 0.3f;
-  static constexpr float AUTO_TAP_Y = 686.0f;
 
-  // HUD hit rectangles.
-  static constexpr CanvasRect gearBtn{14, 24, 36, 36};
-  static constexpr CanvasRect speedBtn{296, 24, 80, 36};
-  static constexpr CanvasRect debugBtn{146, 24, 98, 36};
-  static constexpr CanvasRect backBtn{56, 24, 80, 36};
-  // Outcome overlay buttons (drawn by the renderer).
-  static constexpr CanvasRect OverlayContinueBtn{95, 700, 200, 60};
-  static constexpr CanvasRect OverlayRestartBtn{95, 720, 200, 60};
-  static constexpr CanvasRect OverlaySlotBtn{95, 635, 200, 60};
+  // HUD and outcome overlay buttons, where the renderer draws them.
+  static constexpr CanvasRect gearBtn = PlayLayout::gearBtn;
+  static constexpr CanvasRect speedBtn = PlayLayout::speedBtn;
+  static constexpr CanvasRect debugBtn = PlayLayout::debugBtn;
+  static constexpr CanvasRect backBtn = PlayLayout::backBtn;
+  static constexpr CanvasRect OverlayContinueBtn = PlayLayout::OverlayContinueBtn;
+  static constexpr CanvasRect OverlayRestartBtn = PlayLayout::OverlayRestartBtn;
+  static constexpr CanvasRect OverlaySlotBtn = PlayLayout::OverlaySlotBtn;
 
   // What the controller needs from the scene around it. Every hook may be
   // empty; the controller then does without (tests fill only what they need).
@@ -71,20 +77,23 @@ class GameManager {
     std::function<std::string()> LocalTimeStamp;
   };
 
+  // The collaborators; a null one is left out (see PlayContext).
   struct Services {
     InputState* input = nullptr;
-    Clock* clock = nullptr;
+    Clock* clock = nullptr;  // none: a frame of 1/60 s and a wall clock standing at 0
     PreferenceStore* prefs = nullptr;
     ScreenCapture* capture = nullptr;   // screenshots
     RoutineRunner* routines = nullptr;  // the scene's routines (screenshots)
     const RemoteGameConfig* config = nullptr;
-    Random* random = nullptr;  // the engine's shared generator when null
+    Random* random = nullptr;
+    PlayEffects* effects = nullptr;
+    ComposerBridgeState* handOff = nullptr;
     std::string persistentDir;
     std::function<std::optional<LevelDef>(const std::string& id)> loadLevel;
   };
 
   GameManager(Services services, Hooks hooks);
-  ~GameManager();
+  ~GameManager() override;
   GameManager(const GameManager&) = delete;
   GameManager& operator=(const GameManager&) = delete;
 
@@ -101,19 +110,18 @@ class GameManager {
   void OpenSettings();
 
   // Auto-play.
-  void StartAutoPlay(const std::vector<int>& path);
+  void StartAutoPlay(const std::vector<int>& path) { autoPlay.Start(path); }
+  // Auto-play of a solution from the field as it stands (the debug overlay's).
   void StartDebugAutoPlay();
-  void AutoSimTap();
-  void StopAutoPlay() { AutoSimulating = false; }
+  void StopAutoPlay() { autoPlay.Stop(); }
   // Stops auto-play and forgets its taps (every level load does this).
-  void ClearAutoPlay();
+  void ClearAutoPlay() { autoPlay.Clear(); }
+  bool AutoSimulating() const { return autoPlay.Simulating; }
 
   // Boosts, offers, hints, debug.
   void ToggleSpeedBoost();
   void DisableSpeedBoost();
   void ShuffleTopBoxes();
-  // Picks the simulation speed whose debug button holds p; false when none does.
-  bool TryTapSimSpeed(Vec2 p);
   void SetupIdleHint();
   void CheckTutorialHint();
   void TakeLossScreenOffer();
@@ -138,7 +146,7 @@ class GameManager {
   int AntsReleasedCount() const { return antsReleasedCount; }
   const std::map<int, std::string>& SpecialAtIndex() const { return specialAtIndex; }
   const std::vector<std::string>& UnlockedAnts() const { return unlockedAnts; }
-  const std::vector<int>& AutoSimPath() const { return autoSimPath; }
+  const std::vector<int>& AutoSimPath() const { return autoPlay.Path(); }
   // Presses passed on to the box system (the player's and auto-play's).
   int TapsPassed() const { return tapsPassed; }
   // Simulation seconds advanced in this scene.
@@ -155,19 +163,21 @@ class GameManager {
   const AntBoxSystem& Boxes() const { return *antBoxSystem; }
   const LevelManager& LevelManagerSystem() const { return *levelManager; }
   GameState State() const { return levelManager->State; }
+  // What the renderer draws this frame.
+  PlayView View() const override;
 
-  // Debug and outcome state, read by the renderer.
-  int SimSpeed = 1;
-  bool DebugOverlayOpen = false;
-  bool UIHidden = false;
-  bool NotchSimulation = false;
-  bool ClearDataConfirm = false;
+  // The parts.
+  AutoPlay& AutoPlayer() { return autoPlay; }
+  const AutoPlay& AutoPlayer() const { return autoPlay; }
+  DebugTools& Debug() { return debugTools; }
+  const DebugTools& Debug() const { return debugTools; }
+  LossOffers& Offers() { return lossOffers; }
+  const LossOffers& Offers() const { return lossOffers; }
+
+  // Outcome and hint state.
   float OverlayDelayTimer = 0.0f;
   bool OverlayReady = false;
   bool ShowTutorialHint = false;
-  bool AutoSimulating = false;
-  bool ShuffleUsed = false;
-  bool pendingScreenshot = false;
 
  private:
   void OnRelease(const std::string& color, int count, float spawnX, float spawnY, Cube* cube,
@@ -175,21 +185,25 @@ class GameManager {
   void OnCubeTaken();
   void SetupSpecialAnts();
   void StepSpeedBoostClock();
-  void StepAutoPlay(float frameTime);
   void StepOutcomeOverlay(float unscaledFrameTime);
-  void HandleDebugPress(Vec2 p);
-  void CloseDebugOverlay();
+  DebugTools::Actions DebugActions();
   void PassTapToBoxes(Vec2 p);
+  bool PassColumnTapToBoxes(int col);
   void LeaveForReturnScene();
   void GrantSpeedBoost();
-  void RunShuffleOffer();
+  // Shows a rewarded ad; onWatched runs for an ad watched to the end while this
+  // manager is still there.
+  void ShowRewarded(std::string_view placement, std::function<void()> onWatched);
   double Now() const;
-  Routine CaptureScreenshots();
   void PlaySound(std::string_view name, float volume);
-  Random& Rng() const { return services.random ? *services.random : EngineRandom(); }
+  Random& Rng() const { return *services.random; }
 
   Services services;
   Hooks hooks;
+  // Stand-ins for the collaborators a caller left out.
+  std::unique_ptr<PlayEffects> ownEffects;
+  std::unique_ptr<ComposerBridgeState> ownHandOff;
+  std::unique_ptr<Random> ownRandom;
   std::unique_ptr<CakeSystem> cake;
   std::unique_ptr<HoleSystem> hole;
   std::unique_ptr<AntManager> antManager;
@@ -204,11 +218,11 @@ class GameManager {
   std::vector<std::string> unlockedAnts;
   std::map<int, std::string> specialAtIndex;
   int antsReleasedCount = 0;
-  float autoSimTimer = 0.0f;
-  std::vector<int> autoSimPath;  // front is the next column
+  AutoPlay autoPlay;
+  DebugTools debugTools;
+  LossOffers lossOffers;
   int tapsPassed = 0;
   double simSeconds = 0.0;
-  int cubeTakenToken = 0;
   // Ad callbacks may arrive after the scene is gone; they check this first.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

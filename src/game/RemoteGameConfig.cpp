@@ -4,6 +4,7 @@
 #include <limits>
 #include <variant>
 
+#include "core/BoundedJson.h"
 #include "core/Log.h"
 #include "core/Rounding.h"
 
@@ -64,10 +65,7 @@ bool ReadFloat(const nlohmann::json& value, float& out) {
 
 // The offending value as shown in the log, cut short so a large object stays readable.
 std::string Shown(const nlohmann::json& value) {
-  constexpr std::size_t MAX_SHOWN = 60;
-  std::string text = value.dump();
-  if (text.size() > MAX_SHOWN) text = text.substr(0, MAX_SHOWN) + "...";
-  return text;
+  return BoundedJson::Brief(value, 60);
 }
 
 const char* ExpectedType(const FieldPointer& member) {

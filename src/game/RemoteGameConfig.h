@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "services/IRemoteGameConfig.h"
+#include "services/config/IRemoteGameConfig.h"
 
 namespace cakeants {
 

@@ -7,7 +7,9 @@
 #include <iterator>
 
 #include "core/Image.h"
+#include "core/Log.h"
 #include "core/Rounding.h"
+#include "core/ScreenCapture.h"
 
 namespace cakeants {
 namespace {
@@ -84,6 +86,39 @@ std::string Screenshots::ScreenshotFileName(std::string_view levelId, int w, int
     if (ch == '/' || ch == '\\') ch = '_';
   if (name == "." || name == "..") name = "level";
   return name + "_" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::string(stamp) + ".png";
+}
+
+Routine Screenshots::CaptureScreenshots(Job job) {
+  const bool wasHidden = *job.uiHidden;
+  *job.uiHidden = true;
+  co_await EndOfFrame{};
+  if (job.alive.expired()) co_return;
+  co_await NextFrame{};
+  if (job.alive.expired()) co_return;
+  co_await EndOfFrame{};
+  if (job.alive.expired()) co_return;
+  Image capture;
+  const bool captured = job.capture && job.capture->CaptureFrame(capture);
+  *job.uiHidden = wasHidden;
+  if (!captured || capture.Empty()) {
+    Log::Error("Screenshot failed: the frame could not be captured");
+    co_return;
+  }
+  const std::string levelId = job.levelId ? job.levelId() : std::string();
+  const std::string stamp = job.localTimeStamp ? job.localTimeStamp() : LocalTimeStamp();
+  Image composed;
+  for (const Size& size : SIZES) {
+    ComposeScreenshot(capture, size.w, size.h, composed);
+    std::string path = job.persistentDir;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += ScreenshotFileName(levelId, size.w, size.h, stamp);
+    const bool saved =
+        job.savePng ? job.savePng(composed, path) : (job.capture && job.capture->SavePng(composed, path));
+    if (saved)
+      Log::Info("Screenshot saved: " + path);
+    else
+      Log::Error("Screenshot could not be written: " + path);
+  }
 }
 
 }  // namespace cakeants

@@ -1,14 +1,20 @@
 // The store screenshots of the play scene: their target sizes, how a captured
-// frame is scaled and centred into each, and their file names. Pure image
-// work; GameManager captures the frame and saves the results.
+// frame is scaled and centred into each, their file names, and the routine
+// that captures a frame without the UI and writes one PNG per size (started
+// by GameManager when the debug overlay's button asks for it).
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "core/Routine.h"
 
 namespace cakeants {
 
 struct Image;
+class ScreenCapture;
 
 struct Screenshots {
   struct Size {
@@ -31,6 +37,22 @@ struct Screenshots {
   static std::string ScreenshotFileName(std::string_view levelId, int w, int h, std::string_view stamp);
   // Local time as "yyyyMMdd_HHmmss".
   static std::string LocalTimeStamp();
+
+  // What the capture routine works with. When `alive` has expired (its owner
+  // is gone: a new level or scene) the routine ends without touching anything.
+  struct Job {
+    std::weak_ptr<bool> alive;
+    bool* uiHidden = nullptr;  // set for the captured frame, then restored
+    ScreenCapture* capture = nullptr;
+    std::string persistentDir;
+    std::function<std::string()> levelId;
+    // Empty: LocalTimeStamp, and the capture's own SavePng.
+    std::function<std::string()> localTimeStamp;
+    std::function<bool(const Image&, const std::string&)> savePng;
+  };
+  // Hides the UI, waits for a frame drawn without it, captures it and writes
+  // every size into the persistent folder, logging each file or failure.
+  static Routine CaptureScreenshots(Job job);
 };
 
 }  // namespace cakeants

@@ -1,8 +1,6 @@
 #include "levels/LevelFileStore.h"
 
 #include <algorithm>
-#include <atomic>
-#include <random>
 #include <system_error>
 
 #include "core/DurableFile.h"
@@ -14,9 +12,6 @@ namespace cakeants {
 namespace {
 
 namespace fs = std::filesystem;
-
-// In the name of every save's temporary file: "<name>.json.tmp<run>_<n>".
-constexpr const char* TEMP_MARK = ".json.tmp";
 
 LevelStorePaths DefaultPaths() {
   LevelStorePaths paths;
@@ -44,6 +39,10 @@ bool IsDirectory(const fs::path& path) {
   return !path.empty() && fs::is_directory(path, ec);
 }
 
+bool IsLevelFileName(std::string_view name) {
+  return name.size() > 5 && name.substr(name.size() - 5) == ".json";
+}
+
 // Loads a file the store found; a malformed file counts as missing, with the reason logged.
 std::optional<LevelDef> LoadLogged(const fs::path& path) {
   std::string error;
@@ -65,8 +64,8 @@ std::vector<std::string> JsonNamesIn(const fs::path& dir) {
   return names;
 }
 
-fs::path PackagedFile(const std::string& folder, const std::string& name) {
-  return StorePaths().PackagedRoot / folder / (name + ".json");
+fs::path ReadFile(const std::string& folder, const std::string& name) {
+  return LevelFileStore::ReadRoot() / folder / (name + ".json");
 }
 
 bool RejectName(std::string_view what, std::string_view name) {
@@ -90,6 +89,16 @@ void LevelFileStore::Configure(const LevelStorePaths& paths) {
 
 const LevelStorePaths& LevelFileStore::Paths() {
   return StorePaths();
+}
+
+fs::path LevelFileStore::ReadRoot() {
+  if (!ReadsPackagedCopy()) return StorePaths().DataDir / "Resources";
+  return StorePaths().PackagedRoot;
+}
+
+bool LevelFileStore::ReadsPackagedCopy() {
+  const fs::path& data = StorePaths().DataDir;
+  return data.empty() || !IsDirectory(data / "Resources");
 }
 
 std::string LevelFileStore::LevelsDir() {
@@ -124,32 +133,9 @@ bool LevelFileStore::SaveToPath(const LevelDef& level, const std::string& path, 
       return SetError(
           error, "Could not save level to " + path + ": cannot create its folder (" + ec.message() + ")");
   }
-  const std::string text = LevelJsonSerializer::Serialize(level);
-
-  // The new text goes to a temporary file beside the target, which replaces
-  // the target only once it is completely written; a failed save leaves the
-  // old file as it was.
-  // The suffix keeps two writers of the same target (two processes, or two
-  // saves in a row) from sharing one temporary file.
-  static std::atomic<unsigned> counter{0};
-  static const unsigned runTag = std::random_device{}();
-  fs::path temp = target;
-  temp += ".tmp" + std::to_string(runTag) + "_" + std::to_string(counter++);
-  // Flushed to the disk before the rename: after a power loss the target is
-  // then either the old level or the new one, never an empty file.
   std::string problem;
-  if (!WriteFileDurably(temp, text, problem)) {
-    fs::remove(temp, ec);
-    return SetError(error, "Could not save level to " + path + ": writing " + temp.string() + " failed (" +
-                               problem + ")");
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return SetError(error, "Could not save level to " + path + ": " + ec.message());
-  }
-  SyncFolder(target.parent_path());
+  if (!WriteFileDurably(target, LevelJsonSerializer::Serialize(level), &problem))
+    return SetError(error, "Could not save level to " + path + ": " + problem);
   Log::Info("Level saved to: " + path);
   return true;
 }
@@ -171,18 +157,11 @@ int LevelFileStore::RemoveLeftoverTemporaryFiles() {
          it.increment(ec))
       if (IsDirectory(it->path())) folders.push_back(it->path());
   int removed = 0;
-  for (const fs::path& folder : folders) {
-    std::vector<fs::path> leftovers;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-      if (it->path().filename().string().find(TEMP_MARK) != std::string::npos && IsRegularFile(it->path()))
-        leftovers.push_back(it->path());
-    for (const fs::path& leftover : leftovers) {
-      std::error_code removeError;
-      if (!fs::remove(leftover, removeError)) continue;
+  for (const fs::path& folder : folders)
+    for (const fs::path& leftover : cakeants::RemoveLeftoverTemporaryFiles(folder, IsLevelFileName)) {
       Log::Info("Removed " + leftover.string() + ", left by a level save that did not finish");
       ++removed;
     }
-  }
   return removed;
 }
 
@@ -191,29 +170,31 @@ std::string LevelFileStore::GetResourceFilePath(const std::string& folder, const
   return (StorePaths().DataDir / "Resources" / folder / (name + ".json")).string();
 }
 
+std::string LevelFileStore::PlayFilePath(const std::string& id) {
+  if (!IsSafeName(id) || ReadRoot().empty()) return std::string();
+  return ReadFile("Levels", id).string();
+}
+
 std::optional<LevelDef> LevelFileStore::LoadFromFile(const std::string& id) {
   if (RejectName("id", id)) return std::nullopt;
-  const fs::path path = PackagedFile("Levels", id);
-  if (StorePaths().PackagedRoot.empty() || !IsRegularFile(path)) return std::nullopt;
+  const std::string path = PlayFilePath(id);
+  if (path.empty() || !IsRegularFile(path)) return std::nullopt;
   return LoadLogged(path);
 }
 
 std::optional<LevelDef> LevelFileStore::LoadFromResourceFolder(const std::string& folder,
                                                                const std::string& name) {
-  const std::string live = GetResourceFilePath(folder, name);
-  if (live.empty()) return std::nullopt;
-  if (IsRegularFile(live)) return LoadLogged(live);
-  const fs::path packaged = PackagedFile(folder, name);
-  if (StorePaths().PackagedRoot.empty() || !IsRegularFile(packaged)) return std::nullopt;
-  return LoadLogged(packaged);
+  if (RejectName("folder name", folder) || RejectName("file name", name)) return std::nullopt;
+  if (ReadRoot().empty()) return std::nullopt;
+  const fs::path path = ReadFile(folder, name);
+  if (!IsRegularFile(path)) return std::nullopt;
+  return LoadLogged(path);
 }
 
 std::vector<std::string> LevelFileStore::ListResourceLevels(const std::string& folder) {
   if (RejectName("folder name", folder)) return {};
-  const fs::path live = StorePaths().DataDir / "Resources" / folder;
-  if (!StorePaths().DataDir.empty() && IsDirectory(live)) return JsonNamesIn(live);
-  if (StorePaths().PackagedRoot.empty()) return {};
-  return JsonNamesIn(StorePaths().PackagedRoot / folder);
+  if (ReadRoot().empty()) return {};
+  return JsonNamesIn(ReadRoot() / folder);
 }
 
 std::optional<LevelDef> LevelFileStore::LoadFromUserFile(const std::string& name) {
@@ -227,7 +208,7 @@ std::optional<LevelDef> LevelFileStore::LoadFromUserFile(const std::string& name
 
 std::vector<std::string> LevelFileStore::ListSavedLevels() {
   std::vector<std::string> names;
-  if (!StorePaths().PackagedRoot.empty()) names = JsonNamesIn(StorePaths().PackagedRoot / "Levels");
+  if (!ReadRoot().empty()) names = JsonNamesIn(ReadRoot() / "Levels");
   const std::string dir = LevelsDir();
   if (dir.empty() || !IsDirectory(dir)) return names;
   for (std::string& name : JsonNamesIn(dir))

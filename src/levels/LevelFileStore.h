@@ -1,6 +1,8 @@
 // The level files on disk: the three places they live in (packaged read-only
 // levels, the writable level folder tree, the user levels directory) and the
-// reading and safe writing of one file. Used by play (LoadFromFile), the
+// reading and safe writing of one file. Play and the tools read one level
+// folder tree: the data folder's Resources/ when it is on disk, else the
+// packaged copy; one run never reads from both. Used by play (LoadFromFile), the
 // composer, the level browser and the cakeants-levels tool. Stateless apart
 // from the process-wide storage folders set once with Configure.
 #pragma once
@@ -32,6 +34,14 @@ struct LevelFileStore {
   static void Configure(const LevelStorePaths& paths);
   static const LevelStorePaths& Paths();
 
+  // The level folder tree every read goes to: <DataDir>/Resources when it is a
+  // folder (what the composer, the browser and cakeants-levels write), else
+  // the packaged copy (an installed game without its data folder). Empty when
+  // there is neither.
+  static std::filesystem::path ReadRoot();
+  // Whether ReadRoot() is the packaged copy rather than the data folder.
+  static bool ReadsPackagedCopy();
+
   // The user levels directory (<PersistentDir>/Levels), "" when there is none.
   static std::string LevelsDir();
 
@@ -52,15 +62,16 @@ struct LevelFileStore {
   // leave their folder (empty, ".", "..", path separators).
   static std::string GetResourceFilePath(const std::string& folder, const std::string& name);
 
-  // The packaged level "Levels/" + id.
+  // The level "Levels/" + id of ReadRoot(), what play loads for the sequence.
   static std::optional<LevelDef> LoadFromFile(const std::string& id);
-  // The file of the level folder tree when it exists, else the packaged one.
+  // The path LoadFromFile reads for id; "" for an id that is not a plain name.
+  static std::string PlayFilePath(const std::string& id);
+  // <ReadRoot()>/<folder>/<name>.json.
   static std::optional<LevelDef> LoadFromResourceFolder(const std::string& folder, const std::string& name);
-  // Names (without ".json") in the level folder tree's folder when it exists,
-  // else those of the packaged folder; sorted by name.
+  // Names (without ".json") in <ReadRoot()>/<folder>, sorted by name.
   static std::vector<std::string> ListResourceLevels(const std::string& folder);
   static std::optional<LevelDef> LoadFromUserFile(const std::string& name);
-  // Packaged "Levels" names, then the user files not already listed.
+  // ReadRoot()'s "Levels" names, then the user files not already listed.
   static std::vector<std::string> ListSavedLevels();
 
   // Read any level file by path; none and the reason (naming the file) in

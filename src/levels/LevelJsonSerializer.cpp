@@ -118,9 +118,16 @@ class LevelReader {
   bool ReadInt(const ordered_json& obj, const char* key, const std::string& where, long long& out) {
     const ordered_json* v = Member(obj, key, where);
     if (!v) return false;
+    if (v->is_number_float()) {
+      // 1e29 and 3.0 have no fractional part: only a real fraction is called one.
+      const double d = v->get<double>();
+      if (d != std::floor(d)) return FailBool(Field(key, where) + " must be an integer, not a fraction");
+      if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+        return FailBool(Field(key, where) + " is out of range");
+      return FailBool(Field(key, where) + " must be written as an integer (no decimal point or exponent)");
+    }
     if (!v->is_number_integer())
-      return FailBool(Field(key, where) + " must be an integer, not " +
-                      (v->is_number() ? std::string("a fraction") : TypeName(*v)));
+      return FailBool(Field(key, where) + " must be an integer, not " + TypeName(*v));
     if (v->is_number_unsigned() &&
         v->get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
       return FailBool(Field(key, where) + " is too large");
@@ -243,7 +250,10 @@ Color LevelJsonSerializer::Hex(std::string_view text) {
 std::string LevelJsonSerializer::ToHex(const Color& color) {
   auto byte = [](float v) {
     const float clamped = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
-    return RoundToInt(static_cast<double>(clamped) * 255.0);
+    // Scaled in float, the components' own precision, so that a shade meant
+    // as 4.5 of 255 is the half it looks like (a double product lands just
+    // above it), and halves go to the even neighbour: 4.5 gives 04.
+    return RoundToInt(static_cast<double>(clamped * 255.0f));
   };
   char buffer[8] = {};
   std::snprintf(buffer, sizeof(buffer), "#%02X%02X%02X", byte(color.r), byte(color.g), byte(color.b));

@@ -5,7 +5,9 @@
 
 namespace cakeants {
 
-PathCount PathCounter::Count(const Grid& grid, const std::vector<AntStack>& stacks) {
+static_assert(PathCounter::MAX_NODES_OF_TESTER == LevelAutoTester::MAX_NODES);
+
+PathCount PathCounter::Count(const Grid& grid, const std::vector<AntStack>& stacks, int nodeCap) {
   PathCount count;
   const int rows = static_cast<int>(grid.size());
   const int cols = rows > 0 ? static_cast<int>(grid[0].size()) : 0;
@@ -14,7 +16,7 @@ PathCount PathCounter::Count(const Grid& grid, const std::vector<AntStack>& stac
     count.GridEmpty = true;
     return count;
   }
-  search.Run(false, LevelAutoTester::MAX_NODES);
+  search.Run(false, nodeCap);
   count.PathsFound = search.PathsFound();
   count.Capped = search.Capped();
   count.Explored = search.Explored();

@@ -26,9 +26,13 @@ struct PathCount {
 };
 
 struct PathCounter {
+  static constexpr int MAX_NODES_OF_TESTER = 50000;  // LevelAutoTester::MAX_NODES
   // Rows are the grid's rows, columns the length of row 0; no ant count check
   // comes first. Water blocks and is never eaten.
-  static PathCount Count(const Grid& grid, const std::vector<AntStack>& stacks);
+  // nodeCap other than the tester's is for tests that compare with the
+  // reference on large pictures.
+  static PathCount Count(const Grid& grid, const std::vector<AntStack>& stacks,
+                         int nodeCap = MAX_NODES_OF_TESTER);
   // "Paths: 2 ways to complete", " (stopped at 50000 explored)" when capped,
   // then "\nSample: C1:a > C2:a"; "Paths: grid empty" when nothing was searched.
   static std::string Report(const PathCount& count);

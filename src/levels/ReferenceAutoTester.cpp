@@ -39,6 +39,7 @@ struct Search {
   int cols = 0;
   int totalCubes = 0;
   bool stopAtFirst = true;
+  int nodeCap = LevelAutoTester::MAX_NODES;
   std::vector<std::vector<StackBox>> initStacks;
   std::map<int, std::vector<std::pair<int, int>>> groupMembers;  // group -> (stack, box index)
   bool capped = false;
@@ -103,7 +104,7 @@ struct Search {
            std::vector<SlotEntry>& slots, int cubesEaten, std::vector<int>& colPath) {
     if (Done()) return;
     ++explored;
-    if (explored > LevelAutoTester::MAX_NODES) {
+    if (explored > nodeCap) {
       capped = true;
       return;
     }
@@ -205,10 +206,11 @@ struct Search {
 
 }  // namespace
 
-LevelAutoTester::Result ReferenceAutoTester::Test(const LevelDef& level) {
+LevelAutoTester::Result ReferenceAutoTester::Test(const LevelDef& level, int nodeCap) {
   if (std::optional<LevelAutoTester::Result> early = LevelAutoTester::EarlyAnswer(level))
     return std::move(*early);
   Search search;
+  search.nodeCap = nodeCap;
   search.rows = level.Rows();
   search.cols = level.Cols();
   search.Run(level.Grid, level.AntStacks);
@@ -216,9 +218,11 @@ LevelAutoTester::Result ReferenceAutoTester::Test(const LevelDef& level) {
                                      search.explored, search.totalCubes);
 }
 
-PathCount ReferenceAutoTester::CountPaths(const Grid& grid, const std::vector<AntStack>& stacks) {
+PathCount ReferenceAutoTester::CountPaths(const Grid& grid, const std::vector<AntStack>& stacks,
+                                          int nodeCap) {
   PathCount count;
   Search search;
+  search.nodeCap = nodeCap;
   search.stopAtFirst = false;
   search.rows = static_cast<int>(grid.size());
   search.cols = search.rows > 0 ? static_cast<int>(grid[0].size()) : 0;

@@ -10,8 +10,11 @@
 namespace cakeants {
 
 struct ReferenceAutoTester {
-  static LevelAutoTester::Result Test(const LevelDef& level);
-  static PathCount CountPaths(const Grid& grid, const std::vector<AntStack>& stacks);
+  // nodeCap lets a test stop the search early on a picture where the full
+  // cap would take the yardstick minutes; the verdict text stays the same.
+  static LevelAutoTester::Result Test(const LevelDef& level, int nodeCap = LevelAutoTester::MAX_NODES);
+  static PathCount CountPaths(const Grid& grid, const std::vector<AntStack>& stacks,
+                              int nodeCap = LevelAutoTester::MAX_NODES);
 };
 
 }  // namespace cakeants

@@ -108,10 +108,23 @@ TapSearch::TapSearch(const Grid& grid, int rowCount, int colCount, const std::ve
   // holds at most one move per cube plus the five boxes still waiting.
   frames.reserve(std::min(boxCount, static_cast<std::size_t>(totalCubes) + SLOTS) + 1);
 
+  for (std::size_t w = 0; w < words; ++w)
+    for (std::uint64_t m = startOcc[w]; m != 0; m &= m - 1)
+      startOccHash ^= CellHash(static_cast<int>(w * 64) + std::countr_zero(m));
+  if (!words4) {
+    summaryWords = (words + 63) / 64;
+    startEatable.assign(summaryWords * colorNames.size(), 0);
+    for (std::size_t color = 0; color < colorNames.size(); ++color)
+      for (std::size_t w = 0; w < words; ++w)
+        if ((startColorBits[color * words + w] & startAcc[w]) != 0)
+          startEatable[color * summaryWords + (w >> 6)] |= std::uint64_t{1} << (w & 63);
+  }
+
   // Occupied cells, then the slot count, each slot's colour and ants and each
   // stack's next box as 32-bit values, two to a word.
-  keyWords = words + (1 + 2 * SLOTS + stacks.size() + 1) / 2;
-  key.assign(keyWords, 0);
+  tailWords = (1 + 2 * SLOTS + stacks.size() + 1) / 2;
+  keyWords = words + tailWords;
+  key.assign(tailWords, 0);
   memoLimit = memoBytes / (keyWords * sizeof(std::uint64_t) + sizeof(MemoValue) + 2 * sizeof(std::uint32_t));
 }
 
@@ -120,6 +133,8 @@ void TapSearch::Reset() {
   colorBits = startColorBits;
   reach = startReach;
   acc = startAcc;
+  occHash = startOccHash;
+  eatable = startEatable;
   reachTop = 0;
   accTop = 0;
   eatenLog.clear();
@@ -138,11 +153,11 @@ void TapSearch::Reset() {
   memoTable.assign(1024, 0);
 }
 
-// Fills `key` with the current position and returns its hash.
+// Fills `key` with the slots and stacks of the current position and returns
+// the position's hash.
 std::uint64_t TapSearch::PositionKey() {
   std::uint64_t* k = key.data();
-  for (std::size_t w = 0; w < words; ++w) k[w] = occ[w];
-  std::size_t at = words;
+  std::size_t at = 0;
   std::uint64_t half = 0;
   bool high = false;
   const auto put = [&](int value) {
@@ -161,8 +176,8 @@ std::uint64_t TapSearch::PositionKey() {
   }
   for (const int next : stackIdx) put(next);
   if (high) k[at++] = half;
-  std::uint64_t h = 0x9E3779B97F4A7C15ull;
-  for (std::size_t w = 0; w < keyWords; ++w) {
+  std::uint64_t h = occHash;
+  for (std::size_t w = 0; w < tailWords; ++w) {
     h = (h ^ k[w]) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
   }
@@ -176,7 +191,9 @@ int TapSearch::MemoFind(std::uint64_t hash) const {
     const std::uint32_t slot = memoTable[i];
     if (slot == 0) return -1;
     const MemoValue& v = memoValues[slot - 1];
-    if (v.hash == hash && std::equal(key.begin(), key.end(), memoKeys.begin() + (slot - 1) * keyWords))
+    if (v.hash != hash) continue;
+    const auto stored = memoKeys.begin() + static_cast<std::ptrdiff_t>((slot - 1) * keyWords);
+    if (std::equal(occ.begin(), occ.end(), stored) && std::equal(key.begin(), key.end(), stored + words))
       return static_cast<int>(slot - 1);
   }
 }
@@ -198,6 +215,7 @@ int TapSearch::MemoAdd(std::uint64_t hash) {
   while (memoTable[i] != 0) i = (i + 1) & mask;
   memoTable[i] = static_cast<std::uint32_t>(memoValues.size() + 1);
   memoValues.push_back(MemoValue{hash, 0, 0});
+  memoKeys.insert(memoKeys.end(), occ.begin(), occ.end());
   memoKeys.insert(memoKeys.end(), key.begin(), key.end());
   return static_cast<int>(memoValues.size() - 1);
 }
@@ -230,6 +248,8 @@ void TapSearch::Open(int cell) {
       if (!(a[w] & m)) {
         a[w] |= m;
         al[at++] = nb;
+        const int color = bitColor[static_cast<std::size_t>(nb)];
+        if (color >= 0 && (o[w] & m)) MarkEatable(color, w);
       }
       if ((o[w] | r[w]) & m) continue;
       r[w] |= m;
@@ -257,7 +277,7 @@ int TapSearch::EatLoop(int firstNew) {
       if (n <= 0) continue;
       int taken = 0;
       std::uint64_t* bits = colorBits.data() + static_cast<std::size_t>(slot.color) * words;
-      for (std::size_t w = 0; w < words && taken < n; ++w) {
+      const auto take = [&](std::size_t w) {
         std::uint64_t m = bits[w] & acc[w];
         while (m != 0 && taken < n) {
           const int bit = std::countr_zero(m);
@@ -265,9 +285,24 @@ int TapSearch::EatLoop(int firstNew) {
           const std::uint64_t mask = ~(std::uint64_t{1} << bit);
           bits[w] &= mask;
           occ[w] &= mask;
-          eatenLog.push_back(Eaten{static_cast<int>(w) * 64 + bit, slot.color});
+          const int cell = static_cast<int>(w) * 64 + bit;
+          Flip(cell);
+          eatenLog.push_back(Eaten{cell, slot.color});
           ++taken;
         }
+        return m;
+      };
+      if (words4) {
+        for (std::size_t w = 0; w < words && taken < n; ++w) take(w);
+      } else {
+        // Only the words the colour's summary marks, lowest first; a marked
+        // word found empty (or emptied) loses its mark.
+        std::uint64_t* summary = eatable.data() + static_cast<std::size_t>(slot.color) * summaryWords;
+        for (std::size_t sw = 0; sw < summaryWords && taken < n; ++sw)
+          for (std::uint64_t marks = summary[sw]; marks != 0 && taken < n; marks &= marks - 1) {
+            const std::size_t w = sw * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+            if (take(w) == 0 && (bits[w] & acc[w]) == 0) summary[sw] &= ~(std::uint64_t{1} << (w & 63));
+          }
       }
       slot.antsLeft = n - taken;
     }
@@ -371,13 +406,6 @@ bool TapSearch::CanEatAnyWords(const std::uint64_t* fresh) const {
 }
 
 void TapSearch::Undo(const Frame& frame) {
-  while (eatenLog.size() > frame.eatenMark) {
-    const Eaten& e = eatenLog.back();
-    Set(occ, e.cell);
-    colorBits[static_cast<std::size_t>(e.color) * words + static_cast<std::size_t>(e.cell >> 6)] |=
-        std::uint64_t{1} << (e.cell & 63);
-    eatenLog.pop_back();
-  }
   if (words4) {
     const std::uint64_t* from = saved.data() + (frames.size() - 1) * 2 * SMALL_WORDS;
     for (std::size_t w = 0; w < SMALL_WORDS; ++w) {
@@ -387,6 +415,17 @@ void TapSearch::Undo(const Frame& frame) {
   }
   while (reachTop > frame.reachMark) Clear(reach, reachLog[--reachTop]);
   while (accTop > frame.accMark) Clear(acc, accLog[--accTop]);
+  // The cubes come back after acc is what it was before the move, so a
+  // restored cube that is accessible there marks its word.
+  while (eatenLog.size() > frame.eatenMark) {
+    const Eaten& e = eatenLog.back();
+    Set(occ, e.cell);
+    Flip(e.cell);
+    const std::size_t w = static_cast<std::size_t>(e.cell >> 6);
+    colorBits[static_cast<std::size_t>(e.color) * words + w] |= std::uint64_t{1} << (e.cell & 63);
+    if (!words4 && Has(acc, e.cell)) MarkEatable(e.color, w);
+    eatenLog.pop_back();
+  }
   slotCount = frame.slotCount;
   for (int s = 0; s < slotCount; ++s) slots[s] = frame.slots[s];
   if (frame.movedGroup >= 0) {

@@ -5,7 +5,10 @@
 // searched are remembered so the same position reached by another order of
 // taps adds its counts instead of being searched again, and the search keeps
 // its nodes on an explicit stack (no recursion; nothing is allocated per node,
-// the memo grows by doubling).
+// the memo grows by doubling). The occupied cells' share of a position's hash
+// follows each eaten or restored cube, and every colour keeps a summary of
+// the words where it may have an accessible cube, so a node costs what its
+// move changes rather than the picture's size.
 #pragma once
 
 #include <atomic>
@@ -118,6 +121,19 @@ class TapSearch {
   void Undo(const Frame& frame);
   bool Enter(int cubesEaten);
   std::uint64_t PositionKey();
+  // The occupied cells' share of the hash: one mixed value per occupied bit,
+  // combined so that a bit can be added or taken out on its own.
+  static std::uint64_t CellHash(int cell) {
+    std::uint64_t z = static_cast<std::uint64_t>(cell) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  void Flip(int cell) { occHash ^= CellHash(cell); }
+  // Marks word `w` of colour `color` as possibly holding an accessible cube.
+  void MarkEatable(int color, std::size_t w) {
+    eatable[static_cast<std::size_t>(color) * summaryWords + (w >> 6)] |= std::uint64_t{1} << (w & 63);
+  }
   int MemoFind(std::uint64_t hash) const;
   int MemoAdd(std::uint64_t hash);
 
@@ -137,12 +153,20 @@ class TapSearch {
   std::vector<int> bitColor;                  // colour id of the cube a bit starts with, -1 for none
   std::vector<std::uint64_t> startReach;
   std::vector<std::uint64_t> startAcc;
+  std::uint64_t startOccHash = 0;
+  std::vector<std::uint64_t> startEatable;
 
   // Working state of a run.
   std::vector<std::uint64_t> occ;        // cube or water
   std::vector<std::uint64_t> colorBits;  // cubes not yet eaten, per colour
   std::vector<std::uint64_t> reach;      // open cells connected to the ring
   std::vector<std::uint64_t> acc;        // ring cells and neighbours of reach
+  std::uint64_t occHash = 0;             // CellHash of every occupied bit, combined
+  // Per colour, one bit per word of the picture: set where the word may hold
+  // an accessible cube of the colour (cell tracking only; a set bit over an
+  // empty word is cleared when the eat loop finds it so).
+  std::size_t summaryWords = 0;
+  std::vector<std::uint64_t> eatable;
   std::vector<int> stackIdx;
   int slotCount = 0;
   Slot slots[SLOTS] = {};
@@ -163,9 +187,12 @@ class TapSearch {
   std::vector<int> colPath;
 
   // The memo: a position is the cells still occupied, the slots in order and
-  // every stack's next box, packed into keyWords words (built in `key`).
+  // every stack's next box, packed into keyWords words: the occupied words,
+  // then tailWords words of slots and stacks (built in `key`). An entry is
+  // compared word for word only when its hash matches.
   // memoTable holds entry index + 1 (0 free) by hash, probed linearly.
   std::size_t keyWords = 0;
+  std::size_t tailWords = 0;
   std::size_t memoLimit = 0;
   std::vector<std::uint64_t> key;
   std::vector<std::uint64_t> memoKeys;

@@ -3,6 +3,7 @@
 // which reads (and clears) what it needs when it starts. Process-wide.
 #pragma once
 
+#include <any>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct ComposerBridgeState {
   // Whether the document in SavedComposerJson had changes that were not
   // saved, so the composer keeps showing its unsaved marker after play.
   bool SavedComposerUnsaved = false;
+  // The composer's own editing session (its undo history and what was last
+  // saved) while play runs the document; opaque to every other scene.
+  std::any ComposerSession;
   std::string BrowseFolder;
   std::string ReturnScene;
   std::string SourceFilePath;

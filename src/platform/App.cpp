@@ -158,6 +158,7 @@ bool App::Init(std::string& error) {
   ctx.pauseChanged = &pauseChanged;
   ctx.dataDir = paths.dataDir;
   ctx.persistentDir = paths.persistentDir;
+  ctx.ownsPersistentDir = OwnsPreferences();
   ctx.headless = headless;
 #ifdef __EMSCRIPTEN__
   WebPage::OnResize([this] {
@@ -193,7 +194,8 @@ void App::PollEvents() {
   input.screenHeight = scale.outputHeight;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT) ctx.RequestQuit();
+    if (e.type == SDL_QUIT && (!scenes->ActiveScene() || scenes->ActiveScene()->OnCloseRequested()))
+      ctx.RequestQuit();
     if (e.type == SDL_WINDOWEVENT) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: focusChanged.Invoke(true); break;

@@ -35,9 +35,23 @@ class CurlTransfer : public HttpTransfer {
   std::shared_ptr<SharedState> state;
 };
 
+// Where the body goes, and how much of it may come.
+struct BodySink {
+  std::string* body;
+  std::size_t limit;
+  bool tooLarge = false;
+};
+
+// Returning less than was handed over makes curl abort the transfer.
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  BodySink& sink = *static_cast<BodySink*>(target);
+  const std::size_t n = size * count;
+  if (n > sink.limit - std::min(sink.limit, sink.body->size())) {
+    sink.tooLarge = true;
+    return 0;
+  }
+  sink.body->append(data, n);
+  return n;
 }
 
 int CheckCancelled(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -80,15 +94,21 @@ HttpResponse Fetch(const HttpRequest& request, SharedState& state) {
       curl, CURLOPT_CONNECTTIMEOUT_MS,
       std::min(Milliseconds(request.connectTimeoutSeconds), Milliseconds(request.totalTimeoutSeconds)));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Milliseconds(request.totalTimeoutSeconds));
+  BodySink sink{&response.body, request.maxBodyBytes};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  // A declared length over the limit is refused before any of it comes.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckCancelled);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-  if (code != CURLE_OK) {
+  if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    response.body.clear();
+    response.error = BodyTooLargeError(request.maxBodyBytes);
+  } else if (code != CURLE_OK) {
     response.error = errorText[0] ? errorText : curl_easy_strerror(code);
   } else if (response.status < 200 || response.status > 299) {
     response.error = "HTTP " + std::to_string(response.status);

@@ -126,15 +126,26 @@ void ImGuiLayer::FeedInput(int outputHeight) {
   io.MousePos = ImVec2(p.x / sx, p.y / sy);
   // A press and release within one frame still shows as one frame down.
   io.MouseDown[0] = pointer.held || pointer.pressed;
+  io.MouseDown[1] = input.mouseRight.held || input.mouseRight.pressed;
+  io.MouseDown[2] = input.mouseMiddle.held || input.mouseMiddle.pressed;
   io.MouseWheel += input.wheelY;
   io.MouseWheelH += input.wheelX;
   if (!input.typedText.empty()) io.AddInputCharactersUTF8(input.typedText.c_str());
   // A key that went down and up within one frame still shows as one frame down.
   for (const NamedKey& k : NAMED_KEYS) io.KeysDown[k.key] = input.KeyHeld(k.name) || input.KeyPressed(k.name);
-  io.KeyCtrl = input.controlHeld;
-  io.KeyShift = input.shiftHeld;
-  io.KeyAlt = input.altHeld;
-  io.KeySuper = input.commandHeld;
+  // Held now, or held when a key of this frame went down: a shortcut pressed
+  // and released within one frame keeps its modifiers.
+  KeyModifiers mods = input.HeldModifiers();
+  for (const KeyPress& press : input.keyPresses) {
+    mods.control = mods.control || press.modifiers.control;
+    mods.shift = mods.shift || press.modifiers.shift;
+    mods.alt = mods.alt || press.modifiers.alt;
+    mods.command = mods.command || press.modifiers.command;
+  }
+  io.KeyCtrl = mods.control;
+  io.KeyShift = mods.shift;
+  io.KeyAlt = mods.alt;
+  io.KeySuper = mods.command;
 }
 
 void ImGuiLayer::BeginFrame() {

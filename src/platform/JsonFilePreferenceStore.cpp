@@ -113,19 +113,13 @@ void JsonFilePreferenceStore::TakeLock() {
 }
 
 void JsonFilePreferenceStore::RemoveLeftoverTemporaryFiles() const {
-  // Saves of a killed process leave "<file>.tmp..." behind; only the owner of
-  // the lock saves, so none of these belongs to a save in progress.
+  // Saves of a killed process leave temporary files behind; only the owner
+  // of the lock saves, so none of these belongs to a save in progress.
   const fs::path target(path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const std::string prefix = target.filename().string() + ".tmp";
-  std::error_code ec;
-  std::vector<fs::path> leftovers;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().filename().string().rfind(prefix, 0) == 0) leftovers.push_back(it->path());
-  for (const fs::path& leftover : leftovers) {
-    fs::remove(leftover, ec);
-    if (!ec) Log::Info("Removed " + leftover.string() + ", left by a save that did not finish");
-  }
+  const std::string name = target.filename().string();
+  for (const fs::path& leftover : cakeants::RemoveLeftoverTemporaryFiles(
+           target.parent_path(), [&](std::string_view of) { return of == name; }))
+    Log::Info("Removed " + leftover.string() + ", left by a save that did not finish");
 }
 
 void JsonFilePreferenceStore::Reload() {
@@ -228,23 +222,17 @@ bool JsonFilePreferenceStore::Save() {
   // Invalid UTF-8 in a string is replaced rather than failing the save.
   const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
-  const fs::path target(path);
-  // A name of its own per save: a temporary file shared with another writer
-  // could be renamed into place while that writer has only half filled it.
-  const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(saveSerial++);
   std::string error;
-  if (!WriteFileDurably(temp, text, error)) {
-    Log::Error("Could not save preferences to " + temp + ": " + error);
-    std::remove(temp.c_str());
+  bool calledOff = false;
+  DurableWriteOptions options;
+  options.BeforeReplace = [&] {
+    calledOff = beforeReplace && !beforeReplace();
+    return !calledOff;
+  };
+  if (!WriteFileDurably(path, text, &error, options)) {
+    if (!calledOff) Log::Error("Could not save preferences to " + path + ": " + error);
     return false;
   }
-  if (beforeReplace && !beforeReplace()) return false;
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    Log::Error("Could not save preferences to " + path + ": " + std::strerror(errno));
-    std::remove(temp.c_str());
-    return false;
-  }
-  SyncFolder(target.parent_path());
   return true;
 }
 

@@ -48,7 +48,6 @@ class JsonFilePreferenceStore : public MemoryPreferenceStore {
   int lockFd = -1;
   std::string notSavedReason;
   bool refusedSaveLogged = false;
-  unsigned saveSerial = 0;
 };
 
 }  // namespace cakeants

@@ -27,22 +27,44 @@ void UpdateModifiers(InputState& input) {
   input.commandHeld = (mods & KMOD_GUI) != 0 || held("Left GUI", "Right GUI");
 }
 
+// The modifiers the key event carries (SDL's state when it was queued), and
+// the modifier keys held by the events seen so far, for events a program pushed.
+KeyModifiers EventModifiers(const InputState& input, const SDL_KeyboardEvent& key) {
+  const Uint16 mods = key.keysym.mod;
+  auto held = [&input](const char* left, const char* right) {
+    return input.KeyHeld(left) || input.KeyHeld(right);
+  };
+  KeyModifiers m;
+  m.control = (mods & KMOD_CTRL) != 0 || held("Left Ctrl", "Right Ctrl");
+  m.shift = (mods & KMOD_SHIFT) != 0 || held("Left Shift", "Right Shift");
+  m.alt = (mods & KMOD_ALT) != 0 || held("Left Alt", "Right Alt");
+  m.command = (mods & KMOD_GUI) != 0 || held("Left GUI", "Right GUI");
+  return m;
+}
+
 }  // namespace
 
 void ApplySdlEvent(InputState& input, const SDL_Event& e, const SdlInputScale& scale) {
   input.screenHeight = scale.outputHeight;
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
       // Touches also arrive as synthetic mouse events; the finger events handle them.
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      PressPointer(input.mouse,
-                   WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale));
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      const Vec2 at = WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale);
+      PointerState* button = e.button.button == SDL_BUTTON_LEFT     ? &input.mouse
+                             : e.button.button == SDL_BUTTON_RIGHT  ? &input.mouseRight
+                             : e.button.button == SDL_BUTTON_MIDDLE ? &input.mouseMiddle
+                                                                    : nullptr;
+      if (!button) break;
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        PressPointer(*button, at);
+      else
+        ReleasePointer(*button, at);
+      // The other buttons move the pointer as the primary one does.
+      input.mouse.position = at;
       break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      ReleasePointer(input.mouse,
-                     WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), scale));
-      break;
+    }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       input.mouse.position =
@@ -85,7 +107,11 @@ void ApplySdlEvent(InputState& input, const SDL_Event& e, const SdlInputScale& s
       if (e.key.repeat) break;
       if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) input.escapePressed = true;
       if (key == SDLK_z) input.zPressed = true;
-      if (!name.empty()) input.keysPressed.push_back(name);
+      if (!name.empty()) {
+        input.keysPressed.push_back(name);
+        // Read now, not at the end of the frame: Ctrl may be up again by then.
+        input.keyPresses.push_back({name, EventModifiers(input, e.key)});
+      }
       break;
     }
     case SDL_KEYUP: {

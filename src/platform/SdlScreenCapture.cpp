@@ -3,10 +3,35 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "core/DurableFile.h"
 #include "core/Log.h"
 #include "platform/SdlDrawBackend.h"
 
 namespace cakeants {
+namespace {
+
+// An SDL stream that appends whatever is written to it to a string.
+SDL_RWops* MemoryWriter(std::string& bytes) {
+  SDL_RWops* rw = SDL_AllocRW();
+  rw->hidden.unknown.data1 = &bytes;
+  rw->size = [](SDL_RWops* self) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(self->hidden.unknown.data1)
+        ->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return rw;
+}
+
+}  // namespace
 
 bool SdlScreenCapture::CaptureFrame(Image& out) {
   draw.Flush();
@@ -37,9 +62,16 @@ bool SdlScreenCapture::SavePng(const Image& image, const std::string& path) {
     Log::Error("Could not write " + path + ": " + SDL_GetError());
     return false;
   }
-  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  // Encoded into memory, then saved as every other file is.
+  std::string bytes;
+  bool ok = IMG_SavePNG_RW(surface, MemoryWriter(bytes), 1) == 0;
   if (!ok) Log::Error("Could not write " + path + ": " + IMG_GetError());
   SDL_FreeSurface(surface);
+  std::string problem;
+  if (ok && !WriteFileDurably(path, bytes, &problem)) {
+    Log::Error("Could not write " + path + ": " + problem);
+    ok = false;
+  }
   return ok;
 }
 

@@ -12,7 +12,7 @@
 #include "core/DrawBackend.h"
 #include "core/Random.h"
 #include "core/Vec2.h"
-#include "game/GameManager.h"
+#include "game/PlayLayout.h"
 #include "render/ImmediateCanvas.h"
 #include "render/TextPool.h"
 
@@ -95,15 +95,15 @@ class GameRenderer : public ImmediateCanvas {
   static constexpr int BOX_TEXT_POOL_SIZE = TextPool::BOX_TEXT_POOL_SIZE;
 
   // The outcome overlay's buttons; the play controller tests presses on them.
-  static constexpr CanvasRect OverlayContinueBtn = GameManager::OverlayContinueBtn;
-  static constexpr CanvasRect OverlayRestartBtn = GameManager::OverlayRestartBtn;
-  static constexpr CanvasRect OverlaySlotBtn = GameManager::OverlaySlotBtn;
+  static constexpr CanvasRect OverlayContinueBtn = PlayLayout::OverlayContinueBtn;
+  static constexpr CanvasRect OverlayRestartBtn = PlayLayout::OverlayRestartBtn;
+  static constexpr CanvasRect OverlaySlotBtn = PlayLayout::OverlaySlotBtn;
 
   static constexpr Color UPPER_BACKGROUND{0.851f, 0.816f, 0.769f, 1.0f};
   static constexpr Color LOWER_BACKGROUND{0.769f, 0.722f, 0.659f, 1.0f};
 
   // `random` supplies the particles' draws; it must outlive the renderer.
-  explicit GameRenderer(DrawBackend& backend, Random& random = EngineRandom());
+  GameRenderer(DrawBackend& backend, Random& random);
 
   // Loads textures and fonts, fills the trigonometric tables and builds the
   // text layer. Call once before the first frame.

@@ -5,8 +5,12 @@
 #include <numbers>
 
 #include "game/DebugOverlay.h"
-#include "game/GameManager.h"
+#include "game/PlayLayout.h"
+#include "game/PlayView.h"
 #include "render/GameRenderer.h"
+#include "sim/AntBoxSystem.h"
+#include "sim/CakeSystem.h"
+#include "sim/LevelManager.h"
 
 namespace cakeants {
 
@@ -15,9 +19,9 @@ namespace {
 constexpr Color TRANSLUCENT_BLACK{0.0f, 0.0f, 0.0f, 0.5f};
 constexpr Color GHOST_FILL{1.0f, 1.0f, 1.0f, 0.06f};
 
-// HUD buttons: drawn where GameManager hit-tests them.
-constexpr CanvasRect GEAR = GameManager::gearBtn;
-constexpr CanvasRect SPEED = GameManager::speedBtn;
+// HUD buttons: drawn where the controller hit-tests them.
+constexpr CanvasRect GEAR = PlayLayout::gearBtn;
+constexpr CanvasRect SPEED = PlayLayout::speedBtn;
 constexpr float PILL_R = 18.0f;
 constexpr float OUTLINE_T = 1.5f;
 constexpr float SPEED_TEXT_X = SPEED.x + SPEED.w / 2.0f;
@@ -144,36 +148,36 @@ void HudDrawing::DebugButton(float x, float y, float w, Color color, std::string
 // ---------------------------------------------------------------------------
 // HUD
 
-void HudDrawing::DrawHUD(const GameManager& gm) {
-  if (gm.NotchSimulation) {
+void HudDrawing::DrawHUD(const PlayView& play) {
+  if (play.NotchSimulation) {
     // A status bar with a camera notch; only a mock-up, nothing moves for it.
     r.FillRect(0.0f, 0.0f, GameRenderer::LOGICAL_WIDTH, 59.0f, TRANSLUCENT_BLACK);
     r.FillRoundRect(132.0f, 11.0f, 126.0f, 37.0f, 18.0f, TRANSLUCENT_BLACK);
   }
-  if (!gm.LevelManagerSystem().LevelLoaded()) {
+  if (!play.Levels->LevelLoaded()) {
     // Every level tried failed to load: the field is empty and nothing can happen.
     BoxText(195.0f, 248.0f, "NO LEVEL", TITLE_SIZE, LOSE_TITLE, LOSE_TITLE_OUTLINE);
     Text(195.0f, 300.0f, "The level could not be loaded", 18, WHITE);
   }
   // A hidden HUD leaves the level label as it was.
-  if (gm.UIHidden) return;
+  if (play.UIHidden) return;
 
   DrawSettingsButton();
-  DrawSpeedButton(gm);
+  DrawSpeedButton(play);
 
   // The countdown shows while a boost runs, also on a level without the button.
-  const bool running = gm.TimeScale() > 1.0f;
-  if (running && gm.SpeedBoostSecondsLeft() > 0.0f) {
-    Text(SPEED_TEXT_X, SPEED.y + 48.0f, FormatCountdown(gm.SpeedBoostSecondsLeft()), 14, COUNTDOWN_TEXT);
+  const bool running = play.TimeScale > 1.0f;
+  if (running && play.SpeedBoostSecondsLeft > 0.0f) {
+    Text(SPEED_TEXT_X, SPEED.y + 48.0f, FormatCountdown(play.SpeedBoostSecondsLeft), 14, COUNTDOWN_TEXT);
   }
 
-  if (gm.FromComposer()) {
-    const CanvasRect& b = GameManager::backBtn;
+  if (play.FromComposer) {
+    const CanvasRect& b = PlayLayout::backBtn;
     r.FillRoundRect(b.x, b.y, b.w, b.h, PILL_R, BACK_FILL);
     Text(Centre(b).x, Centre(b).y, "Back", 17, WHITE);
   }
 
-  UpdateLevelLabel(gm);
+  UpdateLevelLabel(play);
 }
 
 void HudDrawing::DrawSettingsButton() {
@@ -189,11 +193,11 @@ void HudDrawing::DrawSettingsButton() {
   Text(GEAR.x + GEAR.w / 2.0f, GEAR.y + GEAR.h / 2.0f, "O", 22, WHITE);
 }
 
-void HudDrawing::DrawSpeedButton(const GameManager& gm) {
-  if (!gm.SpeedButtonShown()) return;
+void HudDrawing::DrawSpeedButton(const PlayView& play) {
+  if (!play.SpeedButtonShown) return;
 
   const RendererTextures& tex = r.Textures();
-  const bool running = gm.TimeScale() > 1.0f;
+  const bool running = play.TimeScale > 1.0f;
   if (running) {
     if (tex.speedBgTex != 0) {
       r.DrawTexturedQuad(tex.speedBgTex, SPEED.x, SPEED.y, SPEED.w, SPEED.h, WHITE);
@@ -214,7 +218,7 @@ void HudDrawing::DrawSpeedButton(const GameManager& gm) {
   }
   Text(SPEED_TEXT_X, SPEED.y + 11.0f, "X2", 18, WHITE);
   Text(SPEED_TEXT_X, SPEED.y + 27.0f, "Speed", 11, WHITE);
-  if (!gm.SpeedBoostNeedsAd()) return;
+  if (!play.SpeedBoostNeedsAd) return;
   if (tex.speedAdIconTex != 0) {
     r.DrawTexturedQuad(tex.speedAdIconTex, SPEED.x + 70.0f, SPEED.y - 5.0f, 16.0f, 16.0f, WHITE);
   } else {
@@ -227,15 +231,15 @@ void HudDrawing::DrawSpeedButton(const GameManager& gm) {
   }
 }
 
-void HudDrawing::UpdateLevelLabel(const GameManager& gm) {
+void HudDrawing::UpdateLevelLabel(const PlayView& play) {
   TextObject& label = r.Texts().LevelLabel();
-  const bool outcomeShown = gm.State() != GameState::Playing && gm.OverlayReady;
-  if (gm.FromComposer() || gm.DebugOverlayOpen || outcomeShown) {
+  const bool outcomeShown = play.State != GameState::Playing && play.OverlayReady;
+  if (play.FromComposer || play.DebugOverlayOpen || outcomeShown) {
     label.Text.clear();
     return;
   }
   const Letterbox& view = r.View();
-  label.Text = LevelLabelText(gm.LevelManagerSystem().CurrentLevelIndex());
+  label.Text = LevelLabelText(play.Levels->CurrentLevelIndex());
   label.FontSizePx = r.ScaleFontSize(LEVEL_LABEL_SIZE, 1.0f);
   label.Color = WHITE;
   label.X = view.viewOffsetX + LEVEL_LABEL_X * view.viewScale;
@@ -247,12 +251,12 @@ void HudDrawing::UpdateLevelLabel(const GameManager& gm) {
 // ---------------------------------------------------------------------------
 // Win and lose overlays
 
-void HudDrawing::DrawOverlayContent(const GameManager& gm) {
-  if (gm.State() == GameState::Playing || !gm.OverlayReady) return;
-  if (gm.State() == GameState::Won) {
+void HudDrawing::DrawOverlayContent(const PlayView& play) {
+  if (play.State == GameState::Playing || !play.OverlayReady) return;
+  if (play.State == GameState::Won) {
     DrawWinOverlay();
   } else {
-    DrawLoseOverlay(gm);
+    DrawLoseOverlay(play);
   }
 }
 
@@ -267,15 +271,15 @@ void HudDrawing::DrawWinOverlay() {
   BoxText(b.x + b.w / 2.0f, b.y + b.h / 2.0f, "CONTINUE", 26, WHITE, CONTINUE_OUTLINE);
 }
 
-void HudDrawing::DrawLoseOverlay(const GameManager& gm) {
+void HudDrawing::DrawLoseOverlay(const PlayView& play) {
   const RendererTextures& tex = r.Textures();
   BoxText(195.0f, 200.0f, "LEVEL", TITLE_SIZE, LOSE_TITLE, LOSE_TITLE_OUTLINE);
   BoxText(195.0f, 248.0f, "FAILED!", TITLE_SIZE, LOSE_TITLE, LOSE_TITLE_OUTLINE);
   if (tex.sadAntTex != 0) r.DrawTexturedQuad(tex.sadAntTex, 105.0f, 330.0f, 180.0f, 110.0f, WHITE);
 
   // The rescue row: two extra slots, then one shuffle, then nothing.
-  const int bonusSlots = gm.Boxes().BonusSlots;
-  if (bonusSlots < 2 || !gm.ShuffleUsed) {
+  const int bonusSlots = play.Boxes->BonusSlots;
+  if (bonusSlots < 2 || !play.ShuffleUsed) {
     const CanvasRect& s = GameRenderer::OverlaySlotBtn;
     BoxText(195.0f, 615.0f, "CONTINUE", 18, WHITE, RESCUE_CAPTION_OUTLINE);
     if (tex.btnYellowTex != 0) r.DrawTexturedQuad(tex.btnYellowTex, s.x, s.y, s.w, s.h, WHITE);
@@ -300,17 +304,17 @@ void HudDrawing::DrawLoseOverlay(const GameManager& gm) {
 // ---------------------------------------------------------------------------
 // Debug overlay
 
-void HudDrawing::DrawDebugOverlay(const GameManager& gm) {
-  if (!gm.DebugOverlayOpen) return;
+void HudDrawing::DrawDebugOverlay(const PlayView& play) {
+  if (!play.DebugOverlayOpen) return;
   const Letterbox& view = r.View();
   const float barX = view.viewOffsetX / view.viewScale;
   const float barY = view.viewOffsetY / view.viewScale;
   r.FillRect(-barX, -barY, GameRenderer::LOGICAL_WIDTH + 2.0f * barX,
              GameRenderer::LOGICAL_HEIGHT + 2.0f * barY, DEBUG_SHADE);
 
-  const LevelManager& levels = gm.LevelManagerSystem();
-  const AntBoxSystem& boxes = gm.Boxes();
-  const CakeSystem& cake = gm.Cake();
+  const LevelManager& levels = *play.Levels;
+  const AntBoxSystem& boxes = *play.Boxes;
+  const CakeSystem& cake = *play.Cake;
   const int levelNumber = levels.CurrentLevelIndex() + 1;
 
   Text(195.0f, 80.0f, "Debug", 32, WHITE);
@@ -335,17 +339,17 @@ void HudDrawing::DrawDebugOverlay(const GameManager& gm) {
   const auto row = [this](const CanvasRect& b, Color color, std::string_view label) {
     DebugButton(b.x, b.y, b.w, color, label);
   };
-  const bool adsOff = gm.AdsDisabled();
+  const bool adsOff = play.AdsDisabled;
   row(DebugOverlay::debugAdsToggle, adsOff ? DEBUG_RED : DEBUG_GREEN, std::string("Ads: ") + OnOff(!adsOff));
-  row(DebugOverlay::debugUIToggle, gm.UIHidden ? DEBUG_RED : DEBUG_GREEN,
-      std::string("UI: ") + OnOff(!gm.UIHidden));
-  row(DebugOverlay::debugNotchToggle, gm.NotchSimulation ? DEBUG_GREEN : DEBUG_RED,
-      std::string("Notch: ") + OnOff(gm.NotchSimulation));
+  row(DebugOverlay::debugUIToggle, play.UIHidden ? DEBUG_RED : DEBUG_GREEN,
+      std::string("UI: ") + OnOff(!play.UIHidden));
+  row(DebugOverlay::debugNotchToggle, play.NotchSimulation ? DEBUG_GREEN : DEBUG_RED,
+      std::string("Notch: ") + OnOff(play.NotchSimulation));
   row(DebugOverlay::debugSlotToggle, boxes.BonusSlots > 0 ? DEBUG_GREEN : DEBUG_NO_BONUS,
       "Bonus Slots: " + std::to_string(boxes.BonusSlots));
   row(DebugOverlay::debugScreenshot, DEBUG_TEAL, "SCREENSHOT");
-  row(DebugOverlay::debugAutoPlay, gm.AutoSimulating ? DEBUG_AUTO_STOP : DEBUG_BLUE,
-      gm.AutoSimulating ? "STOP AUTO PLAY" : "AUTO PLAY");
+  row(DebugOverlay::debugAutoPlay, play.AutoSimulating ? DEBUG_AUTO_STOP : DEBUG_BLUE,
+      play.AutoSimulating ? "STOP AUTO PLAY" : "AUTO PLAY");
   row(DebugOverlay::debugShuffle, DEBUG_BROWN, "SHUFFLE");
 
   Text(195.0f, 611.0f, "Speed", 12, DEBUG_INFO);
@@ -354,13 +358,13 @@ void HudDrawing::DrawDebugOverlay(const GameManager& gm) {
     const float x = DebugOverlay::SimSpeedButtonX(i);
     r.FillRoundRect(x, DebugOverlay::SIM_SPEED_BTN_Y, DebugOverlay::SIM_SPEED_BTN_W,
                     DebugOverlay::SIM_SPEED_BTN_H, SPEED_CHOICE_R,
-                    speed == gm.SimSpeed ? DEBUG_SPEED_ON : DEBUG_SPEED_OFF);
+                    speed == play.SimSpeed ? DEBUG_SPEED_ON : DEBUG_SPEED_OFF);
     Text(x + DebugOverlay::SIM_SPEED_BTN_W / 2.0f,
          DebugOverlay::SIM_SPEED_BTN_Y + DebugOverlay::SIM_SPEED_BTN_H / 2.0f, "x" + std::to_string(speed),
          14, WHITE);
   }
 
-  if (gm.ClearDataConfirm) {
+  if (play.ClearDataConfirm) {
     Text(195.0f, 689.0f, "Are you sure?", 14, DEBUG_QUESTION);
     row(DebugOverlay::debugClearYes, DEBUG_DARK_RED, "YES");
     row(DebugOverlay::debugClearNo, DEBUG_GREEN, "NO");
@@ -372,11 +376,12 @@ void HudDrawing::DrawDebugOverlay(const GameManager& gm) {
 // ---------------------------------------------------------------------------
 // Tutorial finger
 
-void HudDrawing::UpdateTutorialHint(const GameManager& gm, float time) {
+void HudDrawing::UpdateTutorialHint(const PlayView& play, float time) {
   TutorialFingerImage& img = r.TutorialFinger();
   if (!img.Exists) return;
-  const AntBoxSystem& boxes = gm.Boxes();
-  img.Visible = gm.ShowTutorialHint && boxes.NumCols > 0 && !boxes.Stacks.empty() && !boxes.Stacks[0].empty();
+  const AntBoxSystem& boxes = *play.Boxes;
+  img.Visible =
+      play.ShowTutorialHint && boxes.NumCols > 0 && !boxes.Stacks.empty() && !boxes.Stacks[0].empty();
   if (!img.Visible) return;
 
   int texW = 0;

@@ -12,7 +12,7 @@
 
 namespace cakeants {
 
-class GameManager;
+struct PlayView;
 class GameRenderer;
 
 // The boost countdown "m:ss" of the whole seconds left: 65.9 gives "1:05",
@@ -41,10 +41,10 @@ class HudDrawing {
   // The renderer must outlive this object.
   explicit HudDrawing(GameRenderer& renderer);
 
-  void DrawHUD(const GameManager& gm);
-  void DrawDebugOverlay(const GameManager& gm);
-  void DrawOverlayContent(const GameManager& gm);
-  void UpdateTutorialHint(const GameManager& gm, float time);
+  void DrawHUD(const PlayView& play);
+  void DrawDebugOverlay(const PlayView& play);
+  void DrawOverlayContent(const PlayView& play);
+  void UpdateTutorialHint(const PlayView& play, float time);
 
  private:
   // A plain, bold, unoutlined text at scale 1.
@@ -54,10 +54,10 @@ class HudDrawing {
   // A debug button of height 40 and radius 12 with its white label centred.
   void DebugButton(float x, float y, float w, Color color, std::string_view label, int size = 18);
   void DrawSettingsButton();
-  void DrawSpeedButton(const GameManager& gm);
-  void UpdateLevelLabel(const GameManager& gm);
+  void DrawSpeedButton(const PlayView& play);
+  void UpdateLevelLabel(const PlayView& play);
   void DrawWinOverlay();
-  void DrawLoseOverlay(const GameManager& gm);
+  void DrawLoseOverlay(const PlayView& play);
 
   GameRenderer& r;
 };

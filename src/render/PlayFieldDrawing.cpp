@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "core/Rounding.h"
-#include "game/GameManager.h"
 #include "render/GameRenderer.h"
 #include "sim/Ant.h"
 #include "sim/AntManager.h"
@@ -97,33 +96,6 @@ struct AntFrame {
 }  // namespace
 
 PlayFieldDrawing::PlayFieldDrawing(GameRenderer& renderer, Random& rng) : r(renderer), random(rng) {}
-
-// --- Steps on the play controller -------------------------------------------
-
-void PlayFieldDrawing::DrawBackground(const GameManager&) {
-  DrawBackground();
-}
-void PlayFieldDrawing::DrawHole(const GameManager& gm) {
-  DrawHole(gm.Hole());
-}
-void PlayFieldDrawing::DrawWater(const GameManager& gm, float dt) {
-  DrawWater(gm.Cake(), dt);
-}
-void PlayFieldDrawing::DrawCake(const GameManager& gm) {
-  DrawCake(gm.Cake());
-}
-void PlayFieldDrawing::DrawSlots(const GameManager& gm, float dt) {
-  DrawSlots(gm.Boxes(), dt);
-}
-void PlayFieldDrawing::DrawAnts(const GameManager& gm, float dt) {
-  DrawAnts(gm.AntManagerSystem(), gm.Cake(), gm.Hole(), dt);
-}
-void PlayFieldDrawing::DrawAntBoxes(const GameManager& gm) {
-  DrawAntBoxes(gm.Boxes());
-}
-void PlayFieldDrawing::DrawGroupConnectors(const GameManager& gm) {
-  DrawGroupConnectors(gm.Boxes());
-}
 
 // --- Background, hole, water ------------------------------------------------
 

@@ -23,7 +23,6 @@ namespace cakeants {
 class Ant;
 class AntManager;
 class CakeSystem;
-class GameManager;
 class GameRenderer;
 class HoleSystem;
 class Palette;
@@ -64,18 +63,8 @@ class PlayFieldDrawing {
   // Both must outlive this object.
   PlayFieldDrawing(GameRenderer& renderer, Random& random);
 
-  // The frame's steps, reading the play controller's systems.
-  void DrawBackground(const GameManager& gm);
-  void DrawHole(const GameManager& gm);
-  void DrawWater(const GameManager& gm, float dt);
-  void DrawCake(const GameManager& gm);
-  void DrawSlots(const GameManager& gm, float dt);
-  void DrawAnts(const GameManager& gm, float dt);
-  void DrawAntBoxes(const GameManager& gm);
-  void DrawGroupConnectors(const GameManager& gm);
+  // The frame's steps, each on the systems it draws.
   void UpdateAndDrawConfetti(float dt);
-
-  // The same steps on the systems themselves.
   void DrawBackground();
   void DrawHole(const HoleSystem& hole);
   void DrawWater(const CakeSystem& cake, float dt);

@@ -1,20 +1,19 @@
 #include "render/PlayRenderer.h"
 
-#include "game/GameManager.h"
-
 namespace cakeants {
 
-PlayRenderer::PlayRenderer(DrawBackend& backend, const GameManager& manager, Random& rng)
-    : GameRenderer(backend, rng), gm(manager), playField(*this, rng), hud(*this) {}
+PlayRenderer::PlayRenderer(DrawBackend& backend, const PlayViewSource& viewSource, Random& rng)
+    : GameRenderer(backend, rng), source(viewSource), playField(*this, rng), hud(*this) {}
 
 void PlayRenderer::Render(float dt, float time) {
+  view = source.View();
   FrameInput frame;
-  frame.Initialized = gm.IsInitialized();
+  frame.Initialized = view.Initialized;
   frame.DeltaTime = dt;
   frame.Time = time;
-  frame.DebugOverlayOpen = gm.DebugOverlayOpen;
-  frame.LevelOver = gm.IsInitialized() && gm.State() != GameState::Playing;
-  frame.OverlayReady = gm.OverlayReady;
+  frame.DebugOverlayOpen = view.DebugOverlayOpen;
+  frame.LevelOver = view.Initialized && view.State != GameState::Playing;
+  frame.OverlayReady = view.OverlayReady;
   RenderFrame(frame);
 }
 

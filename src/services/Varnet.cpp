@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "core/Log.h"
-#include "services/GdprPopup.h"
-#include "services/VarnetAds.h"
 #include "services/VarnetManager.h"
 #include "services/VarnetStandIn.h"
+#include "services/ads/VarnetAds.h"
+#include "services/consent/GdprPopup.h"
 
 namespace cakeants {
 namespace {

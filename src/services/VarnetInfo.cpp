@@ -1,7 +1,7 @@
 #include "services/VarnetInfo.h"
 
 #include "services/VarnetManager.h"
-#include "services/VarnetNativeLayer.h"
+#include "services/common/VarnetNativeLayer.h"
 
 namespace cakeants {
 

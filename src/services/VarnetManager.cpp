@@ -15,16 +15,18 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Clock.h"
+#include "core/DurableFile.h"
+#include "core/FileRead.h"
 #include "core/Log.h"
 #include "core/PreferenceStore.h"
 #include "core/Random.h"
-#include "services/AttributionSdk.h"
-#include "services/IRemoteGameConfig.h"
-#include "services/StringExtensions.h"
-#include "services/VarnetAdRevenueReports.h"
-#include "services/VarnetAds.h"
-#include "services/VarnetAttribution.h"
-#include "services/VarnetNativeLayer.h"
+#include "services/ads/VarnetAdRevenueReports.h"
+#include "services/ads/VarnetAds.h"
+#include "services/attribution/AttributionSdk.h"
+#include "services/attribution/VarnetAttribution.h"
+#include "services/common/StringExtensions.h"
+#include "services/common/VarnetNativeLayer.h"
+#include "services/config/IRemoteGameConfig.h"
 
 namespace cakeants {
 namespace {
@@ -232,7 +234,9 @@ Routine VarnetManager::StartupRoutine() {
 void VarnetManager::CleanUpOldConfigCopies() {
   try {
     std::error_code ec;
-    if (env.persistentDir.empty() || !std::filesystem::is_directory(env.persistentDir, ec)) return;
+    if (env.persistentDir.empty() || !env.ownsPersistentDir ||
+        !std::filesystem::is_directory(env.persistentDir, ec))
+      return;
     for (const auto& entry : std::filesystem::directory_iterator(env.persistentDir)) {
       const std::string name = entry.path().filename().string();
       if (!name.starts_with("GameConfig_")) continue;
@@ -273,15 +277,14 @@ void VarnetManager::OnApplicationPause(bool paused) {
 
 void VarnetManager::LoadSettings() {
   std::error_code ec;
-  if (varnetSavePath.empty() || !std::filesystem::exists(varnetSavePath, ec)) return;
+  if (varnetSavePath.empty() || !std::filesystem::exists(std::filesystem::symlink_status(varnetSavePath, ec)))
+    return;
   std::string error;
   std::optional<VarnetSavedSettings> loaded;
   try {
-    std::ifstream in(varnetSavePath, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + varnetSavePath);
-    std::ostringstream text;
-    text << in.rdbuf();
-    loaded = VarnetSavedSettings::FromJsonText(text.str(), &error);
+    std::string text;
+    if (ReadRegularFile(varnetSavePath, text, &error, VarnetSavedSettings::MAX_FILE_BYTES))
+      loaded = VarnetSavedSettings::FromJsonText(text, &error);
   } catch (const std::exception& e) {
     error = e.what();
   }
@@ -300,22 +303,10 @@ void VarnetManager::SaveSettings() {
   if (!env.prefs) return;
   env.prefs->Save();
   varnetSavedSettings = VarnetSavedSettings::FromStore(*env.prefs);
-  if (varnetSavePath.empty()) return;
-  const std::string partial = varnetSavePath + ".part";
-  try {
-    {
-      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-      if (!out) throw std::runtime_error("cannot write " + partial);
-      out << varnetSavedSettings.ToJsonText();
-      out.flush();
-      if (!out) throw std::runtime_error("cannot write " + partial);
-    }
-    std::filesystem::rename(partial, varnetSavePath);
-  } catch (const std::exception& e) {
-    Log::Error(std::string("Setting save exception: ") + e.what());
-    std::error_code ec;
-    std::filesystem::remove(partial, ec);
-  }
+  if (varnetSavePath.empty() || !env.ownsPersistentDir) return;
+  std::string error;
+  if (!WriteFileDurably(varnetSavePath, varnetSavedSettings.ToJsonText(), &error))
+    Log::Error("Setting save exception: " + error);
 }
 
 Routine VarnetManager::AttributionRoutine(std::function<void()> apply) {

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "core/Routine.h"
-#include "services/AdMediationSdk.h"
 #include "services/VarnetBackend.h"
-#include "services/VarnetBuildSettings.h"
-#include "services/VarnetLocalization.h"
-#include "services/VarnetOfflineManager.h"
-#include "services/VarnetRemoteConfig.h"
-#include "services/VarnetSavedSettings.h"
+#include "services/ads/AdMediationSdk.h"
+#include "services/analytics/VarnetOfflineManager.h"
+#include "services/common/VarnetBuildSettings.h"
+#include "services/common/VarnetSavedSettings.h"
+#include "services/config/VarnetLocalization.h"
+#include "services/config/VarnetRemoteConfig.h"
 
 namespace cakeants {
 
@@ -44,6 +44,9 @@ struct VarnetEnvironment {
   const Clock* clock = nullptr;       // Unix time and the real-time waits
   Random* random = nullptr;           // request ids, a first device id
   std::string persistentDir;
+  // False when another instance owns persistentDir: the settings copy and the
+  // configuration copy are then neither written nor cleaned up.
+  bool ownsPersistentDir = true;
   std::string dataDir;  // the shipped configuration copy lies in its Resources/
   std::string applicationVersion;
   std::string deviceModel;

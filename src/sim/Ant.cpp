@@ -8,12 +8,9 @@
 
 namespace cakeants {
 
-int Ant::nextId = 0;
-Event<> Ant::OnCubeTaken;
-
-Ant::Ant(std::string color, float x, float y, float idleDelay, Cube* cube, std::vector<Vec2> path,
+Ant::Ant(int id, std::string color, float x, float y, float idleDelay, Cube* cube, std::vector<Vec2> path,
          std::string specialName, Random& random)
-    : Id(nextId++),
+    : Id(id),
       Color(std::move(color)),
       X(x),
       Y(y),
@@ -24,11 +21,7 @@ Ant::Ant(std::string color, float x, float y, float idleDelay, Cube* cube, std::
   idleDuration = idleDelay + IDLE_TIME + random.Value() * IDLE_JITTER;
 }
 
-void Ant::ResetIds() {
-  nextId = 0;
-}
-
-void Ant::Update(float dt, CakeSystem& cake, const HoleSystem& hole) {
+void Ant::Update(float dt, CakeSystem& cake, const HoleSystem& hole, Event<>* cubeTaken) {
   WalkTime += dt;
   const float cakeLine = cake.GetBottomY() + CAKE_MARGIN;
   switch (State) {
@@ -94,7 +87,7 @@ void Ant::Update(float dt, CakeSystem& cake, const HoleSystem& hole) {
       UpdateFacingAngle(TargetCube->WorldX - X, TargetCube->WorldY - Y, dt);
       TargetCube->TakeTimer += dt;
       timer += dt;
-      if (timer >= TAKE_TIME) TakeTargetCube(cake, hole);
+      if (timer >= TAKE_TIME && TakeTargetCube(cake, hole) && cubeTaken) cubeTaken->Invoke();
       break;
 
     case AntState::ReturnToHole:
@@ -106,21 +99,21 @@ void Ant::Update(float dt, CakeSystem& cake, const HoleSystem& hole) {
   }
 }
 
-void Ant::TakeTargetCube(CakeSystem& cake, const HoleSystem& hole) {
+bool Ant::TakeTargetCube(CakeSystem& cake, const HoleSystem& hole) {
   Cube* cube = TargetCube;
   TargetCube = nullptr;
   State = AntState::ReturnToHole;
   if (cube->Eaten) {
     // Someone else got it first; there is nothing to carry and nothing to announce.
     BuildSimpleReturnWaypoints(cake.GetBottomY() + CAKE_MARGIN, hole);
-    return;
+    return false;
   }
   const int row = cube->Row;
   const int col = cube->Col;
   cake.RemoveCube(cube->Id);
   CarriedCube = cube;
   BuildGridReturnWaypoints(row, col, cake, hole);
-  OnCubeTaken.Invoke();
+  return true;
 }
 
 bool Ant::SearchOnce(CakeSystem& cake) {

@@ -49,18 +49,14 @@ class Ant {
 
   // `assignedCube` and `assignedPath` are the cube and path in chosen at
   // release (null and empty when none); an empty specialName means none.
-  // Takes the next ant id; draws WalkTime and the idle jitter from `random`.
-  Ant(std::string color, float x, float y, float idleDelay, Cube* assignedCube,
-      std::vector<Vec2> assignedPath, std::string specialName = {}, Random& random = EngineRandom());
+  // `id` is the ant's number in its level (AntManager counts from 0); draws
+  // WalkTime and the idle jitter from `random`.
+  Ant(int id, std::string color, float x, float y, float idleDelay, Cube* assignedCube,
+      std::vector<Vec2> assignedPath, std::string specialName, Random& random);
 
-  // Sets the id counter back to 0 (done when a level is applied).
-  static void ResetIds();
-
-  // Fired each time any ant takes a cube (sound and haptics).
-  static Event<> OnCubeTaken;
-
-  // One simulation step of dt seconds.
-  void Update(float dt, CakeSystem& cake, const HoleSystem& hole);
+  // One simulation step of dt seconds; `cubeTaken` fires when the ant takes
+  // its cube (sound and haptics), when given.
+  void Update(float dt, CakeSystem& cake, const HoleSystem& hole, Event<>* cubeTaken = nullptr);
 
   int Id = 0;
   std::string Color;
@@ -86,7 +82,8 @@ class Ant {
   void UpdateFacingAngle(float dx, float dy, float dt);
   // Looks once for a free reachable cube of the ant's colour and heads for it.
   bool SearchOnce(CakeSystem& cake);
-  void TakeTargetCube(CakeSystem& cake, const HoleSystem& hole);
+  // True when the cube was taken (not already eaten by another ant).
+  bool TakeTargetCube(CakeSystem& cake, const HoleSystem& hole);
 
   void BuildMoveToCakeWaypoints(float cakeLine, const HoleSystem& hole);
   void BuildApproachWaypoints(const std::vector<Vec2>& path, float cakeLine);

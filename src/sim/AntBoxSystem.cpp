@@ -60,50 +60,75 @@ bool AntBoxSystem::RectContains(Vec2 topLeft, float x, float y) {
   return x >= topLeft.x && x <= topLeft.x + BOX_WIDTH && y >= topLeft.y && y <= topLeft.y + BOX_HEIGHT;
 }
 
-void AntBoxSystem::HandleTap(float x, float y) {
-  // Any tap, even one that hits nothing, ends the idle hint for this level.
+void AntBoxSystem::EndIdleHint() {
   IdleTimer = 0.0f;
   IdleHintActive = false;
   idleBlinkTimer = 0.0f;
   IdleHintPulse = 0.0f;
   idleHintDelay = 0.0f;
+}
 
+std::optional<AntBoxSystem::ColumnHit> AntBoxSystem::ColumnAt(float x, float y) const {
   for (int c = 0; c < NumCols; ++c) {
-    const AntStack& stack = Stacks[c];
-    const int tested = std::min(TESTED_ROWS, static_cast<int>(stack.size()));
+    const int tested = std::min(TESTED_ROWS, static_cast<int>(Stacks[c].size()));
     for (int r = 0; r < tested; ++r) {
-      if (!RectContains(GetBoxPosition(c, r), x, y)) continue;
-
-      if (r > 0 || ScrollOffsets[c] != 0.0f) {
-        ShakeTimers[ShakeKey(c, r)] = SHAKE_DURATION;
-        PlaySound(SFX_ERROR, ERROR_VOLUME);
-      } else if (!stack[0].InGroup()) {
-        if (FindEmptySlot() >= 0) {
-          MoveBoxToSlot(c);
-          PlaySound(SFX_BOX_TAP, TAP_VOLUME);
-        } else {
-          ShakeTimers[ShakeKey(c, 0)] = SHAKE_DURATION;
-          PlaySound(SFX_ERROR, ERROR_VOLUME);
-        }
-      } else if (GroupCanMove(stack[0].Group)) {
-        // Copy: moving the boxes changes the columns the scratch list was built from.
-        const std::vector<int> columns = groupColumns;
-        for (int col : columns) MoveBoxToSlot(col);
-        PlaySound(SFX_BOX_TAP, TAP_VOLUME);
-      } else {
-        ShakeGroup(groupColumns);
-        PlaySound(SFX_ERROR, ERROR_VOLUME);
-      }
-      return;
+      if (RectContains(GetBoxPosition(c, r), x, y)) return ColumnHit{c, r};
     }
   }
+  return std::nullopt;
+}
 
+void AntBoxSystem::HandleTap(float x, float y) {
+  if (const std::optional<ColumnHit> hit = ColumnAt(x, y)) {
+    TapColumn(hit->Column, hit->Row);
+    return;
+  }
+  // Any tap, even one that hits nothing, ends the idle hint for this level.
+  EndIdleHint();
   for (int i = 0; i < ActiveSlotCount(); ++i) {
     if (Slots[i].Active && RectContains(GetSlotPosition(i), x, y)) {
       WaveTimer = WAVE_DURATION;
       return;
     }
   }
+}
+
+bool AntBoxSystem::CanTapColumn(int col) const {
+  if (col < 0 || col >= NumCols) return false;
+  const AntStack& stack = Stacks[col];
+  if (stack.empty() || ScrollOffsets[col] != 0.0f || FindEmptySlot() < 0) return false;
+  return !stack[0].InGroup() || GroupCanMove(stack[0].Group);
+}
+
+bool AntBoxSystem::TapColumn(int col, int row) {
+  EndIdleHint();
+  if (col < 0 || col >= NumCols || row < 0 || row >= static_cast<int>(Stacks[col].size())) return false;
+  const AntStack& stack = Stacks[col];
+  if (row > 0 || ScrollOffsets[col] != 0.0f) {
+    ShakeTimers[ShakeKey(col, row)] = SHAKE_DURATION;
+    PlaySound(SFX_ERROR, ERROR_VOLUME);
+    return false;
+  }
+  if (!stack[0].InGroup()) {
+    if (FindEmptySlot() < 0) {
+      ShakeTimers[ShakeKey(col, 0)] = SHAKE_DURATION;
+      PlaySound(SFX_ERROR, ERROR_VOLUME);
+      return false;
+    }
+    MoveBoxToSlot(col);
+    PlaySound(SFX_BOX_TAP, TAP_VOLUME);
+    return true;
+  }
+  if (!GroupCanMove(stack[0].Group)) {
+    ShakeGroup(groupColumns);
+    PlaySound(SFX_ERROR, ERROR_VOLUME);
+    return false;
+  }
+  // Copy: moving the boxes changes the columns the scratch list was built from.
+  const std::vector<int> columns = groupColumns;
+  for (int c : columns) MoveBoxToSlot(c);
+  PlaySound(SFX_BOX_TAP, TAP_VOLUME);
+  return true;
 }
 
 bool AntBoxSystem::GroupCanMove(int group) const {
@@ -186,11 +211,8 @@ bool AntBoxSystem::HasBoxesInStacks() const {
 }
 
 bool AntBoxSystem::AnyBoxTappable() const {
-  if (FindEmptySlot() < 0) return false;
   for (int c = 0; c < NumCols; ++c) {
-    const AntStack& stack = Stacks[c];
-    if (stack.empty() || ScrollOffsets[c] != 0.0f) continue;
-    if (!stack[0].InGroup() || GroupCanMove(stack[0].Group)) return true;
+    if (CanTapColumn(c)) return true;
   }
   return false;
 }

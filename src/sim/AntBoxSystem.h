@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +71,26 @@ class AntBoxSystem {
   // afterwards.
   void Init(const std::vector<AntStack>& stacks, PaletteRef palette);
 
-  // The player's tap on the lower play field, in logical units.
+  // A press on a box, as a move: its column and its row (0 the top box).
+  struct ColumnHit {
+    int Column = -1;
+    int Row = 0;
+  };
+
+  // The player's tap on the lower play field, in logical units: ColumnAt,
+  // then TapColumn; a tap on no box but on an occupied slot starts the wave.
   void HandleTap(float x, float y);
+  // The box under a point in logical units (the first TESTED_ROWS of each
+  // column, as drawn, sliding included); none between boxes.
+  std::optional<ColumnHit> ColumnAt(float x, float y) const;
+  // Whether tapping the column's top box now moves it (or its whole group)
+  // into free slots: the column is not empty, not sliding, and the slots hold it.
+  bool CanTapColumn(int col) const;
+  // A tap on box `row` of column `col`: the top box at rest moves (its group
+  // with it) when CanTapColumn, otherwise it shakes with the error sound; a
+  // lower box or a sliding column only shakes. Ends the idle hint like any
+  // tap. True when boxes moved; a column out of range changes nothing else.
+  bool TapColumn(int col, int row = 0);
   // Advances timers and releases ants; dt in seconds of simulation time.
   void Update(float dt);
 
@@ -132,6 +151,7 @@ class AntBoxSystem {
   // Whether the group of the top boxes numbered `group` may move now; fills
   // groupColumns with the columns whose top box at rest belongs to it.
   bool GroupCanMove(int group) const;
+  void EndIdleHint();
   void PlaySound(std::string_view name, float volume, float pitchRange = 0.0f);
   void UpdateIdleHint(float dt);
   void UpdateSlot(int i, float dt);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Event.h"
 #include "core/Random.h"
 #include "core/Vec2.h"
 #include "sim/Ant.h"
@@ -20,7 +21,7 @@ class AntManager {
  public:
   // Keeps references to the cake grid, the hole and the generator for new
   // ants; all three must outlive this object.
-  AntManager(CakeSystem& cake, HoleSystem& hole, Random& random = EngineRandom());
+  AntManager(CakeSystem& cake, HoleSystem& hole, Random& random);
 
   // Creates an ant at (x, y); reserves `cube` for it when given. The
   // reference stays valid while the ant is alive.
@@ -31,6 +32,9 @@ class AntManager {
   void Update(float dt);
   // Drops every ant and restarts the ant ids at 0.
   void Reset();
+
+  // Fired each time one of the ants takes a cube (sound and haptics).
+  Event<> OnCubeTaken;
 
   int ActiveAnts() const { return static_cast<int>(ants.size()); }
   // Some ant is not waiting.
@@ -46,6 +50,7 @@ class AntManager {
   HoleSystem& hole;
   Random* random = nullptr;
   std::vector<std::unique_ptr<Ant>> ants;
+  int nextAntId = 0;
 };
 
 }  // namespace cakeants

@@ -26,7 +26,6 @@ float GapFor(float cubeSize) {
 CakeSystem::CakeSystem(Random& rng) : random(&rng) {}
 
 void CakeSystem::Init(const Grid& grid, PaletteRef levelPalette) {
-  Cube::ResetIds();
   cubes.clear();
   gridMap.clear();
   cubeById.clear();
@@ -95,7 +94,7 @@ void CakeSystem::Init(const Grid& grid, PaletteRef levelPalette) {
         cellWater[static_cast<std::size_t>(GridIndex(r, col))] = 1;
         cellBlocked[static_cast<std::size_t>(GridIndex(r, col))] = 1;
       } else {
-        Cube& cube = cubes.emplace_back(r, col, key, x, y);
+        Cube& cube = cubes.emplace_back(static_cast<int>(cubes.size()), r, col, key, x, y);
         gridMap[GridKey(r, col)] = &cube;
         cubeById[cube.Id] = &cube;
         cellCube[static_cast<std::size_t>(GridIndex(r, col))] = &cube;

@@ -68,7 +68,7 @@ class CakeSystem {
   static constexpr float APPROACH_STANDOFF = 0.6f;
 
   // Crumbs use `random`, which must outlive this object.
-  explicit CakeSystem(Random& random = EngineRandom());
+  explicit CakeSystem(Random& random);
 
   // Lays out a level: creates the cubes (ids from 0), the water cells and the
   // layout, and keeps the shared palette. Rows shorter than row 0 are read as

@@ -10,11 +10,8 @@ namespace cakeants {
 
 class Cube {
  public:
-  // Takes the next id from the level's cube counter.
-  Cube(int row, int col, std::string color, float worldX, float worldY);
-
-  // Sets the id counter back to 0 (done when a level is laid out).
-  static void ResetIds();
+  // `id` is the cube's number in its level (CakeSystem counts from 0).
+  Cube(int id, int row, int col, std::string color, float worldX, float worldY);
 
   int Id = 0;
   int Row = 0;
@@ -27,9 +24,6 @@ class Cube {
   bool Eaten = false;      // taken by an ant; no longer part of the picture
   float TakeTimer = 0.0f;  // seconds an ant has spent taking it
   bool OnGrid = true;      // true from creation until it is taken
-
- private:
-  static int nextId;
 };
 
 }  // namespace cakeants

@@ -1,5 +1,6 @@
 #include "sim/LevelManager.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/Log.h"
@@ -49,7 +50,9 @@ bool LevelManager::LoadLevel(int index, int step) {
     const std::string& id = levelIds[static_cast<std::size_t>(candidate)];
     std::optional<LevelDef> level = hooks.LoadLevelFile ? hooks.LoadLevelFile(id) : std::nullopt;
     if (!level || !HasGrid(*level)) {
-      Log::Error("Could not load level: " + id);
+      Log::Warning("Could not load level: " + id);
+      if (std::find(skippedLevels.begin(), skippedLevels.end(), id) == skippedLevels.end())
+        skippedLevels.push_back(id);
       continue;
     }
     if (tried > 0)

@@ -41,7 +41,8 @@ class LevelManager {
                std::string_view levelSequence, LevelManagerHooks hooks);
 
   // Loads the level at `index` (0 <= index < TotalLevels()). A level that
-  // cannot be read or has no grid logs "Could not load level: <id>" and the
+  // cannot be read or has no grid is warned about ("Could not load level:
+  // <id>"), kept in SkippedLevels(), and the
   // next ones in the direction of `step` (+1 or -1, wrapping) are tried in
   // turn. When none loads, the play field is emptied, LevelLoaded() is false
   // and no verdict is ever given. Returns whether a level loaded.
@@ -72,6 +73,9 @@ class LevelManager {
   int LevelNumber() const { return currentLevelIndex + 1; }
   const std::vector<std::string>& LevelIds() const { return levelIds; }
   const std::optional<LevelDef>& CustomLevel() const { return customLevel; }
+  // Ids of the sequence that could not be loaded so far, each once, in the
+  // order they were met.
+  const std::vector<std::string>& SkippedLevels() const { return skippedLevels; }
 
   // Playing, Won or Lost. The controller sets Playing again when the player
   // takes a loss-screen offer.
@@ -93,6 +97,7 @@ class LevelManager {
   std::vector<std::string> levelIds;
   int currentLevelIndex = 0;
   std::optional<LevelDef> customLevel;
+  std::vector<std::string> skippedLevels;
   bool levelLoaded = false;
 };
 

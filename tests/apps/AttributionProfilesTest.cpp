@@ -14,7 +14,7 @@
 
 #include "DevServerProcess.h"
 #include "ProcessRun.h"
-#include "services/VarnetEventOutbox.h"
+#include "services/analytics/VarnetEventOutbox.h"
 
 namespace cakeants {
 namespace {

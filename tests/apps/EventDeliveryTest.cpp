@@ -21,7 +21,7 @@
 
 #include "DevServerProcess.h"
 #include "ProcessRun.h"
-#include "services/VarnetEventOutbox.h"
+#include "services/analytics/VarnetEventOutbox.h"
 #include "support/ScratchDir.h"
 
 namespace cakeants {

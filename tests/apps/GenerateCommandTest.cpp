@@ -30,10 +30,12 @@ class GenerateCommandTest : public ::testing::Test {
     return cakeants::testing::RunProcess(TOOL, args, scratch / "stderr.txt");
   }
 
-  // Runs "generate" with the arguments and --out; the written level.
+  // Runs "generate" with the arguments and --out (replacing the file of an
+  // earlier call); the written level.
   json Generate(std::vector<std::string> args, const std::string& name = "level.json") {
     const fs::path out = scratch / name;
     args.insert(args.begin(), "generate");
+    args.push_back("--force");
     args.push_back("--out");
     args.push_back(out.string());
     const auto run = Tool(args);

@@ -164,6 +164,35 @@ TEST_F(PlayRunTest, ASecondInstanceSaysItWillNotSaveAndLeavesTheFileAlone) {
   EXPECT_EQ(text, "{\"CurrentLevel\": 3}\n");
 }
 
+TEST_F(PlayRunTest, ASecondInstanceWritesNoneOfTheOwnersFilesButKeepsItsEvents) {
+  const fs::path persistent = dir / "persistent";
+  const std::vector<std::pair<fs::path, std::string>> owners = {
+      {persistent / "prefs.json", "{\"CurrentLevel\": 12}\n"},
+      {persistent / "VarnetSettings.json", "{\"owner's\": \"copy\"}\n"},
+      // A configuration copy of another version, which the owner alone cleans up.
+      {persistent / "GameConfig_01JGCAKEANTS5QRZ8X4M2N7WVB_0.0.9", "{}"},
+  };
+  for (const auto& [path, text] : owners) std::ofstream(path) << text;
+  const int lock = ::open((persistent / "prefs.json.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  const ProcessResult run = Play({"--level-file", Fixture("heart.json"), "--no-render", "--frames", "600"});
+  ::close(lock);
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const auto& [path, text] : owners) {
+    std::ifstream in(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), text)
+        << path;
+  }
+  int outboxes = 0;
+  for (const auto& entry : fs::directory_iterator(persistent)) {
+    const std::string name = entry.path().filename().string();
+    outboxes += name.rfind("VarnetEvents-", 0) == 0;
+    EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+  }
+  EXPECT_EQ(outboxes, 1) << "its events wait in an outbox file of its own";
+}
+
 TEST_F(PlayRunTest, DebugScreenshotsAreWrittenAtBothSizes) {
   const ProcessResult run = Play({"--level-file", Fixture("heart.json"), "--size", "540x1170",
                                   "--debug-screenshot-at", "0.2", "--frames", "40"});

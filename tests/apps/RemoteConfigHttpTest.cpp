@@ -17,11 +17,11 @@
 #include "core/Random.h"
 #include "core/Routine.h"
 #include "platform/CurlHttpClient.h"
-#include "services/DesktopVarnetNative.h"
-#include "services/IRemoteGameConfig.h"
 #include "services/VarnetManager.h"
-#include "services/VarnetOfflineManager.h"
-#include "services/VarnetServerManager.h"
+#include "services/analytics/VarnetOfflineManager.h"
+#include "services/analytics/VarnetServerManager.h"
+#include "services/config/IRemoteGameConfig.h"
+#include "services/desktop/DesktopVarnetNative.h"
 #include "support/ScratchDir.h"
 
 namespace cakeants {

@@ -48,6 +48,16 @@ TEST(BatchTestTest, TestsOneLevelPerFrameAndReportsEachOutcome) {
   EXPECT_EQ(loads, 2);
 }
 
+TEST(BatchTestTest, ACompletableLevelGetsTheColourMatchersBand) {
+  int loads = 0;
+  BatchTest run = MakeRun({"good", "broken"}, &loads);
+  while (run.Step()) {
+  }
+  EXPECT_EQ(run.Rows()[0].band, "trivial 100 %");
+  EXPECT_EQ(run.Rows()[1].band, "");
+  EXPECT_EQ(run.Names(), (std::vector<std::string>{"good", "broken"}));
+}
+
 TEST(BatchTestTest, ClosingStopsBeforeTheLevelUnderTest) {
   int loads = 0;
   BatchTest run = MakeRun({"a", "b", "c"}, &loads);

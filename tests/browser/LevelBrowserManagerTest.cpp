@@ -6,11 +6,11 @@
 #include "browser/LevelBrowserManager.h"
 #include "core/Clock.h"
 #include "core/SceneManager.h"
-#include "game/LevelSequenceFile.h"
-#include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
+#include "levels/LevelSequenceFile.h"
 #include "model/ComposerBridge.h"
+#include "process/VarnetConfig.h"
 #include "support/LevelText.h"
 #include "support/ScratchDir.h"
 
@@ -151,6 +151,74 @@ TEST_F(LevelBrowserManagerTest, BatchTestRunsInCardOrderAndGeneratedHasNoNumbers
   generated.StartBatchTest();
   ASSERT_TRUE(generated.Batch());
   EXPECT_EQ(generated.Batch()->Rows()[0].name, "g");
+}
+
+TEST_F(LevelBrowserManagerTest, CardsKeepTheColourMatchersBandAfterTheBatchTestCloses) {
+  LevelBrowserManager& b = Open();
+  EXPECT_EQ(b.BandOf("b"), "");
+  b.StartBatchTest();
+  while (b.Batch()->Running()) b.StepBatchTest();
+  b.CloseBatchTest();
+  EXPECT_EQ(b.BandOf("b"), "trivial 100 %");
+  EXPECT_EQ(b.BandOf("c"), "trivial 100 %");
+  EXPECT_EQ(b.BandOf("broken"), "");
+}
+
+}  // namespace
+}  // namespace cakeants
+
+namespace cakeants {
+namespace {
+
+// A folder tab or the window's close button with sequence edits that are not
+// saved: the question first, then what the answer says.
+TEST_F(LevelBrowserManagerTest, UnsavedSequenceEditsAreAskedForBeforeTheyAreDropped) {
+  const fs::path file = LevelSequenceFile::PathIn(dir.Path().string());
+  scenes.Register(LevelBrowserManager::SCENE_NAME, [](AppContext& c) { return std::make_unique<Scene>(c); });
+  const struct {
+    const char* name;
+    bool close;
+    UnsavedAnswer answer;
+    bool left;
+    const char* fileAfter;
+  } cases[] = {
+      {"tab, Save", false, UnsavedAnswer::Save, true, "levelSequence = \"b,a,c\"\n"},
+      {"tab, Discard", false, UnsavedAnswer::Discard, true, "levelSequence = \"b,a\"\n"},
+      {"tab, Cancel", false, UnsavedAnswer::Cancel, false, "levelSequence = \"b,a\"\n"},
+      {"close, Save", true, UnsavedAnswer::Save, true, "levelSequence = \"b,a,c\"\n"},
+      {"close, Cancel", true, UnsavedAnswer::Cancel, false, "levelSequence = \"b,a\"\n"},
+  };
+  for (const auto& c : cases) {
+    WriteText(file, "levelSequence = \"b,a\"\n");
+    VarnetConfig::remoteConfig.levelSequence = "b,a";
+    ctx.quitRequested = false;
+    LevelBrowserManager& b = Open();
+    b.AddToSequence("c");
+    if (c.close)
+      EXPECT_FALSE(b.OnCloseRequested()) << c.name;
+    else
+      b.ShowFolder(GENERATED_FOLDER);
+    ASSERT_TRUE(b.Question()) << c.name;
+    EXPECT_FALSE(scenes.LoadPending() || ctx.quitRequested) << c.name;
+    b.AnswerQuestion(c.answer);
+    EXPECT_FALSE(b.Question()) << c.name;
+    EXPECT_EQ(c.close ? ctx.quitRequested : scenes.LoadPending(), c.left) << c.name;
+    if (!c.close && c.left) {
+      EXPECT_EQ(ComposerBridge().BrowseFolder, GENERATED_FOLDER) << c.name;
+    }
+    EXPECT_EQ(ReadText(file), c.fileAfter) << c.name;
+    EXPECT_EQ(b.Model().sequence, (std::vector<std::string>{"b", "a", "c"})) << c.name;
+    scenes.ApplyPendingLoad();
+  }
+  // Saved edits, or none, switch at once.
+  ctx.quitRequested = false;
+  LevelBrowserManager& b = Open();
+  b.AddToSequence("c");
+  b.SaveSequence();
+  b.ShowFolder(DELETED_FOLDER);
+  EXPECT_FALSE(b.Question());
+  EXPECT_TRUE(scenes.LoadPending());
+  EXPECT_TRUE(b.OnCloseRequested());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "composer/ColorHex.h"
 #include "composer/ComposerDocument.h"
+#include "composer/PalettePanel.h"
 #include "composer/UndoHistory.h"
+#include "levels/LevelJsonSerializer.h"
 
 namespace cakeants {
 namespace {
@@ -92,9 +94,11 @@ TEST(ComposerDocumentTest, GenerateLevelIdFormatsMonthDayAndTime) {
 }
 
 TEST(ComposerDocumentTest, IdsThatCannotBeFileNamesAreInvalid) {
-  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "/abs"}) EXPECT_FALSE(IsValidLevelId(bad)) << bad;
+  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "/abs", "a.json.tmp-1-2", "x.tmp-99-0"})
+    EXPECT_FALSE(IsValidLevelId(bad)) << bad;
   EXPECT_FALSE(IsValidLevelId(std::string("a\0b", 3)));
-  for (const char* good : {"heart", "custom_1218_030512", "my level", "a.b"})
+  for (const char* good :
+       {"heart", "custom_1218_030512", "my level", "a.b", "keep.json.tmp", "a.tmp-1", "a.tmp-1-2.v2"})
     EXPECT_TRUE(IsValidLevelId(good)) << good;
 }
 
@@ -159,6 +163,26 @@ TEST(ColorHexTest, HsvRoundTripsAndGreyHasHueZero) {
   EXPECT_EQ(grey.s, 0.0f);
   EXPECT_EQ(HsvHex(0, 1, 1), "#FF0000");
   EXPECT_EQ(HsvHex(1.0f / 3.0f, 1, 1), "#00FF00");
+}
+
+TEST(ColorHexTest, HalvesGoToTheEvenNeighbourAsInTheLevelFile) {
+  struct Case {
+    float component;  // of 255
+    const char* hex;
+  };
+  const Case cases[] = {
+      {4.5f, "#040000"}, {5.5f, "#060000"}, {0.5f, "#000000"},  {254.5f, "#FE0000"},
+      {4.6f, "#050000"}, {4.4f, "#040000"}, {-3.0f, "#000000"}, {300.0f, "#FF0000"},
+  };
+  for (const Case& c : cases) {
+    const Color color{c.component / 255.0f, 0, 0, 1};
+    EXPECT_EQ(ToHexString(color), c.hex) << c.component;
+    EXPECT_EQ(ToHexString(color), LevelJsonSerializer::ToHex(color)) << c.component;
+  }
+  // "Auto" darkens a fill of 6 to 4.5 of 255.
+  PaletteColor dim{"d", "#060000", "", ""};
+  AutoGenerateVariants(dim);
+  EXPECT_EQ(dim.DarkHex, "#040000");
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(ComposerManagerTest, ApplyFromTheFieldsResizesAndRefusesBadSizes) {
   EXPECT_EQ(composer->colsField, "10");
 }
 
-TEST_F(ComposerManagerTest, SavingALevelOpenedFromLevelsOverwritesItWithTheNewIdInTheMessage) {
+TEST_F(ComposerManagerTest, SavingALevelOpenedFromLevelsOverwritesItAndTheMessageNamesThatFile) {
   const fs::path file = root / "Resources" / "Levels" / "heart.json";
   ASSERT_TRUE(LevelFileStore::SaveToPath(SmallLevel("heart"), file.string()));
   ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(SmallLevel("heart"));
@@ -175,7 +175,7 @@ TEST_F(ComposerManagerTest, SavingALevelOpenedFromLevelsOverwritesItWithTheNewId
   EXPECT_TRUE(composer->IsDirty());
   EXPECT_EQ(composer->TitleId(), "heart *");
   ASSERT_TRUE(composer->OnSave());
-  EXPECT_EQ(composer->NotificationText(), "Saved: Levels/heart2.json");
+  EXPECT_EQ(composer->NotificationText(), "Saved: Levels/heart.json");  // the file written
   EXPECT_FALSE(composer->IsDirty());
   EXPECT_EQ(composer->TitleId(), "heart2");
   EXPECT_FALSE(fs::exists(file.parent_path() / "heart2.json"));
@@ -197,7 +197,7 @@ TEST_F(ComposerManagerTest, ANewLevelIsSavedToGeneratedOnceAndOverThatFileAfterw
   EXPECT_EQ(ComposerBridge().SourceFilePath, file.string());
   composer->idField = "second";
   ASSERT_TRUE(composer->OnSave());
-  EXPECT_EQ(composer->NotificationText(), "Saved: Generated/second.json");
+  EXPECT_EQ(composer->NotificationText(), "Saved: Generated/first.json");
   EXPECT_FALSE(fs::exists(file.parent_path() / "second.json"));
   EXPECT_NE(ReadText(file).find("\"second\""), std::string::npos);
 }
@@ -225,8 +225,8 @@ TEST_F(ComposerManagerTest, ANewLevelDoesNotReplaceAnotherLevelsFileOfTheSameId)
 TEST_F(ComposerManagerTest, UnsafeIdsAreRefusedAndNothingIsWritten) {
   StartComposer();
   const std::string before = composer->LevelId();
-  for (const std::string& bad :
-       std::vector<std::string>{"", ".", "..", "../escape", "a\\b", std::string("nul\0x", 5)}) {
+  for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../escape", "a\\b",
+                                                         std::string("nul\0x", 5), "b.json.tmp-3-4"}) {
     composer->idField = bad;
     EXPECT_FALSE(composer->OnSave());
     EXPECT_EQ(composer->LevelId(), before);
@@ -297,11 +297,119 @@ TEST_F(ComposerManagerTest, PlayAndBackRestoreTheSameDocument) {
   back.DelayedBuildGrid();
   EXPECT_EQ(back.LevelId(), "lvl");
   EXPECT_EQ(back.Document(), before);
-  EXPECT_EQ(back.UndoCount(), 0);
   EXPECT_TRUE(back.IsDirty()) << "the unsaved edit is still unsaved";
   EXPECT_TRUE(ComposerBridge().SavedComposerJson.empty());
   EXPECT_TRUE(ComposerBridge().ReturnScene.empty());
   EXPECT_EQ(back.GetGridEditor().CellColor(0, 2), back.GetPaletteFillColor("mint"));
+  // The history came back with the document, and the selection too.
+  EXPECT_EQ(back.GetSelectedColorKey(), "mint");
+  ASSERT_EQ(back.UndoCount(), 1);
+  back.Undo();
+  EXPECT_EQ(back.GetGrid()[0][2], "");
+  EXPECT_FALSE(back.IsDirty()) << "undone back to the opened level";
+}
+
+TEST_F(ComposerManagerTest, AnotherDocumentAfterPlayStartsAHistoryOfItsOwn) {
+  StartComposer();
+  composer->ApplyGridSize(25, 25);
+  composer->OnPlay();
+  // The browser's Edit hands over another level before the composer comes back.
+  ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(SmallLevel("other"));
+  ComposerManager next;
+  next.Start();
+  next.DelayedBuildGrid();
+  EXPECT_EQ(next.LevelId(), "other");
+  EXPECT_EQ(next.UndoCount(), 0);
+  EXPECT_FALSE(ComposerBridge().ComposerSession.has_value());
+}
+
+TEST_F(ComposerManagerTest, CtrlOrCmdSSaves) {
+  const struct {
+    const char* name;
+    ComposerKeys keys;
+    bool saved;
+  } cases[] = {
+      {"Ctrl+S", {.controlHeld = true, .sPressed = true}, true},
+      {"Cmd+S", {.commandHeld = true, .sPressed = true}, true},
+      {"S alone", {.sPressed = true}, false},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    fs::remove_all(root / "Resources");
+    StartComposer();
+    composer->ApplyGridSize(25, 25);
+    composer->Update(1.0f / 60.0f, c.keys);
+    EXPECT_EQ(!composer->IsDirty(), c.saved) << c.name;
+    EXPECT_EQ(fs::exists(root / "Resources" / "Generated" / (composer->LevelId() + ".json")), c.saved)
+        << c.name;
+    TearDown();
+  }
+}
+
+// Back and the window's close button with unsaved changes: the question, and
+// what each answer does.
+TEST_F(ComposerManagerTest, UnsavedChangesAreNeverDroppedWithoutAnAnswer) {
+  const struct {
+    const char* name;
+    bool close;  // the window's close button, else Back
+    UnsavedAnswer answer;
+    bool left;   // the browser loaded, or the application asked to end
+    bool saved;  // the level file written
+  } cases[] = {
+      {"Back, Save", false, UnsavedAnswer::Save, true, true},
+      {"Back, Discard", false, UnsavedAnswer::Discard, true, false},
+      {"Back, Cancel", false, UnsavedAnswer::Cancel, false, false},
+      {"close, Save", true, UnsavedAnswer::Save, true, true},
+      {"close, Discard", true, UnsavedAnswer::Discard, true, false},
+      {"close, Cancel", true, UnsavedAnswer::Cancel, false, false},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    fs::remove_all(root / "Resources");
+    loadedScenes.clear();
+    int quits = 0;
+    ComposerHooks hooks;
+    hooks.LoadScene = [this](std::string_view name) { loadedScenes.emplace_back(name); };
+    hooks.Quit = [&] { ++quits; };
+    composer = std::make_unique<ComposerManager>(hooks);
+    StartComposer();
+    composer->GetGridEditor().PaintCell(1, 1);
+    composer->EndStroke();
+    if (c.close)
+      EXPECT_FALSE(composer->OnCloseRequested()) << c.name;
+    else
+      composer->OnBack();
+    ASSERT_TRUE(composer->Question()) << c.name;
+    EXPECT_TRUE(loadedScenes.empty() && quits == 0) << c.name << ": nothing happens before the answer";
+    composer->AnswerQuestion(c.answer);
+    EXPECT_FALSE(composer->Question()) << c.name;
+    const bool left = c.close ? quits == 1 : loadedScenes == std::vector<std::string>{"LevelComposerLevels"};
+    EXPECT_EQ(left, c.left) << c.name;
+    EXPECT_EQ(fs::exists(root / "Resources" / "Generated" / (composer->LevelId() + ".json")), c.saved)
+        << c.name;
+    EXPECT_EQ(composer->GetGrid()[1][1], "red") << c.name << ": the document stays as it was";
+    TearDown();
+  }
+}
+
+TEST_F(ComposerManagerTest, AFailedSaveInTheQuestionStays) {
+  StartComposer();
+  composer->GetGridEditor().PaintCell(1, 1);
+  composer->EndStroke();
+  composer->idField = "a/b";  // not a file name: the save is refused
+  composer->OnBack();
+  composer->AnswerQuestion(UnsavedAnswer::Save);
+  EXPECT_TRUE(loadedScenes.empty());
+  EXPECT_TRUE(composer->IsDirty());
+  EXPECT_NE(composer->NotificationText().find("Invalid level id"), std::string::npos);
+}
+
+TEST_F(ComposerManagerTest, WithNothingUnsavedBackAndCloseDoNotAsk) {
+  StartComposer();
+  EXPECT_TRUE(composer->OnCloseRequested());
+  composer->OnBack();
+  EXPECT_FALSE(composer->Question());
+  EXPECT_EQ(loadedScenes, std::vector<std::string>{"LevelComposerLevels"});
 }
 
 TEST_F(ComposerManagerTest, BackLeadsToTheLevelBrowser) {

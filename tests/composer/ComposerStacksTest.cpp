@@ -90,3 +90,55 @@ TEST_F(ComposerStacksTest, AutoPlayHandsTheLevelAndTheTapsToPlay) {
 
 }  // namespace
 }  // namespace cakeants
+
+namespace cakeants {
+namespace {
+
+using ComposerSplitFieldsTest = ComposerFixture;
+
+// Whatever rebuilds the stack widgets shows the split fields at their start:
+// no colour filter, 50 %.
+TEST_F(ComposerSplitFieldsTest, EveryRebuildOfTheStackWidgetsResetsTheSplitFields) {
+  StartComposer();
+  composer->GetGrid()[10][10] = "red";
+  composer->GetGrid()[10][12] = "blue";
+  composer->GetGrid()[11][11] = "#E74C3D";
+  composer->GetPaletteColors().push_back({"#E74C3D", "#E74C3D", "#C0392B", "#FF6B6B"});  // merges with red
+  const ComposerDocument start = composer->Document();
+  const Grid generated(4, std::vector<std::string>(4, "g"));
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } cases[] = {
+      {"Center", [&] { composer->CenterObject(); }},
+      {"Fill BG", [&] { composer->FillBackground(); }},
+      {"Outline", [&] { composer->AddOutlineToObject(); }},
+      {"Frame", [&] { composer->AddFrame(); }},
+      {"merge similar", [&] { composer->MergeSimilarColors(); }},
+      {"Sym", [&] { composer->FillEmptyCells(4); }},
+      {"Geo", [&] { composer->FillEmptyCellsGeo(GeoPattern::Stripes, 3); }},
+      {"Tribal", [&] { composer->FillEmptyCellsTribal(3); }},
+      {"Maze", [&] { composer->FillEmptyCellsPattern("maze", 3); }},
+      {"generated picture",
+       [&] {
+         composer->ApplyGeneratedResult(4, generated, {{"g", "#101010", "#000000", "#202020"}}, "quilt");
+       }},
+      {"undo", [&] { composer->Undo(); }},
+  };
+  for (const auto& c : cases) {
+    composer->Document() = start;
+    composer->PushUndo();
+    composer->GetGrid()[0][0] = "blue";
+    AntStackEditor& editor = composer->GetStackEditor();
+    editor.splitMergeColorFilter = "red";
+    editor.SetSplitPercent(30);
+    const ComposerDocument before = composer->Document();
+    c.run();
+    EXPECT_NE(composer->Document(), before) << c.name << " changed nothing: the case shows nothing";
+    EXPECT_EQ(editor.splitMergeColorFilter, "") << c.name;
+    EXPECT_EQ(editor.splitPercent, 50) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace cakeants

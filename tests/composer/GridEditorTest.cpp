@@ -15,7 +15,7 @@ int CountKey(const Grid& grid, const std::string& key) {
   return n;
 }
 
-TEST_F(GridEditorTest, CellsFitThePanelCentredAndNeverBelowEightUnits) {
+TEST_F(GridEditorTest, CellsFitThePanelCentredHoweverSmallTheyGet) {
   GridEditor& editor = composer->GetGridEditor();
   struct Case {
     float w, h;
@@ -23,18 +23,67 @@ TEST_F(GridEditorTest, CellsFitThePanelCentredAndNeverBelowEightUnits) {
     float size, x0, y0;
   };
   for (const Case& c : {Case{600, 400, 21, 21, 19, (600 - 19 * 21) / 2.0f, (400 - 19 * 21) / 2.0f},
-                        Case{600, 400, 10, 30, 20, 0, 100}, Case{100, 100, 50, 50, 8, -150, -150}}) {
+                        Case{600, 400, 10, 30, 20, 0, 100}, Case{100, 100, 50, 50, 2, 0, 0},
+                        Case{580, 580, 200, 200, 2.9f, 0, 0}}) {
     editor.SetContainerSize(c.w, c.h);
     Grid grid(c.rows, std::vector<std::string>(c.cols));
     editor.BuildGrid(c.rows, c.cols, grid);
-    EXPECT_EQ(editor.CellSize(), c.size) << c.rows << "x" << c.cols;
-    EXPECT_EQ(editor.CellAt(0, 0).x, c.x0);
-    EXPECT_EQ(editor.CellAt(0, 0).y, c.y0);
-    EXPECT_EQ(editor.CellAt(2, 3).x, c.x0 + 3 * c.size);
+    EXPECT_FLOAT_EQ(editor.CellSize(), c.size) << c.rows << "x" << c.cols;
+    EXPECT_NEAR(editor.CellAt(0, 0).x, c.x0, 1e-3);
+    EXPECT_NEAR(editor.CellAt(0, 0).y, c.y0, 1e-3);
+    EXPECT_NEAR(editor.CellAt(2, 3).x, c.x0 + 3 * c.size, 1e-3);
     const CellRect last = editor.CellAt(c.rows - 1, c.cols - 1);
     EXPECT_EQ(editor.HitCell(last.x + 1, last.y + last.size - 0.5f), std::make_pair(c.rows - 1, c.cols - 1));
-    EXPECT_FALSE(editor.HitCell(last.x + last.size, last.y));
+    EXPECT_FALSE(editor.HitCell(last.x + last.size + 0.01f, last.y));
+    EXPECT_LE(last.x + last.size, c.w + 1e-3) << "the whole board shows";
+    EXPECT_LE(last.y + last.size, c.h + 1e-3);
   }
+}
+
+TEST_F(GridEditorTest, ZoomKeepsThePointUnderThePointerAndFitShowsTheWholeBoard) {
+  GridEditor& editor = composer->GetGridEditor();
+  editor.SetContainerSize(600, 460);
+  editor.SetFitInsets(28, 20);  // Fit leaves the bands of the tool row and the readout free
+  editor.BuildGrid(200, 200, Grid(200, std::vector<std::string>(200)));
+  EXPECT_FLOAT_EQ(editor.CellSize(), 412.0f / 200.0f);
+  EXPECT_NEAR(editor.CellAt(0, 0).y, 28.0f, 1e-3);
+  // Three wheel steps in over cell (150, 120): it stays under the pointer.
+  const CellRect target = editor.CellAt(150, 120);
+  const float px = target.x + target.size * 0.25f, py = target.y + target.size * 0.75f;
+  for (int i = 0; i < 3; ++i) editor.ZoomAt(px, py, GridEditor::ZOOM_STEP);
+  EXPECT_NEAR(editor.ZoomFactor(), 1.953125f, 1e-4);
+  EXPECT_EQ(editor.HitCell(px, py), std::make_pair(150, 120));
+  const CellRect zoomed = editor.CellAt(150, 120);
+  EXPECT_NEAR(zoomed.x + zoomed.size * 0.25f, px, 1e-3);
+  // Zooming is bounded both ways.
+  for (int i = 0; i < 40; ++i) editor.ZoomAt(px, py, GridEditor::ZOOM_STEP);
+  EXPECT_FLOAT_EQ(editor.CellSize(), GridEditor::MAX_CELL_SIZE);
+  for (int i = 0; i < 80; ++i) editor.ZoomAt(px, py, 1.0f / GridEditor::ZOOM_STEP);
+  EXPECT_FLOAT_EQ(editor.CellSize(), 412.0f / 200.0f) << "no further out than the whole board";
+  editor.PanBy(-30, 12);
+  editor.BuildGrid(200, 200, Grid(200, std::vector<std::string>(200)));
+  EXPECT_NE(editor.CellAt(0, 0).y, 28.0f) << "a rebuild of the same board keeps the view";
+  editor.FitView();
+  EXPECT_NEAR(editor.CellAt(0, 0).x, (600 - 412) / 2.0f, 1e-3);
+  EXPECT_NEAR(editor.CellAt(0, 0).y, 28.0f, 1e-3);
+  EXPECT_FLOAT_EQ(editor.ZoomFactor(), 1.0f);
+  editor.BuildGrid(20, 20, Grid(20, std::vector<std::string>(20)));
+  EXPECT_FLOAT_EQ(editor.CellSize(), 20.0f) << "another size is fitted afresh";
+}
+
+TEST_F(GridEditorTest, TheFitKeyFitsAndCellsOfTheLastRowAndColumnTakePaint) {
+  StartComposer();
+  composer->ApplyGridSize(200, 200);
+  GridEditor& editor = composer->GetGridEditor();
+  editor.ZoomAt(10, 10, 4.0f);
+  composer->Update(0.016f, {.fitPressed = true});
+  EXPECT_FLOAT_EQ(editor.ZoomFactor(), 1.0f);
+  const CellRect corner = editor.CellAt(199, 199);
+  const auto hit = editor.HitCell(corner.x + corner.size / 2, corner.y + corner.size / 2);
+  ASSERT_TRUE(hit);
+  editor.OnPointerDown(hit->first, hit->second);
+  composer->EndStroke();
+  EXPECT_EQ(Cell(199, 199), "red");
 }
 
 TEST_F(GridEditorTest, ATwentyCellDragIsOneUndoStep) {
@@ -54,6 +103,39 @@ TEST_F(GridEditorTest, ATwentyCellDragIsOneUndoStep) {
   EXPECT_EQ(composer->GetGrid(), before);
   EXPECT_EQ(editor.CellColor(5, 3), composer->GetPaletteFillColor("blue"));
   EXPECT_EQ(editor.CellColor(5, 4), GridEditor::emptyColor);
+}
+
+// The pointer seen at a few far-apart cells, as a fast drag reports it: every
+// cell of the path between them is painted, in one undo step.
+TEST_F(GridEditorTest, AFastDragPaintsEveryCellAlongItsPath) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> seen;  // the first is the press
+    std::vector<std::pair<int, int>> painted;
+  } cases[] = {
+      {"a row in two jumps",
+       {{2, 1}, {2, 5}, {2, 9}},
+       {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 8}, {2, 9}}},
+      {"a diagonal", {{0, 0}, {3, 3}}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+      {"a steep line", {{0, 4}, {4, 6}}, {{0, 4}, {1, 5}, {2, 5}, {3, 6}, {4, 6}}},
+      {"off the board and back", {{1, 19}, {1, 24}, {3, 18}}, {{1, 19}, {1, 20}, {2, 20}, {3, 19}, {3, 18}}},
+  };
+  for (const auto& c : cases) {
+    StartComposer();
+    GridEditor& editor = composer->GetGridEditor();
+    editor.OnPointerDown(c.seen[0].first, c.seen[0].second);
+    for (std::size_t i = 1; i < c.seen.size(); ++i)
+      editor.OnPointerEnter(c.seen[i].first, c.seen[i].second, true);
+    composer->Update(0.016f, {.primaryReleased = true});
+    Grid expected(21, std::vector<std::string>(21));
+    for (auto [r, col] : c.painted) expected[r][col] = "red";
+    EXPECT_EQ(composer->GetGrid(), expected) << c.name;
+    EXPECT_EQ(composer->UndoCount(), 1) << c.name;
+  }
+  // A new stroke does not join the last one.
+  GridEditor& editor = composer->GetGridEditor();
+  editor.OnPointerEnter(10, 10, true);
+  EXPECT_EQ(CountKey(composer->GetGrid(), "red"), 6);
 }
 
 TEST_F(GridEditorTest, WaterBrushSquaresAreClippedAtTheEdges) {

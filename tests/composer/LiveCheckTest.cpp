@@ -21,8 +21,16 @@ ComposerDocument Document(const std::vector<std::string>& rows, std::vector<AntS
   return doc;
 }
 
-AntBoxEdit Box(const std::string& color, int count) {
-  return AntBoxEdit{color, count, false, 0};
+AntBoxEdit Box(const std::string& color, int count, int group = 0) {
+  return AntBoxEdit{color, count, false, group};
+}
+
+// Two groups that wait for each other: each has a box on top of one stack and
+// a box under the other group's top box.
+std::vector<AntStackEdit> WithGroupDeadlock(std::vector<AntStackEdit> stacks) {
+  stacks.push_back({Box("x", 2, 1), Box("y", 2, 2)});
+  stacks.push_back({Box("y", 1, 2), Box("x", 1, 1)});
+  return stacks;
 }
 
 TEST(LiveCheckTest, VerdictTexts) {
@@ -38,6 +46,27 @@ TEST(LiveCheckTest, VerdictTexts) {
       {{false, "Grid empty", std::nullopt, 0, 0}, "Grid empty"},
   };
   for (const Case& c : cases) EXPECT_EQ(LiveCheck::VerdictText(c.result), c.text);
+  // A proof from the simulation beats what the search could not decide, never a solution.
+  const std::optional<std::string> proof = "group deadlock";
+  EXPECT_EQ(LiveCheck::VerdictText(cases[2].result, proof), "Not completable: group deadlock");
+  EXPECT_EQ(LiveCheck::VerdictText(cases[1].result, proof), "Not completable: group deadlock");
+  EXPECT_EQ(LiveCheck::VerdictText(cases[0].result, proof), "Solvable: 3 moves");
+}
+
+TEST(LiveCheckTest, TheSimulationProvesWhatCannotBeCompleted) {
+  struct Case {
+    const char* name;
+    ComposerDocument doc;
+    std::optional<std::string> proof;
+  };
+  const Case cases[] = {
+      {"groups waiting for each other", Document({"xxx", "yyy"}, WithGroupDeadlock({})), "group deadlock"},
+      {"a deadlock of spare boxes only", Document({"aa"}, WithGroupDeadlock({{Box("a", 2)}})), std::nullopt},
+      {"solvable", Document({"aa", "bb"}, {{Box("a", 2)}, {Box("b", 2)}}), std::nullopt},
+      {"a cube walled in by water (water is open here)", Document({"~~~", "~a~", "~~~"}, {{Box("a", 1)}}),
+       std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LiveCheck::ProofOfNoCompletion(c.doc), c.proof) << c.name;
 }
 
 TEST(LiveCheckTest, ChecksOnceTheDocumentHasSettled) {
@@ -68,6 +97,29 @@ TEST(LiveCheckTest, ChecksOnceTheDocumentHasSettled) {
   EXPECT_EQ(check.Verdict(), "Short: a");
 }
 
+TEST(LiveCheckTest, TheColourMatchersBandFollowsTheVerdictOfALevelThatCanBeWon) {
+  LiveCheck check;
+  // A wall the colour-matcher always opens first, five walled-in boxes random play may park first.
+  const ComposerDocument walled =
+      Document({"AAAAAAA", "ABBBBBA", "AAAAAAA"},
+               {{Box("A", 16)}, {Box("B", 1)}, {Box("B", 1)}, {Box("B", 1)}, {Box("B", 1)}, {Box("B", 1)}});
+  check.Update(walled, 0.0f);
+  EXPECT_EQ(check.Band(), "");
+  check.Update(walled, 0.2f);
+  check.WaitIdle();
+  EXPECT_EQ(check.Verdict(), "Solvable: 6 moves");
+  EXPECT_EQ(check.Band(), "trivial 100 %");
+
+  // An edit hides the band until the new one is in; a level without a way through has none.
+  ComposerDocument fenced = Document({"~~~", "~a~", "~~~"}, {{Box("a", 1)}});
+  check.Update(fenced, 1.0f);
+  EXPECT_EQ(check.Band(), "");
+  check.Update(fenced, 1.2f);
+  check.WaitIdle();
+  EXPECT_EQ(check.Verdict(), "No solution");
+  EXPECT_EQ(check.Band(), "");
+}
+
 TEST(LiveCheckTest, ANewerEditWinsOverARunStillGoing) {
   // Twenty interchangeable boxes and a cube walled in by water: a long run to
   // the node cap, overtaken by an edit that makes the level small.
@@ -90,6 +142,29 @@ TEST(LiveCheckTest, ANewerEditWinsOverARunStillGoing) {
   check.Update(capped, 100.2f);
   check.WaitIdle();
   EXPECT_EQ(check.Verdict(), "Capped");
+  EXPECT_EQ(check.ShortKey(), "");
+}
+
+TEST(LiveCheckTest, AGroupDeadlockTheSearchGivesUpOnIsNotCompletable) {
+  // The search runs into its node cap over twenty interchangeable boxes while
+  // the x and y cubes wait for two groups that wait for each other.
+  const ComposerDocument deadlocked =
+      Document({std::string(20, 'a'), "xxxyyy"},
+               WithGroupDeadlock(std::vector<AntStackEdit>(10, {Box("a", 1), Box("a", 1)})));
+  const LevelAutoTester::Result searched = LevelAutoTester::Test(BuildLevelDef(deadlocked, "d"));
+  ASSERT_EQ(LiveCheck::VerdictText(searched), "Capped");
+  LiveCheck check;
+  check.Update(deadlocked, 0.0f);
+  check.Update(deadlocked, 0.2f);
+  check.WaitIdle();
+  EXPECT_EQ(check.Verdict(), "Not completable: group deadlock");
+
+  ComposerDocument shortOfAnts = Document({"ab"}, {{Box("a", 1)}});
+  check.Update(shortOfAnts, 1.0f);
+  check.Update(shortOfAnts, 1.2f);
+  check.WaitIdle();
+  EXPECT_EQ(check.Verdict(), "Short: b");
+  EXPECT_EQ(check.ShortKey(), "b");
 }
 
 }  // namespace

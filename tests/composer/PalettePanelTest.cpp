@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <set>
 
 #include "ComposerTestSupport.h"
 #include "composer/ColorHex.h"
@@ -120,25 +122,89 @@ TEST_F(PalettePanelTest, CopyPasteAndTheSnapshotsOfEntryButtons) {
   panel.Similar(2);
   panel.Auto(2);
   EXPECT_EQ(composer->UndoCount(), 4);
-  // Typed fields take no snapshot; a bad fill shows grey.
-  panel.SetKey(0, "rose");
+  // A bad fill shows grey.
+  composer->GetGrid()[0][0] = "red";
   panel.SetFillHex(0, "#XYZ");
-  EXPECT_EQ(composer->UndoCount(), 4);
-  composer->GetGrid()[0][0] = "rose";
-  composer->GetGridEditor().RefreshAllCells();
   EXPECT_EQ(composer->GetGridEditor().CellColor(0, 0), FALLBACK_GREY);
 }
 
-TEST_F(PalettePanelTest, RenamedKeysLeaveOldCellsGreyAndEqualKeysPaintWithTheFirst) {
+TEST_F(PalettePanelTest, EveryTypedFieldEditIsOneUndoStepOfItsOwn) {
+  StartComposer();
+  PalettePanel& panel = composer->GetPalettePanel();
+  // A stroke first: undoing a field edit must not take the stroke back too.
+  composer->GetGridEditor().PaintCell(3, 3);
+  composer->EndStroke();
+  const ComposerDocument painted = composer->Document();
+  struct Case {
+    const char* field;
+    std::function<void()> edit;
+    std::function<bool()> changed;
+  };
+  const Case cases[] = {
+      {"key", [&] { panel.SetKey(1, "navy"); }, [&] { return panel.Colors()[1].Key == "navy"; }},
+      {"fill", [&] { panel.SetFillHex(1, "#101010"); },
+       [&] { return panel.Colors()[1].FillHex == "#101010"; }},
+      {"dark", [&] { panel.SetDarkHex(1, "#202020"); },
+       [&] { return panel.Colors()[1].DarkHex == "#202020"; }},
+      {"light", [&] { panel.SetLightHex(1, "#303030"); },
+       [&] { return panel.Colors()[1].LightHex == "#303030"; }},
+  };
+  for (const Case& c : cases) {
+    c.edit();
+    EXPECT_TRUE(c.changed()) << c.field;
+    EXPECT_EQ(composer->UndoCount(), 2) << c.field;
+    composer->Undo();
+    EXPECT_EQ(composer->Document(), painted) << c.field << ": one undo takes back the edit, not the stroke";
+  }
+  // Ending an edit without a change takes no step.
+  panel.SetFillHex(1, panel.Colors()[1].FillHex);
+  panel.SetKey(1, "blue");
+  EXPECT_EQ(composer->UndoCount(), 1);
+}
+
+TEST_F(PalettePanelTest, ARenameTakesTheCellsAndBoxesAlongAndATakenKeyIsRefused) {
   StartComposer();
   composer->GetGrid()[0][0] = "red";
+  composer->GetGrid()[5][6] = "red";
+  composer->GetGrid()[1][1] = "blue";
+  composer->GetStacks()[0] = {{"red", 2, false, 0}, {"blue", 1, false, 0}};
   PalettePanel& panel = composer->GetPalettePanel();
   panel.SetKey(0, "crimson");
-  composer->GetGridEditor().RefreshAllCells();
-  EXPECT_EQ(composer->GetGridEditor().CellColor(0, 0), FALLBACK_GREY);
+  EXPECT_EQ(Cell(0, 0), "crimson");
+  EXPECT_EQ(Cell(5, 6), "crimson");
+  EXPECT_EQ(Cell(1, 1), "blue");
+  EXPECT_EQ(composer->GetStacks()[0][0].Color, "crimson");
+  EXPECT_EQ(composer->GetStacks()[0][1].Color, "blue");
+  EXPECT_EQ(composer->GetGridEditor().CellColor(0, 0), *ParseHtmlColor("#E74C3C")) << "not grey";
+  EXPECT_FALSE(composer->BuildLevelDef().Palette.Find("red"));
+
+  const ComposerDocument renamed = composer->Document();
   panel.SetKey(1, "crimson");
-  EXPECT_EQ(composer->GetPaletteFillColor("crimson"), *ParseHtmlColor("#E74C3C"));
-  EXPECT_EQ(composer->BuildLevelDef().Palette.Find("crimson")->Fill, *ParseHtmlColor("#3498DB"));
+  EXPECT_EQ(composer->Document(), renamed) << "a key another entry has is refused";
+  EXPECT_EQ(composer->NotificationText(), "Key \"crimson\" already names another colour");
+  EXPECT_EQ(composer->UndoCount(), 1);
+}
+
+TEST_F(PalettePanelTest, EqualKeysInADocumentPaintWithTheFirstAndSaveTheLater) {
+  StartComposer();
+  composer->GetPaletteColors()[1].Key = "red";
+  EXPECT_EQ(composer->GetPaletteFillColor("red"), *ParseHtmlColor("#E74C3C"));
+  EXPECT_EQ(composer->BuildLevelDef().Palette.Find("red")->Fill, *ParseHtmlColor("#3498DB"));
+}
+
+TEST_F(PalettePanelTest, NewColoursNeverRepeatAKeyAfterRemovals) {
+  StartComposer();
+  PalettePanel& panel = composer->GetPalettePanel();
+  panel.AddColor();  // color4
+  panel.AddColor();  // color5
+  panel.Remove(3);   // color4 goes; five entries would name the next one color5 again
+  panel.AddColor();
+  composer->UseNewColor = true;
+  composer->GetOrCreateColorKey();
+  std::set<std::string> keys;
+  for (const PaletteColor& pc : panel.Colors()) EXPECT_TRUE(keys.insert(pc.Key).second) << pc.Key;
+  EXPECT_EQ(panel.Colors()[4].Key, "color6");
+  EXPECT_EQ(panel.Colors()[5].Key, "color7");
 }
 
 TEST_F(PalettePanelTest, FetchColorsDropsUnusedEntriesWithoutASnapshot) {
@@ -153,6 +219,41 @@ TEST_F(PalettePanelTest, FetchColorsDropsUnusedEntriesWithoutASnapshot) {
   EXPECT_EQ(composer->GetPalettePanel().SelectedIndex(), 2);
   EXPECT_EQ(composer->GetSelectedColorKey(), "") << "past the end: painting erases";
   EXPECT_EQ(composer->PaletteTabLabel(), "Colors (1)");
+}
+
+}  // namespace
+}  // namespace cakeants
+
+namespace cakeants {
+namespace {
+
+TEST(RenamePaletteKeyTest, RefusesKeysThatWouldBreakTheDocument) {
+  ComposerDocument doc;
+  doc.Grid = {{"a", "b"}, {"WATER", "a"}};
+  doc.Rows = doc.Cols = 2;
+  doc.Palette = {{"a", "#111111", "#000000", "#222222"}, {"b", "#333333", "#000000", "#444444"}};
+  doc.Stacks = {{{"a", 2, false, 0}}, {}};
+  const struct {
+    int index;
+    const char* key;
+    const char* problem;  // empty: the rename is made
+  } cases[] = {
+      {0, "", "A colour key cannot be empty"},
+      {0, "WATER", "\"WATER\" is the key of water cells"},
+      {0, "b", "Key \"b\" already names another colour"},
+      {2, "c", "No palette entry 2"},
+      {0, "a", ""},
+  };
+  for (const auto& c : cases) {
+    ComposerDocument edited = doc;
+    const std::optional<std::string> problem = RenamePaletteKey(edited, c.index, c.key);
+    EXPECT_EQ(problem.value_or(""), c.problem) << c.key;
+    EXPECT_EQ(edited, doc) << c.key;
+  }
+  ASSERT_FALSE(RenamePaletteKey(doc, 0, "c"));
+  EXPECT_EQ(doc.Grid, (Grid{{"c", "b"}, {"WATER", "c"}}));
+  EXPECT_EQ(doc.Stacks[0][0].Color, "c");
+  EXPECT_EQ(doc.Palette[0].Key, "c");
 }
 
 }  // namespace

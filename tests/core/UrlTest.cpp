@@ -23,6 +23,19 @@ TEST(UrlTest, HostAndLoopback) {
   EXPECT_FALSE(IsLoopbackHost("10.0.0.1"));
 }
 
+TEST(UrlTest, MaskedHidesCredentialsOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://user:secret@config.example.com/x", "https://***@config.example.com/x"},
+      {"https://token@host:8443", "https://***@host:8443"},
+      {"https://a:b@c@host/p?q=@", "https://***@host/p?q=@"},
+      {"https://host/path@not-credentials", "https://host/path@not-credentials"},
+      {"https://host?mail=a@b", "https://host?mail=a@b"},
+      {"http://127.0.0.1:9", "http://127.0.0.1:9"},
+      {"", ""},
+  };
+  for (const auto& [url, shown] : cases) EXPECT_EQ(MaskedUrl(url), shown) << url;
+}
+
 // Only web pages reach the system browser.
 TEST(UrlTest, BrowserAddresses) {
   const std::pair<const char*, bool> cases[] = {

@@ -13,9 +13,10 @@
 #include "core/Clock.h"
 #include "core/RecordingDrawBackend.h"
 #include "core/SceneManager.h"
-#include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
+#include "process/VarnetConfig.h"
 #include "support/FrontendTest.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -34,6 +35,7 @@ class GameplaySceneTest : public FrontendTest {
     ctx.clock = &clock;
     ctx.prefs = &prefs;
     ctx.scenes = &scenes;
+    ctx.play = &ProcessPlayContext();
     input.screenHeight = draw.ScreenHeight();
   }
   void TearDown() override {

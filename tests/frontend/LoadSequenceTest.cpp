@@ -9,6 +9,7 @@
 #include "core/SceneManager.h"
 #include "frontend/LoadingScreen.h"
 #include "support/FrontendTest.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -68,6 +69,7 @@ class LoadingScreenTest : public FrontendTest {
     ctx.clock = &clock;
     ctx.draw = &backend;
     ctx.scenes = &scenes;
+    ctx.play = &ProcessPlayContext();
     scenes.Register("Gameplay", [](AppContext& c) { return std::make_unique<Scene>(c); });
   }
   // Runs frames until the scene asks for the next one; returns the elapsed time.

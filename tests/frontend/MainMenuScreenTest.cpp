@@ -9,6 +9,7 @@
 #include "core/RecordingDrawBackend.h"
 #include "core/SceneManager.h"
 #include "support/FrontendTest.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -21,6 +22,7 @@ class MainMenuScreenTest : public FrontendTest {
     ctx.draw = &backend;
     ctx.input = &input;
     ctx.scenes = &scenes;
+    ctx.play = &ProcessPlayContext();
     scenes.Register("Gameplay", [](AppContext& c) { return std::make_unique<Scene>(c); });
   }
   void PressWidget(MainMenuScreen& menu, UiCanvas& canvas, const std::string& name) {

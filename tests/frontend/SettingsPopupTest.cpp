@@ -6,8 +6,9 @@
 
 #include "core/NullAudioDevice.h"
 #include "core/RecordingDrawBackend.h"
-#include "game/AudioManager.h"
+#include "process/AudioManager.h"
 #include "support/FrontendTest.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -17,6 +18,7 @@ class SettingsPopupTest : public FrontendTest {
   void SetUp() override {
     FrontendTest::SetUp();
     popup.SetScreenSize(1080, 2340);
+    popup.SetServices(ProcessPlayContext().menu);
   }
   // Lays the popup out and presses at a pixel; returns whether it took the press.
   bool Press(Vec2 topLeft) {

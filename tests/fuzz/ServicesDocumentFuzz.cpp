@@ -1,6 +1,7 @@
 // Fuzz entry point for what the publisher services read from outside: the
 // first-stage answer, the configuration document (and its game block applied
-// to the settings block), and a line of the event outbox. None may throw,
+// to the settings block; the saved copy is the same document), the saved
+// settings file, the server-time answer and a line of the event outbox. None may throw,
 // crash or hang, whatever the bytes. Replayed over its saved inputs by
 // `make test` (see tests/fuzz/CMakeLists.txt for why `make fuzz` skips it).
 #include <cstddef>
@@ -11,8 +12,10 @@
 
 #include "core/Log.h"
 #include "game/RemoteGameConfig.h"
-#include "services/VarnetEventOutbox.h"
-#include "services/VarnetRemoteJSONConfig.h"
+#include "services/analytics/VarnetEventOutbox.h"
+#include "services/analytics/VarnetServerManager.h"
+#include "services/common/VarnetSavedSettings.h"
+#include "services/config/VarnetRemoteJSONConfig.h"
 
 namespace {
 
@@ -39,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RemoteGameConfig settings;
     settings.ApplyJson(*document->game_config);
   }
+  (void)VarnetSavedSettings::FromJsonText(text, &error);
+  (void)VarnetServerManager::ParseServerTime(text);
 
   // Each line as the outbox reads its file after a crash; a record that parses
   // must format back to a line that parses again.

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "game/AudioManager.h"
+#include "process/AudioManager.h"
 #include "support/GameTestFixture.h"
 #include "support/RecordingAudioDevice.h"
 

@@ -77,7 +77,7 @@ class GameManagerTest : public GameTestFixture, public test::PlayHarness {
 
   // Opens the debug overlay when it is closed, then presses the button.
   void PressDebug(const CanvasRect& button) {
-    if (!manager->DebugOverlayOpen) Frame(1.0 / 60.0, Centre(GameManager::debugBtn));
+    if (!manager->Debug().DebugOverlayOpen) Frame(1.0 / 60.0, Centre(GameManager::debugBtn));
     Frame(1.0 / 60.0, Centre(button));
   }
   int Count(std::string_view call) const {
@@ -103,8 +103,8 @@ TEST_F(GameManagerTest, TimeStepIsClampedAndScaled) {
   };
   for (const Case& c : cases) {
     GameManager& gm = Make();
-    gm.SimSpeed = c.simSpeed;
-    gm.DebugOverlayOpen = c.debugOpen;
+    gm.Debug().SimSpeed = c.simSpeed;
+    gm.Debug().DebugOverlayOpen = c.debugOpen;
     const double before = gm.SimSeconds();
     Frame(c.frame);
     EXPECT_NEAR(gm.SimSeconds() - before, c.expected, 1e-6) << c.frame << " x" << c.simSpeed;
@@ -127,7 +127,7 @@ TEST_F(GameManagerTest, CustomLevelFromTheBridgeIsPlayedOnceAndClearsTheRecord) 
   GameManager& gm = Make();
   EXPECT_EQ(gm.LevelManagerSystem().CurrentLevelIndex(), -1);
   EXPECT_TRUE(gm.FromComposer());
-  EXPECT_TRUE(gm.AutoSimulating);
+  EXPECT_TRUE(gm.AutoSimulating());
   EXPECT_FALSE(ComposerBridge().CustomLevel.has_value());
   EXPECT_FALSE(ComposerBridge().CameFromComposer);
   EXPECT_TRUE(ComposerBridge().AutoPlayPath.empty());
@@ -215,12 +215,12 @@ TEST_F(GameManagerTest, LossOffersSlotSlotShuffleThenNothingAndShowsAdsOnlyWithT
   Frame(1.0 / 60.0, Centre(GameManager::OverlaySlotBtn));
   ASSERT_EQ(pendingRewarded.size(), 1u);
   pendingRewarded[0](false);
-  EXPECT_FALSE(gm.ShuffleUsed);
+  EXPECT_FALSE(gm.Offers().ShuffleUsed);
   EXPECT_EQ(gm.State(), GameState::Lost);
   Frame(1.0 / 60.0, Centre(GameManager::OverlaySlotBtn));
   ASSERT_EQ(pendingRewarded.size(), 2u);
   pendingRewarded[1](true);
-  EXPECT_TRUE(gm.ShuffleUsed);
+  EXPECT_TRUE(gm.Offers().ShuffleUsed);
   EXPECT_EQ(gm.State(), GameState::Playing);
   EXPECT_EQ(Count("rewarded Shuffle"), 2);
 
@@ -234,7 +234,7 @@ TEST_F(GameManagerTest, LossOffersSlotSlotShuffleThenNothingAndShowsAdsOnlyWithT
   Frame(1.0 / 60.0, Centre(GameManager::OverlayRestartBtn));
   EXPECT_EQ(gm.State(), GameState::Playing);
   EXPECT_EQ(gm.Boxes().BonusSlots, 0);
-  EXPECT_FALSE(gm.ShuffleUsed);
+  EXPECT_FALSE(gm.Offers().ShuffleUsed);
   EXPECT_EQ(Count("start 4"), 2);
 }
 
@@ -346,7 +346,7 @@ TEST_F(GameManagerTest, DebugOverlayLevelButtonsWrapAndClearDataStoresLevelZero)
   store.SetInt("CurrentLevel", 2);
   GameManager& gm = Make(0);
   Frame(1.0 / 60.0, Centre(GameManager::debugBtn));
-  ASSERT_TRUE(gm.DebugOverlayOpen);
+  ASSERT_TRUE(gm.Debug().DebugOverlayOpen);
   Frame(1.0 / 60.0, Centre(DebugOverlay::debugLvlLeft));
   EXPECT_EQ(gm.LevelManagerSystem().CurrentLevelIndex(), 4);
   Frame(1.0 / 60.0, Centre(DebugOverlay::debugLvlRight));
@@ -354,14 +354,14 @@ TEST_F(GameManagerTest, DebugOverlayLevelButtonsWrapAndClearDataStoresLevelZero)
   EXPECT_EQ(store.GetInt("CurrentLevel"), 2) << "debug level switching keeps stored progress";
 
   Frame(1.0 / 60.0, Vec2{DebugOverlay::SimSpeedButtonX(2) + 36.0f, 655.0f});  // edges included
-  EXPECT_EQ(gm.SimSpeed, 3);
+  EXPECT_EQ(gm.Debug().SimSpeed, 3);
 
   Frame(1.0 / 60.0, Centre(DebugOverlay::debugClearData));
-  EXPECT_TRUE(gm.ClearDataConfirm);
+  EXPECT_TRUE(gm.Debug().ClearDataConfirm);
   Frame(1.0 / 60.0, Centre(DebugOverlay::debugClearYes));
   EXPECT_EQ(store.GetInt("CurrentLevel", -1), 0);
-  EXPECT_FALSE(gm.DebugOverlayOpen);
-  EXPECT_FALSE(gm.ClearDataConfirm);
+  EXPECT_FALSE(gm.Debug().DebugOverlayOpen);
+  EXPECT_FALSE(gm.Debug().ClearDataConfirm);
 }
 
 TEST_F(GameManagerTest, SettingsPopupSwallowsPlayFieldPresses) {
@@ -381,12 +381,12 @@ TEST_F(GameManagerTest, AutoPlayWaitsForAntsAndForAGroupMemberToComeUp) {
   RunSeconds(1.0);
   EXPECT_EQ(gm.Boxes().Stacks[0].size(), 1u) << "the group cannot move while a member is buried";
   EXPECT_EQ(gm.AutoSimPath().front(), 0);
-  EXPECT_TRUE(gm.AutoSimulating);
+  EXPECT_TRUE(gm.AutoSimulating());
   // Move the blocking box out of the way by hand; the group follows.
   gm.StartAutoPlay({1, 0});
   for (int i = 0; i < 60 * 30 && gm.State() == GameState::Playing; ++i) Frame();
   EXPECT_EQ(gm.State(), GameState::Won);
-  EXPECT_FALSE(gm.AutoSimulating);
+  EXPECT_FALSE(gm.AutoSimulating());
 }
 
 TEST_F(GameManagerTest, AutoPlayStopsWhenTheQueuedColumnWasEmptiedByThePlayer) {
@@ -394,22 +394,22 @@ TEST_F(GameManagerTest, AutoPlayStopsWhenTheQueuedColumnWasEmptiedByThePlayer) {
   gm.StartAutoPlay({0, 1});
   Frame(1.0 / 60.0, TopBoxCentre(0));  // the player takes column 0 first
   // Auto-play waits for the player's ants, then finds column 0 empty.
-  for (int i = 0; i < 60 * 30 && gm.AutoSimulating; ++i) Frame();
-  EXPECT_FALSE(gm.AutoSimulating);
+  for (int i = 0; i < 60 * 30 && gm.AutoSimulating(); ++i) Frame();
+  EXPECT_FALSE(gm.AutoSimulating());
   EXPECT_EQ(gm.Boxes().Stacks[1].size(), 1u);
 }
 
 TEST_F(GameManagerTest, DebugAutoPlayCompletesALevelOrLogsWhyNot) {
   GameManager& gm = Make();
   gm.StartDebugAutoPlay();
-  EXPECT_TRUE(gm.AutoSimulating);
+  EXPECT_TRUE(gm.AutoSimulating());
   for (int i = 0; i < 60 * 60 && gm.State() == GameState::Playing; ++i) Frame();
   EXPECT_EQ(gm.State(), GameState::Won);
 
   files["b"] = MakeLevel({"RRR"}, {{Box("R", 1)}});
   Make(1);
   manager->StartDebugAutoPlay();
-  EXPECT_FALSE(manager->AutoSimulating);
+  EXPECT_FALSE(manager->AutoSimulating());
   EXPECT_EQ(CountLogged(LogLevel::Info, "Auto Play: not solvable \u2014 "), 1);
 }
 
@@ -449,8 +449,8 @@ TEST_F(GameManagerTest, EveryLevelLoadOrRestartDropsTheAutoPlayTaps) {
     GameManager& gm = Make(0);
     gm.StartAutoPlay({0, 1});
     c.change();
-    if (gm.DebugOverlayOpen) Frame(1.0 / 60.0, Centre(DebugOverlay::debugClose));
-    EXPECT_FALSE(gm.AutoSimulating) << c.name;
+    if (gm.Debug().DebugOverlayOpen) Frame(1.0 / 60.0, Centre(DebugOverlay::debugClose));
+    EXPECT_FALSE(gm.AutoSimulating()) << c.name;
     EXPECT_TRUE(gm.AutoSimPath().empty()) << c.name;
     RunSeconds(1.0);
     EXPECT_EQ(gm.TapsPassed(), 0) << c.name;
@@ -464,10 +464,10 @@ TEST_F(GameManagerTest, TheClearDataQuestionEndsWheneverTheOverlayCloses) {
   for (const CanvasRect& closer : closers) {
     GameManager& gm = Make(0);
     PressDebug(DebugOverlay::debugClearData);
-    ASSERT_TRUE(gm.ClearDataConfirm);
+    ASSERT_TRUE(gm.Debug().ClearDataConfirm);
     Frame(1.0 / 60.0, Centre(closer));
-    EXPECT_FALSE(gm.DebugOverlayOpen) << closer.y;
-    EXPECT_FALSE(gm.ClearDataConfirm) << closer.y;
+    EXPECT_FALSE(gm.Debug().DebugOverlayOpen) << closer.y;
+    EXPECT_FALSE(gm.Debug().ClearDataConfirm) << closer.y;
   }
 }
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "game/GameSettings.h"
+#include "process/GameSettings.h"
 #include "support/GameTestFixture.h"
 
 namespace cakeants {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "core/HapticsDevice.h"
-#include "game/Haptics.h"
+#include "process/Haptics.h"
 #include "support/GameTestFixture.h"
 
 namespace cakeants {

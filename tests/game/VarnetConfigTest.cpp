@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/VarnetConfig.h"
+#include "process/VarnetConfig.h"
 #include "services/Varnet.h"
 #include "services/VarnetStandIn.h"
 #include "support/GameTestFixture.h"

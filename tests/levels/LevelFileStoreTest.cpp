@@ -4,6 +4,7 @@
 #include <sys/resource.h>  // Required for: setrlimit() (a write that fails part-way)
 #include <sys/stat.h>      // Required for: mkfifo()
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -144,27 +145,41 @@ TEST_F(LevelStoreTest, OnlyRegularFilesUpToTheCapAreRead) {
   }
 }
 
-TEST_F(LevelStoreTest, LiveFolderWinsAndPackagedFillsIn) {
+TEST_F(LevelStoreTest, TheDataFolderIsReadAloneOnceItHoldsResources) {
   PutLevel(Packaged("Levels", "a"), "packaged a");
   PutLevel(Packaged("Levels", "b"), "packaged b");
   PutLevel(Packaged("Generated", "g"), "packaged g");
+
+  // No Resources in the data folder: everything comes from the packaged copy.
+  EXPECT_TRUE(LevelFileStore::ReadsPackagedCopy());
+  EXPECT_EQ(LevelFileStore::ListResourceLevels("Levels"), (Names{"a", "b"}));
+  EXPECT_EQ(LevelFileStore::LoadFromFile("a")->Id, "packaged a");
+  EXPECT_EQ(LevelFileStore::LoadFromResourceFolder("Generated", "g")->Id, "packaged g");
+
+  // Once it holds Resources, play and the tools read it and nothing else: a
+  // level only the packaged copy holds is not found, one only the data
+  // folder holds is.
   PutLevel(Live("Levels", "a"), "live a");
   PutLevel(Live("Levels", "c"), "live c");
   WriteText(paths.DataDir / "Resources" / "Levels" / "notes.txt", "not a level");
   fs::create_directories(paths.DataDir / "Resources" / "Deleted");
+  EXPECT_FALSE(LevelFileStore::ReadsPackagedCopy());
+  EXPECT_EQ(LevelFileStore::ReadRoot(), paths.DataDir / "Resources");
 
   EXPECT_EQ(LevelFileStore::ListResourceLevels("Levels"), (Names{"a", "c"}));
-  EXPECT_EQ(LevelFileStore::ListResourceLevels("Generated"), (Names{"g"}));  // not on disk: packaged
-  EXPECT_EQ(LevelFileStore::ListResourceLevels("Deleted"), Names{});         // on disk and empty
+  EXPECT_EQ(LevelFileStore::ListResourceLevels("Generated"), Names{});  // not on disk
+  EXPECT_EQ(LevelFileStore::ListResourceLevels("Deleted"), Names{});    // on disk and empty
+  EXPECT_EQ(LevelFileStore::ListSavedLevels(), (Names{"a", "c"}));
 
   EXPECT_EQ(LevelFileStore::LoadFromResourceFolder("Levels", "a")->Id, "live a");
-  EXPECT_EQ(LevelFileStore::LoadFromResourceFolder("Levels", "b")->Id, "packaged b");
-  EXPECT_EQ(LevelFileStore::LoadFromResourceFolder("Generated", "g")->Id, "packaged g");
+  EXPECT_FALSE(LevelFileStore::LoadFromResourceFolder("Levels", "b").has_value());
+  EXPECT_FALSE(LevelFileStore::LoadFromResourceFolder("Generated", "g").has_value());
   EXPECT_FALSE(LevelFileStore::LoadFromResourceFolder("Levels", "zzz").has_value());
 
-  // Play reads the packaged levels only.
-  EXPECT_EQ(LevelFileStore::LoadFromFile("a")->Id, "packaged a");
-  EXPECT_FALSE(LevelFileStore::LoadFromFile("c").has_value());
+  EXPECT_EQ(LevelFileStore::LoadFromFile("a")->Id, "live a");
+  EXPECT_EQ(LevelFileStore::LoadFromFile("c")->Id, "live c");
+  EXPECT_FALSE(LevelFileStore::LoadFromFile("b").has_value());
+  EXPECT_EQ(LevelFileStore::PlayFilePath("c"), Live("Levels", "c").string());
 
   EXPECT_EQ(LevelFileStore::GetResourceFilePath("Generated", "retro_tv 1"),
             (paths.DataDir / "Resources" / "Generated" / "retro_tv 1.json").string());
@@ -229,18 +244,38 @@ TEST_F(LevelStoreTest, SaveReplacesTheFileAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(files, 1);
 }
 
-TEST_F(LevelStoreTest, TemporaryFilesOfKilledSavesAreRemovedAtTheNextStart) {
-  const fs::path leftovers[] = {User("mine").string() + ".tmp123_0",
-                                Live("Levels", "a").string() + ".tmp9_12",
-                                Live("Generated", "b").string() + ".tmp1_0"};
-  const fs::path kept[] = {User("mine"), Live("Levels", "a"),
-                           paths.DataDir / "Resources" / "Levels" / "notes.tmp",
-                           Packaged("Levels", "c").string() + ".tmp1_0"};
-  for (const fs::path& p : leftovers) WriteText(p, "{\"id\":");
-  for (const fs::path& p : kept) PutLevel(p, "kept");
+TEST_F(LevelStoreTest, OnlyTheSavesOwnOldTemporaryFilesAreRemovedAtTheNextStart) {
+  const fs::path levels = paths.DataDir / "Resources" / "Levels";
+  struct Case {
+    fs::path file;
+    bool old;      // last modified before this process started
+    bool removed;  // by the clean-up
+  };
+  const Case cases[] = {
+      {User("mine").string() + ".tmp-123-0", true, true},
+      {Live("Levels", "a").string() + ".tmp-9-12", true, true},
+      {Live("Generated", "b").string() + ".tmp-1-0", true, true},
+      // Level files whose names only look like temporary files.
+      {levels / "keep.json.tmp.json", true, false},
+      {levels / "my.json.tmpl.json", true, false},
+      {levels / "a.json.tmp_backup", true, false},
+      {levels / "a.json.tmp-1-2.json", true, false},
+      {levels / "a.json.tmp-1-x", true, false},
+      {levels / ".tmp-1-2", true, false},
+      // Not a level's, or written by a save of this process.
+      {levels / "notes.txt.tmp-1-2", true, false},
+      {Live("Levels", "fresh").string() + ".tmp-7-7", false, false},
+      {Packaged("Levels", "c").string() + ".tmp-1-0", true, false},
+  };
+  for (const Case& c : cases) {
+    WriteText(c.file, "{\"id\":");
+    if (c.old) fs::last_write_time(c.file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  // A folder of a temporary file's name is never removed.
+  fs::create_directories(levels / "x.json.tmp-1-1");
   EXPECT_EQ(LevelFileStore::RemoveLeftoverTemporaryFiles(), 3);
-  for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
-  for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(c.file), !c.removed) << c.file;
+  EXPECT_TRUE(fs::is_directory(levels / "x.json.tmp-1-1"));
   EXPECT_EQ(LevelFileStore::RemoveLeftoverTemporaryFiles(), 0);
 }
 

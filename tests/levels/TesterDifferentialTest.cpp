@@ -2,6 +2,7 @@
 // generated levels of every kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,6 +147,48 @@ struct Generator {
           AntBox{"a", n, false, 0});
       ring -= n;
     }
+    return level;
+  }
+
+  // Patches of four colours over a rows x cols picture with some water, boxes
+  // of 2 to 6 ants over five stacks, and (when walled) one cube fenced in by
+  // water so that no order completes it and the search runs to the cap.
+  LevelDef MakePatches(int rows, int cols, bool walled) {
+    const char* const colors[] = {"a", "b", "c", "d"};
+    LevelDef level;
+    level.Id = "patches";
+    const int patch = std::max(2, std::min(rows, cols) / 5);
+    std::vector<int> cubes(5, 0);
+    for (int r = 0; r < rows; ++r) {
+      std::vector<std::string>& row = level.Grid.emplace_back();
+      for (int c = 0; c < cols; ++c) {
+        if (Chance(8)) {
+          row.emplace_back("WATER");
+          continue;
+        }
+        const int color = (r / patch * 3 + c / patch + Between(0, 1)) % 4;
+        row.emplace_back(colors[color]);
+      }
+    }
+    if (walled) {
+      const std::size_t wr = static_cast<std::size_t>(rows / 2), wc = static_cast<std::size_t>(cols / 2);
+      level.Grid[wr - 1][wc] = level.Grid[wr + 1][wc] = level.Grid[wr][wc - 1] = level.Grid[wr][wc + 1] =
+          "WATER";
+      level.Grid[wr][wc] = "e";
+    }
+    for (const auto& row : level.Grid)
+      for (const std::string& cell : row)
+        if (cell != "WATER") ++cubes[static_cast<std::size_t>(cell[0] - 'a')];
+    std::vector<AntBox> boxes;
+    for (int color = 0; color < 5; ++color)
+      for (int left = cubes[static_cast<std::size_t>(color)]; left > 0;) {
+        const int n = std::min(left, Between(2, 6));
+        boxes.push_back(AntBox{std::string(1, static_cast<char>('a' + color)), n, false, 0});
+        left -= n;
+      }
+    std::shuffle(boxes.begin(), boxes.end(), rng);
+    level.AntStacks.assign(5, {});
+    for (const AntBox& box : boxes) level.AntStacks[static_cast<std::size_t>(Between(0, 4))].push_back(box);
     return level;
   }
 
@@ -303,6 +346,38 @@ TEST(TesterDifferentialTest, LargerPicturesSpanningManyWords) {
   EXPECT_GE(solvable, 2);
   EXPECT_GE(capped, 2);
   EXPECT_GE(unsolvable, 5);
+}
+
+TEST(TesterDifferentialTest, PicturesAtTheLargestSize) {
+  // 200 x 200 cells, the largest grid a level may have: hundreds of words per
+  // bit set, a memo of long keys, and many words without a cube to eat. The
+  // yardstick recomputes the whole picture per pass, so both stop early.
+  constexpr int CAP = 2000;
+  Generator gen(9001);
+  struct Case {
+    const char* name;
+    LevelDef level;
+  };
+  const Case cases[] = {
+      {"walled patches", gen.MakePatches(200, 200, true)},
+      {"open patches", gen.MakePatches(200, 200, false)},
+      {"walled patches, one column short", gen.MakePatches(200, 199, true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LevelAutoTester::Result expected = ReferenceAutoTester::Test(c.level, CAP);
+    for (TapSearch::Tracking tracking : {TapSearch::Tracking::Auto, TapSearch::Tracking::Cells}) {
+      TapSearch search(c.level.Grid, c.level.Rows(), c.level.Cols(), c.level.AntStacks, tracking);
+      search.Run(true, CAP);
+      EXPECT_EQ(LevelAutoTester::FromSearch(search.PathsFound() > 0, search.Capped(), search.FirstPath(),
+                                            search.Explored(), search.TotalCubes()),
+                expected);
+    }
+    EXPECT_EQ(expected.Explored, CAP + 1);
+  }
+  const Grid& grid = cases[0].level.Grid;
+  const std::vector<AntStack>& stacks = cases[0].level.AntStacks;
+  EXPECT_EQ(PathCounter::Count(grid, stacks, CAP), ReferenceAutoTester::CountPaths(grid, stacks, CAP));
 }
 
 TEST(TesterDifferentialTest, PathCountMatchesTheStraightforwardCount) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>  // Required for: waitpid()
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -261,17 +262,30 @@ TEST_F(PreferenceFileFixture, ASecondStoreOnTheFileReadsButNeverSaves) {
 
 TEST_F(PreferenceFileFixture, TheOwnerRemovesTemporaryFilesOfKilledSaves) {
   WriteAll(file, R"({"A": 1})");
-  const fs::path leftovers[] = {dir / "prefs.json.tmp", dir / "prefs.json.tmp-123-4"};
-  for (const fs::path& p : leftovers) WriteAll(p, "{\"A\":");
-  WriteAll(dir / "other.json.tmp", "kept");
+  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const fs::path leftovers[] = {dir / "prefs.json.tmp-123-4", dir / "prefs.json.tmp-5-0"};
+  for (const fs::path& p : leftovers) {
+    WriteAll(p, "{\"A\":");
+    fs::last_write_time(p, hourAgo);
+  }
+  const fs::path kept[] = {dir / "prefs.json.tmp", dir / "other.json.tmp", dir / "other.json.tmp-1-2",
+                           dir / "prefs.json.tmp-1-2.bak"};
+  for (const fs::path& p : kept) {
+    WriteAll(p, "kept");
+    fs::last_write_time(p, hourAgo);
+  }
   {
     JsonFilePreferenceStore owner(file.string());
     for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
     WriteAll(leftovers[1], "{\"A\":");
+    fs::last_write_time(leftovers[1], hourAgo);
     JsonFilePreferenceStore second(file.string());
     EXPECT_TRUE(fs::exists(leftovers[1])) << "the owner may be writing it";
   }
-  EXPECT_TRUE(fs::exists(dir / "other.json.tmp"));
+  WriteAll(leftovers[0], "{\"A\":");
+  JsonFilePreferenceStore third(file.string());
+  EXPECT_TRUE(fs::exists(leftovers[0])) << "written after this process started";
+  for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
   EXPECT_EQ(JsonFilePreferenceStore(file.string()).GetInt("A"), 1);
 }
 

@@ -176,7 +176,7 @@ class HudDrawingTest : public GameTestFixture, public test::PlayHarness {
   void ShowOutcome(GameState state, int bonusSlots = 0, bool shuffleUsed = false) {
     manager->LevelManagerSystem().State = state;
     manager->Boxes().BonusSlots = bonusSlots;
-    manager->ShuffleUsed = shuffleUsed;
+    manager->Offers().ShuffleUsed = shuffleUsed;
     manager->OverlayReady = true;
   }
 
@@ -315,8 +315,8 @@ TEST_F(HudDrawingTest, HiddenUiKeepsTheNotchAndTheLastLabel) {
   GameManager& gm = Make(0);
   Draw();
   EXPECT_TRUE(ColourBounds(NOTCH_FILL).Empty());
-  gm.NotchSimulation = true;
-  gm.UIHidden = true;
+  gm.Debug().NotchSimulation = true;
+  gm.Debug().UIHidden = true;
   Draw();
   EXPECT_FALSE(ColourBounds(NOTCH_FILL).Empty());
   EXPECT_NEAR(ColourBounds(NOTCH_FILL).x1, 390, 1e-3f);
@@ -434,8 +434,8 @@ TEST_F(HudDrawingTest, WinOverlayImagesAndMissingImagesAreSkipped) {
 
 TEST_F(HudDrawingTest, DebugOverlayHidesHudTextsAndListsEveryRow) {
   GameManager& gm = Make(3);
-  gm.DebugOverlayOpen = true;
-  gm.SimSpeed = 3;
+  gm.Debug().DebugOverlayOpen = true;
+  gm.Debug().SimSpeed = 3;
   Draw();
   EXPECT_FALSE(Shows("O"));
   EXPECT_FALSE(Shows("X2"));
@@ -469,11 +469,11 @@ TEST_F(HudDrawingTest, DebugOverlayHidesHudTextsAndListsEveryRow) {
   const Bounds chosen = ColourBounds(SPEED_CHOICE_ON);
   ExpectRect(chosen, DebugOverlay::SimSpeedButtonX(2), 623, 36, 32, "chosen speed");
 
-  gm.UIHidden = true;
-  gm.NotchSimulation = true;
+  gm.Debug().UIHidden = true;
+  gm.Debug().NotchSimulation = true;
   gm.Boxes().BonusSlots = 2;
-  gm.AutoSimulating = true;
-  gm.ClearDataConfirm = true;
+  gm.AutoPlayer().Simulating = true;
+  gm.Debug().ClearDataConfirm = true;
   gm.SetAdsDisabled(true);
   Draw();
   for (const char* text :
@@ -486,14 +486,14 @@ TEST_F(HudDrawingTest, DebugOverlayHidesHudTextsAndListsEveryRow) {
 TEST_F(HudDrawingTest, DebugBackdropCoversTheBars) {
   backend.SetScreenSize(1080, 1688);  // 150-pixel bars left and right
   GameManager& gm = Make(0);
-  gm.DebugOverlayOpen = true;
+  gm.Debug().DebugOverlayOpen = true;
   Draw();
   ExpectRect(ColourBounds(DEBUG_SHADE), 0, 0, 1080, 1688, "debug backdrop");
 }
 
 TEST_F(HudDrawingTest, LoseOverlayHidesTheDebugOverlay) {
   GameManager& gm = Make(3);
-  gm.DebugOverlayOpen = true;
+  gm.Debug().DebugOverlayOpen = true;
   ShowOutcome(GameState::Lost, 2, true);
   Draw();
   EXPECT_EQ(Texts(), (std::vector<std::string>{"LEVEL", "FAILED!", "RESTART"}));

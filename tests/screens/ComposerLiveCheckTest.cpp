@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "composer/ComposerDocument.h"
 #include "composer/screen/ComposerScene.h"
 #include "core/Image.h"
 #include "levels/LevelAutoTester.h"
@@ -15,6 +16,7 @@
 #include "platform/App.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -35,6 +37,7 @@ TEST(ComposerLiveCheckTest, TopBarShowsTheVerdictOfTheDocument) {
 
   App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 100}));
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   ComposerScene* scene = nullptr;
   test::RegisterKept(app, "LevelComposer", scene);
 
@@ -71,6 +74,52 @@ TEST(ComposerLiveCheckTest, TopBarShowsTheVerdictOfTheDocument) {
       if (p[0] > 180 && p[1] > 180 && p[2] > 180) ++light;
     }
   EXPECT_GT(light, 10);
+}
+
+// A level short of ants for one colour: the top bar names the key and draws
+// the colour's swatch beside it.
+TEST(ComposerLiveCheckTest, AShortVerdictShowsTheColoursSwatch) {
+  test::ToolScreenState globals;
+  ComposerDocument doc;
+  doc.Rows = 2;
+  doc.Cols = 2;
+  doc.Grid = {{"red", "red"}, {"lime", "lime"}};
+  doc.Palette = {{"red", "#C03030", "#902020", "#E05050"}, {"lime", "#20D040", "#109020", "#60F080"}};
+  doc.Stacks = {{AntBoxEdit{"red", 2, false, 0}}, {AntBoxEdit{"lime", 1, false, 0}}};
+  ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(BuildLevelDef(doc, "short_lime"));
+  test::ScratchDir dir{"composer_live_short"};
+  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 100}));
+  std::string error;
+  ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
+  ComposerScene* scene = nullptr;
+  test::RegisterKept(app, "LevelComposer", scene);
+
+  test::ScreenScript script;
+  std::string shown;
+  Image frame;
+  script.Wait(15);
+  script.Do([&](InputState&) { scene->Check().WaitIdle(); });
+  script.Wait(1);
+  script.Do([&](InputState&) {
+    shown = scene->Check().Verdict();
+    test::CaptureThisFrame(app.Context(), dir / "short.png", frame);
+  });
+  script.Wait(2);
+  script.Attach(app);
+  EXPECT_EQ(app.Run("LevelComposer"), 0);
+  EXPECT_TRUE(script.Finished());
+
+  EXPECT_EQ(shown, "Short: lime");
+  const ComposerLayout layout = ComputeComposerLayout(1280, 720);
+  const float top = layout.autoTest.y + layout.autoTest.h + 6.0f;
+  int swatch = 0;
+  for (float uy = top; uy < top + layout.autoTest.h; uy += 0.5f)
+    for (float ux = layout.redo.x; ux < layout.play.x + layout.play.w; ux += 0.5f) {
+      const std::uint8_t* p = frame.Pixel(static_cast<int>(layout.Px(ux)), static_cast<int>(layout.Px(uy)));
+      if (p[0] == 0x20 && p[1] == 0xD0 && p[2] == 0x40) ++swatch;
+    }
+  EXPECT_GT(swatch, 20);
 }
 
 }  // namespace

@@ -15,15 +15,16 @@
 
 #include "core/Image.h"
 #include "frontend/GameplayScene.h"
-#include "game/GameSettings.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
+#include "process/GameSettings.h"
 #include "services/Varnet.h"
 #include "services/VarnetStandIn.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -72,6 +73,7 @@ TEST_P(ComposerSceneTest, EditUndoRedoResizeSavePlayAndBack) {
   App app(test::ToolAppOptions(
       {.persistentDir = dir / "persistent", .frames = 400, .seed = 5, .window = windowed}));
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   RegisterComposerAndPlay(app);
 
   auto composer = [&] { return test::ActiveAs<ComposerScene>(app, "LevelComposer"); };
@@ -128,7 +130,11 @@ TEST_P(ComposerSceneTest, EditUndoRedoResizeSavePlayAndBack) {
                [&] { return composer()->Manager().NotificationText() == "Saved: Levels/heart.json"; });
 
   ComposerDocument beforePlay;
-  script.Do([&](InputState&) { beforePlay = composer()->Manager().Document(); });
+  int undoBeforePlay = 0;
+  script.Do([&](InputState&) {
+    beforePlay = composer()->Manager().Document();
+    undoBeforePlay = composer()->Manager().UndoCount();
+  });
   script.Click(at([&] { return composer()->Layout().play; }));
   script.Wait(10);
   script.Check("Play loaded the play scene", [&] { return app.Scenes().ActiveSceneName() == "Gameplay"; });
@@ -137,7 +143,9 @@ TEST_P(ComposerSceneTest, EditUndoRedoResizeSavePlayAndBack) {
   script.Check("back in the composer", [&] { return composer() != nullptr; });
   script.Check("with the same document",
                [&] { return composer() && composer()->Manager().Document() == beforePlay; });
-  script.Check("and a fresh history", [&] { return composer() && composer()->Manager().UndoCount() == 0; });
+  script.Check("and the same history", [&] {
+    return composer() && composer()->Manager().UndoCount() == undoBeforePlay && undoBeforePlay == 2;
+  });
 
   script.Attach(app);
   EXPECT_EQ(app.Run("LevelComposer"), 0);
@@ -146,6 +154,88 @@ TEST_P(ComposerSceneTest, EditUndoRedoResizeSavePlayAndBack) {
   ASSERT_TRUE(saved) << error;
   EXPECT_EQ(saved->Rows(), 20);
   EXPECT_EQ(saved->Grid[8][0], painted[8][0]);
+}
+
+// Back and the window's close button with a stroke not saved: the question
+// holds the screen until it is answered; Cancel stays, Discard leaves for the
+// browser, Save writes the level and lets the window close.
+TEST_P(ComposerSceneTest, UnsavedChangesAskBeforeBackAndBeforeTheWindowCloses) {
+  std::string error;
+  const std::optional<LevelDef> level = LevelFileStore::LoadFromPath(levelFile, &error);
+  ASSERT_TRUE(level) << error;
+  const std::string original = ReadText(levelFile);
+  auto openLevel = [&] {
+    ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(*level);
+    ComposerBridge().SourceFilePath = levelFile.string();
+  };
+  openLevel();
+  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 600, .window = windowed}));
+  ASSERT_TRUE(app.Init(error)) << error;
+  RegisterComposerAndPlay(app);
+  int browsers = 0;
+  app.Scenes().Register("LevelComposerLevels", [&](AppContext& c) {
+    ++browsers;
+    // The browser's Edit would hand the level over again.
+    openLevel();
+    c.scenes->LoadScene("LevelComposer");
+    return std::make_unique<Scene>(c);
+  });
+  auto composer = [&] { return test::ActiveAs<ComposerScene>(app, "LevelComposer"); };
+  auto at = [&](std::function<ScreenRect()> rect) {
+    return test::CentreOf([&]() -> const ComposerLayout& { return composer()->Layout(); }, rect);
+  };
+  auto answer = [&](UnsavedAnswer a) {
+    return at([&, a] {
+      const ComposerLayout& l = composer()->Layout();
+      return ComputeUnsavedQuestionLayout(l.width, l.height).buttons[static_cast<std::size_t>(a)];
+    });
+  };
+  auto paint = [&](test::ScreenScript& script) {
+    auto cell = test::ScreenScript::Point([&] {
+      const ComposerLayout& l = composer()->Layout();
+      const CellRect c = composer()->Manager().GetGridEditor().CellAt(8, 0);
+      return std::make_pair(l.Px(l.gridPanel.x + c.x + c.size / 2), l.Px(l.gridPanel.y + c.y + c.size / 2));
+    });
+    script.Click(cell);
+  };
+  auto asking = [&] { return composer() && composer()->Manager().Question().has_value(); };
+
+  test::ScreenScript script(windowed);
+  script.Until([&] { return composer() && composer()->Manager().GetGridEditor().Built(); }, 6);
+  paint(script);
+  script.Click(at([&] { return composer()->Layout().back; }));
+  script.Check("Back asks", asking);
+  script.Click(answer(UnsavedAnswer::Cancel));
+  script.Check("Cancel stays with the stroke",
+               [&] { return composer() && !asking() && composer()->Manager().IsDirty() && browsers == 0; });
+  script.Click(at([&] { return composer()->Layout().back; }));
+  script.Click(answer(UnsavedAnswer::Discard));
+  script.Until([&] { return browsers == 1 && composer() && composer()->Manager().GetGridEditor().Built(); },
+               2);
+  script.Check("Discard left without saving", [&] { return ReadText(levelFile) == original; });
+
+  paint(script);
+  script.Do([](InputState&) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  script.Wait(3);
+  script.Check("closing the window asks and waits", [&] { return asking() && !app.Context().quitRequested; });
+  // The window closes as the answer is taken, well before the script ends.
+  script.Click(answer(UnsavedAnswer::Save));
+  const std::size_t closeAnswered = script.StepCount();
+  script.Wait(30);
+
+  script.Attach(app);
+  EXPECT_EQ(app.Run("LevelComposer"), 0);
+  EXPECT_TRUE(script.ChecksHeld());
+  EXPECT_LE(script.StepsRun(), closeAnswered) << "the application ended on the answer";
+  EXPECT_GE(script.StepsRun(), closeAnswered - 4) << "and not before it";
+  EXPECT_NE(ReadText(levelFile), original) << "Save wrote the level before the window closed";
+  std::optional<LevelDef> saved = LevelFileStore::LoadFromPath(levelFile, &error);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(saved->Grid[8][0], level->Palette.Entries()[0].first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ComposerSceneTest, ::testing::Values(false, true),
@@ -174,6 +264,7 @@ TEST(ComposerScreenshotsTest, StacksColorsAndWaterTabsDrawFromTheDocument) {
 
   App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 200}));
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   ComposerScene* scene = nullptr;
   test::RegisterKept(app, "LevelComposer", scene);
 
@@ -276,6 +367,7 @@ TEST(ComposerAutoPlayTest, AutoPlayWinsInPlayAndComesBack) {
       {.persistentDir = dir / "persistent", .frames = 3000, .seed = 9, .width = 640, .height = 360}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   RegisterComposerAndPlay(app);
   auto composer = [&] { return test::ActiveAs<ComposerScene>(app, "LevelComposer"); };
   auto play = [&] { return test::ActiveAs<GameplayScene>(app, "Gameplay"); };
@@ -322,6 +414,7 @@ TEST(ComposerTabsTest, ControlsAnswerAtTheirLayoutRectangles) {
   App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 400, .seed = 4}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   ComposerScene* scene = nullptr;
   test::RegisterKept(app, "LevelComposer", scene);
 

@@ -13,15 +13,16 @@
 #include "core/PreferenceStore.h"
 #include "core/ScreenCapture.h"
 #include "frontend/MainMenuScreen.h"
-#include "game/GameSettings.h"
 #include "platform/App.h"
-#include "services/GdprManager.h"
-#include "services/GdprPopup.h"
+#include "process/GameSettings.h"
 #include "services/Varnet.h"
-#include "services/VarnetLocalization.h"
-#include "services/VarnetRemoteJSONConfig.h"
+#include "services/config/VarnetLocalization.h"
+#include "services/config/VarnetRemoteJSONConfig.h"
+#include "services/consent/GdprManager.h"
+#include "services/consent/GdprPopup.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -49,6 +50,7 @@ TEST(GdprPopupScreenTest, TheFourWindowsOverTheMainMenuAndAcceptByPress) {
       test::ToolAppOptions({.persistentDir = dir / "persistent", .seed = 5, .width = 390, .height = 844}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   AppContext& ctx = app.Context();
   GameSettings::Bind(ctx.prefs);
 

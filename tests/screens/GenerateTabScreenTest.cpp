@@ -13,6 +13,7 @@
 #include "platform/App.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -25,6 +26,7 @@ TEST(GenerateTabScreenTest, PressingGenerateReplacesThePicture) {
   App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 200}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   ComposerScene* scene = nullptr;
   test::RegisterKept(app, "LevelComposer", scene);
 

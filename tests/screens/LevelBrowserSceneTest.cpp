@@ -15,16 +15,17 @@
 #include "composer/ComposerLayout.h"
 #include "composer/screen/ComposerScene.h"
 #include "core/DrawBackend.h"
-#include "game/GameSettings.h"
-#include "game/LevelSequenceFile.h"
-#include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
+#include "levels/LevelSequenceFile.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
+#include "process/GameSettings.h"
+#include "process/VarnetConfig.h"
 #include "services/Varnet.h"
 #include "services/VarnetStandIn.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -61,6 +62,7 @@ TEST_P(LevelBrowserSceneTest, DragSaveEditAndBack) {
   App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 300, .window = windowed}));
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   GameSettings::Bind(app.Context().prefs);
   Varnet::SetBackend(std::make_unique<VarnetStandIn>("test"));
   app.Scenes().Register(LevelBrowserManager::SCENE_NAME, [](AppContext& c) {

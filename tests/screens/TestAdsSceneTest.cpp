@@ -18,21 +18,22 @@
 #include "core/Random.h"
 #include "core/ScreenCapture.h"
 #include "frontend/GameplayScene.h"
-#include "game/GameSettings.h"
-#include "game/VarnetConfig.h"
 #include "levels/LevelFileStore.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
-#include "services/DesktopVarnetNative.h"
-#include "services/IRemoteGameConfig.h"
-#include "services/TestAdNetwork.h"
-#include "services/TestAdNetworkView.h"
-#include "services/TestAdQuality.h"
+#include "process/GameSettings.h"
+#include "process/VarnetConfig.h"
 #include "services/Varnet.h"
-#include "services/VarnetAds.h"
 #include "services/VarnetManager.h"
+#include "services/ads/VarnetAds.h"
+#include "services/config/IRemoteGameConfig.h"
+#include "services/desktop/DesktopVarnetNative.h"
+#include "services/desktop/TestAdNetwork.h"
+#include "services/desktop/TestAdNetworkView.h"
+#include "services/desktop/TestAdQuality.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -83,6 +84,7 @@ TEST_P(TestAdsSceneTest, ABoostBoughtWithTheRewardedAdNeedsTheAdWatchedToTheEnd)
   App app(options);
   std::string error;
   ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
   AppContext& ctx = app.Context();
   GameSettings::Bind(ctx.prefs);
   ctx.prefs->SetInt(GameManager::PREFS_SPEED_BOOST_USED, 1);  // the free boost is gone: it takes an ad

@@ -87,6 +87,8 @@ TEST_F(ToolTextFieldTest, NamedKeysEditTheText) {
       {"Z alone types nothing", {"Z"}, {}, "abcd"},
       // Down and up between two frames, as a fast key press arrives.
       {"backspace within one frame", {"Backspace"}, {}, "abc", true},
+      // Ctrl down, A down and up, Ctrl up, all before the frame reads them.
+      {"ctrl+a within one frame selects all", {"A"}, {.control = true}, "x", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,10 +100,8 @@ TEST_F(ToolTextFieldTest, NamedKeysEditTheText) {
     at += 6;
     for (const std::string& key : c.keys) {
       if (c.withinOneFrame) {
-        harness.On(at, [key](InputState& in) {
-          PressKey(in, key);
-          ReleaseKey(in, key);
-        });
+        const KeyModifiers mods{c.mods.control, c.mods.shift, c.mods.alt, c.mods.command};
+        harness.On(at, [key, mods](InputState& in) { PressKeyWith(in, key, mods); });
       } else {
         harness.Key(at, key, c.mods);
       }

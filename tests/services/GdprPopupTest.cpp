@@ -1,4 +1,4 @@
-#include "services/GdprPopup.h"
+#include "services/consent/GdprPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include "core/PreferenceStore.h"
 #include "core/RecordingDrawBackend.h"
 #include "core/UrlOpener.h"
-#include "services/GdprManager.h"
-#include "services/TestConsentFlow.h"
-#include "services/VarnetLocalization.h"
-#include "services/VarnetRemoteJSONConfig.h"
+#include "services/config/VarnetLocalization.h"
+#include "services/config/VarnetRemoteJSONConfig.h"
+#include "services/consent/GdprManager.h"
+#include "services/desktop/TestConsentFlow.h"
 
 namespace cakeants {
 namespace {

@@ -20,10 +20,10 @@
 #include "core/PreferenceStore.h"
 #include "core/Random.h"
 #include "core/Routine.h"
-#include "services/AttributionSdk.h"
-#include "services/DesktopVarnetNative.h"
-#include "services/IRemoteGameConfig.h"
 #include "services/VarnetManager.h"
+#include "services/attribution/AttributionSdk.h"
+#include "services/config/IRemoteGameConfig.h"
+#include "services/desktop/DesktopVarnetNative.h"
 
 namespace cakeants::testing {
 

@@ -1,4 +1,4 @@
-#include "services/VarnetAds.h"
+#include "services/ads/VarnetAds.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "ServicesFixture.h"
-#include "services/AdRevenueReports.h"
-#include "services/DesktopAttributionSdk.h"
-#include "services/TestAdNetwork.h"
-#include "services/TestAdQuality.h"
 #include "services/Varnet.h"
-#include "services/VarnetAdContexts.h"
+#include "services/ads/AdRevenueReports.h"
+#include "services/ads/VarnetAdContexts.h"
+#include "services/desktop/DesktopAttributionSdk.h"
+#include "services/desktop/TestAdNetwork.h"
+#include "services/desktop/TestAdQuality.h"
 
 namespace cakeants::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "services/VarnetAttribution.h"
+#include "services/attribution/VarnetAttribution.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ServicesFixture.h"
-#include "services/DesktopAttributionSdk.h"
+#include "services/desktop/DesktopAttributionSdk.h"
 
 namespace cakeants::testing {
 namespace {

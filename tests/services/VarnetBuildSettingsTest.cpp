@@ -1,4 +1,4 @@
-#include "services/VarnetBuildSettings.h"
+#include "services/common/VarnetBuildSettings.h"
 
 #include <gtest/gtest.h>
 

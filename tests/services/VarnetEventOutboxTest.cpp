@@ -1,8 +1,9 @@
-#include "services/VarnetEventOutbox.h"
+#include "services/analytics/VarnetEventOutbox.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -35,11 +36,13 @@ class FakeCollector : public HttpClient {
     if (batches <= failures)
       return std::make_shared<FinishedHttpTransfer>(HttpResponse{false, 503, "", "HTTP 503"});
     const nlohmann::json body = nlohmann::json::parse(request.body);
+    if (!answer.empty()) return std::make_shared<FinishedHttpTransfer>(HttpResponse{true, 200, answer, ""});
     for (const nlohmann::json& e : body["events"]) {
       acknowledged.push_back(e["id"].get<std::string>());
       names.push_back(e["name"].get<std::string>());
     }
-    return std::make_shared<FinishedHttpTransfer>(HttpResponse{true, 200, "{}", ""});
+    const std::string ack = "{\"accepted\":" + std::to_string(body["events"].size()) + "}";
+    return std::make_shared<FinishedHttpTransfer>(HttpResponse{true, 200, ack, ""});
   }
   std::vector<std::string> Acknowledged() {
     std::lock_guard<std::mutex> lock(mutex);
@@ -52,6 +55,7 @@ class FakeCollector : public HttpClient {
 
   std::mutex mutex;
   int failures = 0;
+  std::string answer;  // set: every batch gets this 200 answer and nothing is kept
   int batches = 0;
   std::string lastUrl;
   std::vector<std::pair<std::string, std::string>> lastHeaders;
@@ -164,6 +168,58 @@ TEST_F(OutboxTest, TheSenderRetriesWhileTheCollectorFailsAndSendsNothingTwice) {
   EXPECT_EQ(collector.lastHeaders[0], (std::pair<std::string, std::string>{"Authorization", "Bearer tok"}));
   EXPECT_EQ(collector.names.front(), "e0");  // oldest first
   EXPECT_TRUE(VarnetEventOutbox::ReadFolder(dir.string()).empty());
+}
+
+TEST(OutboxAnswerTest, OnlyAnAcceptedCountOfTheWholeBatchAcknowledgesIt) {
+  struct Case {
+    const char* answer;
+    bool acknowledges;
+  };
+  const Case cases[] = {
+      {R"({"accepted":3})", true},
+      {R"({"accepted":3,"duplicates":1})", true},
+      {R"({"accepted":3.0})", false},
+      {R"({"accepted":2})", false},
+      {R"({"accepted":4})", false},
+      {R"({"accepted":-3})", false},
+      {R"({"accepted":"3"})", false},
+      {R"({})", false},
+      {"", false},
+      {"<html><body>Sign in to the hotel network</body></html>", false},
+      {"[3]", false},
+      {R"({"accepted":18446744073709551619})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::string why;
+    EXPECT_EQ(VarnetEventOutbox::AcknowledgesAll(c.answer, 3, &why), c.acknowledges) << why;
+    if (!c.acknowledges) {
+      EXPECT_FALSE(why.empty());
+    }
+  }
+  std::string deep = R"({"accepted":)" + std::string(50000, '[') + std::string(50000, ']') + "}";
+  EXPECT_FALSE(VarnetEventOutbox::AcknowledgesAll(deep, 3, nullptr));
+}
+
+TEST_F(OutboxTest, AnAnswerThatDoesNotAcknowledgeKeepsTheEventsAndWarnsOnce) {
+  std::vector<std::string> warnings;
+  const auto id = Log::AddListener([&](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Warning) warnings.emplace_back(line);
+  });
+  collector.answer = "<html>Welcome to the free Wi-Fi</html>";
+  {
+    VarnetEventOutbox outbox(Settings(true));
+    for (int i = 0; i < 5; ++i) outbox.Append("e" + std::to_string(i), "{}", "");
+    ASSERT_TRUE(Eventually([&] { return collector.Batches() >= 3; }));
+    EXPECT_EQ(outbox.PendingCount(), 5u);
+    EXPECT_EQ(outbox.DeliveredCount(), 0u);
+  }
+  Log::RemoveListener(id);
+  EXPECT_EQ(VarnetEventOutbox::ReadFolder(dir.string()).size(), 5u);
+  EXPECT_EQ(
+      std::count_if(warnings.begin(), warnings.end(),
+                    [](const std::string& w) { return w.find("does not acknowledge") != std::string::npos; }),
+      1);
 }
 
 TEST_F(OutboxTest, BeyondTheCapTheOldestAreDroppedWithOneWarning) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ServicesFixture.h"
-#include "services/DesktopAttributionSdk.h"
+#include "services/desktop/DesktopAttributionSdk.h"
 
 namespace cakeants {
 

@@ -1,4 +1,4 @@
-#include "services/VarnetLocalization.h"
+#include "services/config/VarnetLocalization.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ServicesFixture.h"
-#include "services/StringExtensions.h"
 #include "services/Varnet.h"
+#include "services/common/StringExtensions.h"
 
 namespace cakeants::testing {
 namespace {

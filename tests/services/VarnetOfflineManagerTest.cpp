@@ -1,4 +1,4 @@
-#include "services/VarnetOfflineManager.h"
+#include "services/analytics/VarnetOfflineManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/VarnetRemoteConfig.h"
+#include "services/config/VarnetRemoteConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +102,33 @@ TEST_F(RemoteConfigTest, EveryFailureEndsStartedWithTheStoredCopyTheShippedCopyO
     }
     EXPECT_TRUE(Events("remote_config").empty());
   }
+}
+
+TEST_F(RemoteConfigTest, AnswersOverTheirLimitAreFailedFetchesAndNeverStored) {
+  const std::string stored = Document(R"("game_config":{"levelSequence":"stored"})");
+  WriteFile(LocalCopyPath(), stored);
+  std::string big = Document(R"("game_config":{"levelSequence":"big"},"pad":")");
+  big.insert(big.size() - 1, std::string(VarnetRemoteConfig::MAX_DOCUMENT_BYTES, 'x') + "\"");
+  http.AnswerOk(FirstStage());
+  http.AnswerOk(big);
+  ASSERT_TRUE(StartServices());
+  ASSERT_EQ(http.requests.size(), 2u);
+  EXPECT_EQ(http.requests[0].maxBodyBytes, VarnetRemoteConfig::MAX_FIRST_STAGE_BYTES);
+  EXPECT_EQ(http.requests[1].maxBodyBytes, VarnetRemoteConfig::MAX_DOCUMENT_BYTES);
+  ASSERT_EQ(gameConfig.applied.size(), 1u);
+  EXPECT_EQ(gameConfig.applied[0]["levelSequence"], "stored");
+  EXPECT_TRUE(Logged(LogLevel::Error, "answer larger than 2097152 bytes"));
+  EXPECT_EQ(ReadFile(LocalCopyPath()), stored);
+}
+
+TEST_F(RemoteConfigTest, CredentialsInAnEndpointNeverReachTheLog) {
+  build.configEndpoint = "https://publisher:hunter2@config.example.com";
+  http.AnswerError(0, "Couldn't connect to server");
+  ASSERT_TRUE(StartServices());
+  ASSERT_FALSE(http.requests.empty());
+  EXPECT_NE(http.requests[0].url.find("publisher:hunter2@"), std::string::npos);  // still used to connect
+  for (const auto& [level, line] : logged) EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+  EXPECT_TRUE(Logged(LogLevel::Info, "configuration endpoint https://***@config.example.com"));
 }
 
 TEST_F(RemoteConfigTest, ACorruptStoredCopyFallsBackToTheShippedOne) {

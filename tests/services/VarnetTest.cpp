@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/Log.h"
-#include "services/IRemoteGameConfig.h"
 #include "services/Varnet.h"
-#include "services/VarnetAds.h"
 #include "services/VarnetStandIn.h"
+#include "services/ads/VarnetAds.h"
+#include "services/config/IRemoteGameConfig.h"
 
 namespace cakeants {
 namespace {

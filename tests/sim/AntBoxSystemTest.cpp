@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,103 @@ TEST_F(AntBoxSystemTest, AnyBoxTappable) {
     if (c.slidingCol >= 0) boxes.ScrollOffsets[c.slidingCol] = 10.0f;
     EXPECT_EQ(boxes.AnyBoxTappable(), c.expected) << c.name;
   }
+}
+
+// ---- Column moves ----
+
+TEST_F(AntBoxSystemTest, ColumnAtNamesTheBoxUnderAPoint) {
+  // Five columns of five boxes; column 1 slides 20 units low.
+  struct Case {
+    float x;
+    float y;
+    std::optional<AntBoxSystem::ColumnHit> hit;
+  };
+  const Case cases[] = {
+      {19.0f, 660.0f, AntBoxSystem::ColumnHit{0, 0}},
+      {83.0f, 712.0f, AntBoxSystem::ColumnHit{0, 0}},
+      {50.0f, 790.0f, AntBoxSystem::ColumnHit{0, 2}},
+      {50.0f, 840.0f, AntBoxSystem::ColumnHit{0, 3}},
+      {87.0f, 680.0f, std::nullopt},   // the gap between two columns
+      {50.0f, 714.0f, std::nullopt},   // the gap between two rows
+      {120.0f, 670.0f, std::nullopt},  // above the sliding column's top box
+      {120.0f, 700.0f, AntBoxSystem::ColumnHit{1, 0}},
+      {320.0f, 600.0f, std::nullopt},  // a slot
+  };
+  Start(std::vector<AntStack>(5, AntStack(5, Box("R"))));
+  boxes.ScrollOffsets[1] = 20.0f;
+  for (const Case& c : cases) {
+    const std::optional<AntBoxSystem::ColumnHit> hit = boxes.ColumnAt(c.x, c.y);
+    ASSERT_EQ(hit.has_value(), c.hit.has_value()) << c.x << "," << c.y;
+    if (!hit) continue;
+    EXPECT_EQ(hit->Column, c.hit->Column) << c.x << "," << c.y;
+    EXPECT_EQ(hit->Row, c.hit->Row) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(AntBoxSystemTest, ColumnTapsDoWhatAPressOnTheDrawnBoxDoes) {
+  struct Case {
+    const char* name;
+    std::vector<AntStack> stacks;
+    int occupiedSlots;
+    int slidingCol;  // -1: none
+    int col;
+    int row;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"plain top box", {{Box("R"), Box("B")}, {Box("G")}}, 2, -1, 0, 0, true},
+      {"lower box", {{Box("R"), Box("B")}, {Box("G")}}, 0, -1, 0, 1, false},
+      {"every slot taken", {{Box("R")}}, 5, -1, 0, 0, false},
+      {"sliding column", {{Box("R"), Box("B")}}, 0, 0, 0, 0, false},
+      {"group on top", {{Box("R", 1, 1)}, {Box("Y")}, {Box("B", 2, 1)}}, 1, -1, 2, 0, true},
+      {"group member buried", {{Box("R", 1, 1)}, {Box("Y"), Box("B", 1, 1)}}, 0, -1, 0, 0, false},
+      {"group short of slots", {{Box("R", 1, 1)}, {Box("B", 1, 1)}}, 4, -1, 1, 0, false},
+  };
+  struct Outcome {
+    std::vector<AntStack> stacks;
+    int freeSlots = 0;
+    std::vector<int> shaken;
+    std::vector<std::string> sounds;
+  };
+  const auto play = [&](const Case& c, bool byColumn) {
+    Start(c.stacks);
+    for (int i = 0; i < c.occupiedSlots; ++i) Occupy(i);
+    if (c.slidingCol >= 0) boxes.ScrollOffsets[c.slidingCol] = 10.0f;
+    boxes.SetIdleHintDelay(5.0f);
+    sounds.clear();
+    if (c.row == 0) {
+      EXPECT_EQ(boxes.CanTapColumn(c.col), c.moves) << c.name;
+    }
+    if (byColumn) {
+      EXPECT_EQ(boxes.TapColumn(c.col, c.row), c.moves) << c.name;
+    } else {
+      const Vec2 p = boxes.GetBoxPosition(c.col, c.row);
+      boxes.HandleTap(p.x + 32.0f, p.y + 26.0f);
+    }
+    EXPECT_FLOAT_EQ(boxes.IdleHintDelay(), 0.0f) << c.name;  // any tap ends the hint
+    return Outcome{boxes.Stacks, boxes.CountEmptySlots(), ShakeKeys(), SoundNames()};
+  };
+  for (const Case& c : cases) {
+    const Outcome pressed = play(c, false);
+    const Outcome tapped = play(c, true);
+    EXPECT_EQ(tapped.stacks, pressed.stacks) << c.name;
+    EXPECT_EQ(tapped.freeSlots, pressed.freeSlots) << c.name;
+    EXPECT_EQ(tapped.shaken, pressed.shaken) << c.name;
+    EXPECT_EQ(tapped.sounds, pressed.sounds) << c.name;
+    EXPECT_EQ(tapped.stacks != c.stacks, c.moves) << c.name;
+  }
+}
+
+TEST_F(AntBoxSystemTest, ColumnTapsOutsideTheColumnsChangeNothing) {
+  Start({{Box("R")}, {}});
+  for (int col : {-1, 1, 2}) {
+    EXPECT_FALSE(boxes.CanTapColumn(col)) << col;
+    EXPECT_FALSE(boxes.TapColumn(col)) << col;
+  }
+  EXPECT_FALSE(boxes.TapColumn(0, 1));  // no second box
+  EXPECT_EQ(boxes.Stacks[0].size(), 1u);
+  EXPECT_TRUE(boxes.ShakeTimers.empty());
+  EXPECT_TRUE(sounds.empty());
 }
 
 // ---- Releases ----

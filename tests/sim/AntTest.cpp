@@ -26,10 +26,8 @@ constexpr float PI = std::numbers::pi_v<float>;
 class AntTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Ant::OnCubeTaken.Clear();
-    Ant::OnCubeTaken.Subscribe([this] { ++cubesTaken; });
+    ants.OnCubeTaken.Subscribe([this] { ++cubesTaken; });
   }
-  void TearDown() override { Ant::OnCubeTaken.Clear(); }
 
   void Load(const std::vector<std::string>& rows) {
     cake.Init(MakeGrid(rows), MakePalette("abr"));

@@ -159,11 +159,15 @@ TEST(LevelManagerTest, ALevelThatDoesNotLoadIsSkippedToTheNextLoadableOne) {
     h.files["flat"] = MakeLevel("flat", {}, {{Box("R", 2)}});
     std::vector<std::string> errors;
     const auto id = Log::AddListener([&](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Error) errors.emplace_back(line);
+      if (level == LogLevel::Warning && line.rfind("Could not load level", 0) == 0) errors.emplace_back(line);
     });
     EXPECT_TRUE(h.manager.LoadLevel(c.index, c.step)) << c.sequence;
     Log::RemoveListener(id);
     EXPECT_EQ(errors, c.errors) << c.sequence;
+    std::vector<std::string> skipped;
+    for (const std::string& line : c.errors)
+      skipped.push_back(line.substr(std::string("Could not load level: ").size()));
+    EXPECT_EQ(h.manager.SkippedLevels(), skipped) << c.sequence;
     EXPECT_EQ(h.manager.CurrentLevelIndex(), c.loaded) << c.sequence;
     EXPECT_TRUE(h.manager.LevelLoaded());
     EXPECT_EQ(h.reports, (std::vector<std::string>{"start " + std::to_string(c.loaded + 1)})) << c.sequence;

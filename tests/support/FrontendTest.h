@@ -10,8 +10,8 @@
 
 #include "core/Input.h"
 #include "core/PreferenceStore.h"
-#include "game/GameSettings.h"
 #include "model/ComposerBridge.h"
+#include "process/GameSettings.h"
 #include "services/Varnet.h"
 #include "services/VarnetBackend.h"
 #include "ui/UiCanvas.h"

@@ -10,8 +10,8 @@
 
 #include "core/Log.h"
 #include "core/PreferenceStore.h"
-#include "game/GameSettings.h"
-#include "game/VarnetConfig.h"
+#include "process/GameSettings.h"
+#include "process/VarnetConfig.h"
 
 namespace cakeants {
 

@@ -21,6 +21,7 @@
 #include "core/Routine.h"
 #include "game/GameManager.h"
 #include "game/RemoteGameConfig.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants::test {
 
@@ -42,6 +43,10 @@ class PlayHarness {
     services.config = configSource ? configSource : &config;
     services.random = &random;
     services.routines = &routines;
+    // Sounds, ads, reports and the hand-off go through the process-wide
+    // objects, which the fixtures reset.
+    services.effects = ProcessPlayContext().effects;
+    services.handOff = ProcessPlayContext().handOff;
     services.loadLevel = loadLevel ? loadLevel : [this](const std::string& id) -> std::optional<LevelDef> {
       auto it = files.find(id);
       if (it == files.end()) return std::nullopt;

@@ -23,6 +23,7 @@
 #include "core/Vec2.h"
 #include "platform/App.h"
 #include "support/ScratchDir.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants::test {
 
@@ -55,6 +56,7 @@ class SceneHarness {
   // Opens the headless surface; false with the reason in error.
   bool Init(std::string& error) {
     if (!app.Init(error)) return false;
+    app.Context().play = &ProcessPlayContext();
     app.SetInputInjector([this](InputState& input, std::int64_t) {
       auto [first, last] = events.equal_range(frame);
       for (auto it = first; it != last; ++it) it->second(input);

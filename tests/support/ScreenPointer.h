@@ -21,6 +21,8 @@ class Pointer {
   // A key with Control held: goes down and up again.
   virtual void ControlKey(InputState& in, SDL_Keycode key, bool shift) = 0;
   virtual void Key(InputState& in, SDL_Keycode key) = 0;
+  // Wheel steps (+ away from the user) with the pointer at a point.
+  virtual void Wheel(InputState& in, float x, float y, float steps) = 0;
 };
 
 class SdlEventPointer : public Pointer {
@@ -43,6 +45,15 @@ class SdlEventPointer : public Pointer {
   void Key(InputState&, SDL_Keycode key) override {
     KeyEvent(SDL_KEYDOWN, key);
     KeyEvent(SDL_KEYUP, key);
+  }
+  void Wheel(InputState&, float x, float y, float steps) override {
+    Motion(x, y);
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = static_cast<Sint32>(steps);
+    e.wheel.preciseY = steps;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
   }
 
  private:
@@ -82,13 +93,17 @@ class InputStatePointer : public Pointer {
   void ControlKey(InputState& in, SDL_Keycode key, bool shift) override {
     in.controlHeld = true;
     if (shift) in.keysHeld.push_back("Left Shift");
-    in.keysPressed.push_back(SDL_GetKeyName(key));
+    PressKeyWith(in, SDL_GetKeyName(key), in.HeldModifiers());
     if (key == SDLK_z) in.zPressed = true;
     release = true;
   }
   void Key(InputState& in, SDL_Keycode key) override {
-    in.keysPressed.push_back(SDL_GetKeyName(key));
+    PressKeyWith(in, SDL_GetKeyName(key), in.HeldModifiers());
     if (key == SDLK_ESCAPE) in.escapePressed = true;
+  }
+  void Wheel(InputState& in, float x, float y, float steps) override {
+    in.mouse.position = At(in, x, y);
+    in.wheelY += steps;
   }
   // Modifiers held by the previous step come up at the next frame.
   void NextFrame(InputState& in) {

@@ -26,10 +26,10 @@
 #include "core/Log.h"
 #include "core/Routine.h"
 #include "core/ScreenCapture.h"
-#include "game/GameSettings.h"
 #include "levels/LevelFileStore.h"
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
+#include "process/GameSettings.h"
 #include "services/Varnet.h"
 #include "support/ScreenPointer.h"
 
@@ -183,6 +183,12 @@ class ScreenScript {
     Move(at);
     Tap(at, settle);
   }
+  void Wheel(Point at, float steps) {
+    Do([this, at, steps](InputState& in) {
+      const auto [x, y] = at();
+      Input().Wheel(in, x, y, steps);
+    });
+  }
   void Key(SDL_Keycode key) {
     Do([this, key](InputState& in) { Input().Key(in, key); });
   }
@@ -214,6 +220,19 @@ class ScreenScript {
         app.Context().RequestQuit();
       }
     });
+  }
+
+  // How many steps have run, of how many: a run the application ended by
+  // itself stops short of the end.
+  std::size_t StepsRun() const { return next; }
+  std::size_t StepCount() const { return steps.size(); }
+
+  // Every check that ran held (for a run that may end early).
+  ::testing::AssertionResult ChecksHeld() const {
+    std::string report;
+    for (const std::string& f : failures) report += f + "\n";
+    if (report.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << report;
   }
 
   // The script ran to its end and every check held.

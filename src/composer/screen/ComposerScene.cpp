@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -152,7 +153,7 @@ ComposerScene::ComposerScene(AppContext& context, bool autoTest)
       manager(ComposerHooks{[this](std::string_view name) {
                               if (ctx.scenes) ctx.scenes->LoadScene(name);
                             },
-                            nullptr}),
+                            nullptr, [this] { ctx.RequestQuit(); }}),
       autoTestPending(autoTest) {}
 
 void ComposerScene::Start() {
@@ -175,11 +176,21 @@ ComposerKeys ComposerScene::ReadKeys() const {
   keys.primaryReleased = in.mouse.released;
   // Shortcuts stay with a text field while one is being typed in.
   if (uiReady && ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput) return keys;
-  keys.zPressed = in.zPressed;
-  keys.yPressed = in.KeyPressed("Y");
-  keys.controlHeld = in.controlHeld || in.KeyHeld("Left Ctrl") || in.KeyHeld("Right Ctrl");
-  keys.commandHeld = in.commandHeld || in.KeyHeld("Left GUI") || in.KeyHeld("Right GUI");
-  keys.shiftHeld = in.KeyHeld("Left Shift") || in.KeyHeld("Right Shift");
+  if (manager.Question()) return keys;
+  // The modifiers of the shortcut's own key press, not those still held at
+  // the end of the frame: Ctrl+Z pressed and released within one frame undoes.
+  const KeyPress* z = in.FindKeyPress("Z");
+  const KeyPress* y = in.FindKeyPress("Y");
+  const KeyPress* save = in.FindKeyPress("S");
+  const KeyPress* shortcut = z ? z : (y ? y : save);
+  keys.zPressed = z != nullptr;
+  keys.yPressed = y != nullptr;
+  keys.sPressed = save != nullptr;
+  keys.fitPressed = in.KeyPressed("F");
+  const KeyModifiers mods = shortcut ? shortcut->modifiers : in.HeldModifiers();
+  keys.controlHeld = mods.control;
+  keys.commandHeld = mods.command;
+  keys.shiftHeld = mods.shift;
   return keys;
 }
 
@@ -189,6 +200,9 @@ void ComposerScene::Update() {
   const int sh = ctx.draw ? ctx.draw->ScreenHeight() : static_cast<int>(ComposerLayout::REFERENCE_HEIGHT);
   layout = ComputeComposerLayout(sw, sh);
   manager.GetGridEditor().SetContainerSize(layout.gridPanel.w, layout.gridPanel.h);
+  manager.GetGridEditor().SetFitInsets(
+      layout.gridArea.y - layout.gridPanel.y,
+      layout.gridPanel.y + layout.gridPanel.h - layout.gridArea.y - layout.gridArea.h);
 
   elapsed += dt;
   if (!gridBuilt && elapsed >= GRID_BUILD_DELAY) {
@@ -232,6 +246,7 @@ void ComposerScene::DrawScreen() {
   }
   ImGui::End();
   DrawPopup();
+  DrawQuestion();
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar(3);
   DrawNotification();
@@ -263,7 +278,18 @@ void ComposerScene::DrawTopBar() {
   // The live verdict sits under the right-hand buttons, in the bar's free row.
   const ScreenRect verdict{layout.redo.x, layout.autoTest.y + layout.autoTest.h + 6.0f,
                            layout.play.x + layout.play.w - layout.redo.x, layout.autoTest.h};
-  ui.Label(liveCheck.Verdict(), verdict, 0.9f);
+  const std::string verdictText = liveCheck.Verdict();
+  // The colour-matcher's band follows the verdict once it is in.
+  const std::string band = liveCheck.Band();
+  ui.Label(band.empty() ? verdictText : verdictText + "   " + band, verdict, 0.9f);
+  // "Short: <key>": the colour's swatch beside the key, for keys that read alike.
+  if (const std::string key = liveCheck.ShortKey(); !key.empty()) {
+    const float side = verdict.h * 0.7f;
+    const float textUnits = ImGui::CalcTextSize(verdictText.c_str()).x / layout.Px(1.0f);
+    const ScreenRect swatch{verdict.x + textUnits + 6.0f, verdict.y + (verdict.h - side) * 0.5f, side, side};
+    ui.Fill(swatch, WHITE);
+    ui.Fill({swatch.x + 1, swatch.y + 1, swatch.w - 2, swatch.h - 2}, manager.GetPaletteFillColor(key));
+  }
 }
 
 void ComposerScene::DrawFooter() {
@@ -309,47 +335,117 @@ void ComposerScene::DrawFooter() {
 void ComposerScene::DrawGrid() {
   const Widgets ui(layout, 0, 0);
   const ScreenRect& panel = layout.gridPanel;
+  const ScreenRect& area = layout.gridArea;
   ui.Fill(panel, GRID_PANEL);
   GridEditor& editor = manager.GetGridEditor();
+  ImGuiIO& io = ImGui::GetIO();
 
-  // Pointer: a press on the panel starts a stroke; moving onto another cell
-  // while held paints it.
-  ui.Place(panel);
-  ImGui::InvisibleButton("##grid", ui.Size(panel));
-  const ImVec2 mouse = ImGui::GetIO().MousePos;
-  const float mx = layout.Units(mouse.x) - panel.x;
-  const float my = layout.Units(mouse.y) - panel.y;
+  // Pointer, in units from the panel's top-left (where the editor places the
+  // cells). The board's area takes the left, right and middle buttons.
+  ui.Place(area);
+  ImGui::InvisibleButton("##grid", ui.Size(area),
+                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                             ImGuiButtonFlags_MouseButtonMiddle);
+  const bool hovered = ImGui::IsItemHovered();
+  const bool active = ImGui::IsItemActive();
+  const float mx = layout.Units(io.MousePos.x) - panel.x;
+  const float my = layout.Units(io.MousePos.y) - panel.y;
   const auto cell = editor.Built() ? editor.HitCell(mx, my) : std::nullopt;
-  if (ImGui::IsItemActivated()) {
-    if (cell) editor.OnPointerDown(cell->first, cell->second);
-    strokeCell = cell;
-  } else if (ImGui::IsItemActive()) {
-    if (cell && cell != strokeCell) editor.OnPointerEnter(cell->first, cell->second, true);
-    strokeCell = cell;
-  } else {
-    strokeCell.reset();
-  }
+  const bool spaceHeld = ctx.input && ctx.input->KeyHeld("Space");
 
-  if (!editor.Built()) return;
+  // The wheel (alone or with Ctrl) zooms about the pointer.
+  if (hovered && io.MouseWheel != 0.0f && editor.Built())
+    editor.ZoomAt(mx, my, std::pow(GridEditor::ZOOM_STEP, io.MouseWheel));
+  if (ImGui::IsItemActivated())
+    dragMode = (ImGui::IsMouseDown(ImGuiMouseButton_Middle) || spaceHeld) ? DragMode::Pan : DragMode::Paint;
+  if (!active) dragMode = DragMode::None;
+  if (dragMode == DragMode::Pan) {
+    editor.PanBy(layout.Units(io.MouseDelta.x), layout.Units(io.MouseDelta.y));
+  } else if (dragMode == DragMode::Paint && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+    // Once started on the board the stroke follows the pointer off it and
+    // back; the editor fills in the cells between two frames.
+    const std::pair<int, int> under = editor.CellUnder(mx, my);
+    if (!strokeCell && cell) {
+      editor.OnPointerDown(cell->first, cell->second);
+      strokeCell = cell;
+    } else if (strokeCell && under != *strokeCell) {
+      editor.OnPointerEnter(under.first, under.second, true);
+      strokeCell = under;
+    }
+  }
+  if (dragMode != DragMode::Paint) strokeCell.reset();
+
+  if (editor.Built()) DrawCells(editor);
+  // The tool row and the readout over the panel's bands.
+  if (ui.Button("fit", "Fit", layout.fitButton)) editor.FitView();
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Show the whole board (F)");
+  char readout[96];
+  const int zoom = static_cast<int>(std::lround(editor.ZoomFactor() * 100.0f));
+  if (hovered && cell)
+    std::snprintf(readout, sizeof readout, "Row %d, Col %d   %d x %d   Zoom %d%%", cell->first, cell->second,
+                  editor.Rows(), editor.Cols(), zoom);
+  else
+    std::snprintf(readout, sizeof readout, "%d x %d   Zoom %d%%", editor.Rows(), editor.Cols(), zoom);
+  ui.Label(readout, layout.gridReadout, 0.85f);
+}
+
+void ComposerScene::DrawCells(const GridEditor& editor) {
+  const Widgets ui(layout, 0, 0);
+  const ScreenRect& panel = layout.gridPanel;
+  const ScreenRect& area = layout.gridArea;
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->PushClipRect(ui.Min(panel), ui.Max(panel), true);
-  const float s = layout.Px(editor.CellSize());
-  const float inset = layout.Px(1.0f);
-  const ImU32 border = ToU32(GridEditor::borderColor);
-  // Only the cells that show in the panel are drawn.
-  const int firstRow = std::max(0, static_cast<int>((0 - editor.CellAt(0, 0).y) / editor.CellSize()));
-  const int firstCol = std::max(0, static_cast<int>((0 - editor.CellAt(0, 0).x) / editor.CellSize()));
-  for (int r = firstRow; r < editor.Rows(); ++r) {
-    const CellRect rowStart = editor.CellAt(r, 0);
-    if (rowStart.y > panel.h) break;
-    for (int c = firstCol; c < editor.Cols(); ++c) {
-      const CellRect rect = editor.CellAt(r, c);
-      if (rect.x > panel.w) break;
-      const ImVec2 min(layout.Px(panel.x + rect.x), layout.Px(panel.y + rect.y));
-      const ImVec2 max(min.x + s, min.y + s);
-      draw->AddRectFilled(min, max, border);
-      draw->AddRectFilled(ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset),
-                          ToU32(editor.CellColor(r, c)));
+  draw->PushClipRect(ui.Min(area), ui.Max(area), true);
+  const float size = editor.CellSize();
+  const CellRect origin = editor.CellAt(0, 0);
+  // Only the cells that show in the area are drawn.
+  const float top = area.y - panel.y, bottom = top + area.h;
+  const int firstRow = std::max(0, static_cast<int>(std::floor((top - origin.y) / size)));
+  const int lastRow = std::min(editor.Rows() - 1, static_cast<int>(std::floor((bottom - origin.y) / size)));
+  const int firstCol = std::max(0, static_cast<int>(std::floor((0 - origin.x) / size)));
+  const int lastCol = std::min(editor.Cols() - 1, static_cast<int>(std::floor((area.w - origin.x) / size)));
+  // Edges on whole pixels: neighbouring cells share them, so cells of a few
+  // pixels leave no seams between them.
+  auto px = [&](float x, float y) {
+    return ImVec2(std::round(layout.Px(panel.x + x)), std::round(layout.Px(panel.y + y)));
+  };
+  if (firstRow > lastRow || firstCol > lastCol) {
+    draw->PopClipRect();
+    return;
+  }
+  if (layout.Px(size) >= 6.0f) {
+    // Cells with a border, as the board has always looked.
+    const float inset = layout.Px(1.0f);
+    const ImU32 border = ToU32(GridEditor::borderColor);
+    for (int r = firstRow; r <= lastRow; ++r)
+      for (int c = firstCol; c <= lastCol; ++c) {
+        const CellRect rect = editor.CellAt(r, c);
+        const ImVec2 min = px(rect.x, rect.y);
+        const ImVec2 max = px(rect.x + size, rect.y + size);
+        draw->AddRectFilled(min, max, border);
+        draw->AddRectFilled(ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset),
+                            ToU32(editor.CellColor(r, c)));
+      }
+  } else {
+    // Cells of a few pixels: no border, and each run of one colour along a
+    // row is one rectangle over the empty board, so a whole 200 x 200 board
+    // stays cheap to draw.
+    const CellRect first = editor.CellAt(firstRow, firstCol);
+    const CellRect last = editor.CellAt(lastRow, lastCol);
+    draw->AddRectFilled(px(first.x, first.y), px(last.x + size, last.y + size),
+                        ToU32(GridEditor::emptyColor));
+    for (int r = firstRow; r <= lastRow; ++r) {
+      int c = firstCol;
+      while (c <= lastCol) {
+        const Color color = editor.CellColor(r, c);
+        int end = c + 1;
+        while (end <= lastCol && editor.CellColor(r, end) == color) ++end;
+        if (!(color == GridEditor::emptyColor)) {
+          const CellRect a = editor.CellAt(r, c);
+          draw->AddRectFilled(px(a.x, a.y), px(a.x + size * static_cast<float>(end - c), a.y + size),
+                              ToU32(color));
+        }
+        c = end;
+      }
     }
   }
   draw->PopClipRect();
@@ -658,6 +754,36 @@ void ComposerScene::DrawPopup() {
   }
   ImGui::End();
   ImGui::PopStyleColor();
+}
+
+void ComposerScene::DrawQuestion() {
+  const std::optional<UnsavedQuestion>& question = manager.Question();
+  constexpr const char* NAME = "Unsaved changes##question";
+  if (!question) return;
+  if (!ImGui::IsPopupOpen(NAME)) ImGui::OpenPopup(NAME);
+  const UnsavedQuestionLayout q = ComputeUnsavedQuestionLayout(layout.width, layout.height);
+  ImGui::SetNextWindowPos(ImVec2(layout.Px(q.box.x), layout.Px(q.box.y)));
+  ImGui::SetNextWindowSize(ImVec2(layout.Px(q.box.w), layout.Px(q.box.h)));
+  ImGui::PushStyleColor(ImGuiCol_PopupBg, ToVec4({0.15f, 0.15f, 0.18f, 0.98f}));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse;
+  std::optional<UnsavedAnswer> answer;
+  if (ImGui::BeginPopupModal(NAME, nullptr, flags)) {
+    const Widgets ui(layout, 0, 0);
+    ui.Fill(q.header, {0.55f, 0.45f, 0.2f, 1});
+    ui.CenteredText(question->title, q.header, WHITE);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ui.Min(q.text),
+                                        ToU32({1, 1, 1, 0.9f}), question->message.c_str(), nullptr,
+                                        layout.Px(q.text.w));
+    const Color colors[3] = {{0.3f, 0.5f, 0.7f, 1}, {0.6f, 0.25f, 0.25f, 1}, {0.35f, 0.35f, 0.4f, 1}};
+    for (std::size_t i = 0; i < q.buttons.size(); ++i)
+      if (ui.Button(UNSAVED_ANSWER_LABELS[i], UNSAVED_ANSWER_LABELS[i], q.buttons[i], colors[i]))
+        answer = static_cast<UnsavedAnswer>(i);
+    if (answer) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+  ImGui::PopStyleColor();
+  if (answer) manager.AnswerQuestion(*answer);
 }
 
 void ComposerScene::DrawNotification() {

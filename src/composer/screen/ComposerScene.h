@@ -28,6 +28,7 @@ class ComposerScene : public Scene {
   void Start() override;
   void Update() override;
   void OnUnload() override;
+  bool OnCloseRequested() override { return manager.OnCloseRequested(); }
 
   ComposerManager& Manager() { return manager; }
   const ComposerLayout& Layout() const { return layout; }
@@ -40,6 +41,7 @@ class ComposerScene : public Scene {
   void DrawTopBar();
   void DrawFooter();
   void DrawGrid();
+  void DrawCells(const GridEditor& editor);
   void DrawTabs();
   void DrawStacksTab();
   void DrawPaletteTab();
@@ -47,6 +49,7 @@ class ComposerScene : public Scene {
   void DrawWaterTab();
   void DrawNotification();
   void DrawPopup();
+  void DrawQuestion();
   // A text field whose text persists while it is edited; shows `value`
   // otherwise. True on the frame editing ends, with the typed text in `typed`.
   bool PersistentField(const void* widgets, const std::string& id, const std::string& value,
@@ -63,6 +66,9 @@ class ComposerScene : public Scene {
   float builtWidth = 0.0f;  // grid panel size of the last layout, units
   float builtHeight = 0.0f;
   std::optional<std::pair<int, int>> strokeCell;
+  // What a press on the board does until its release.
+  enum class DragMode { None, Paint, Pan };
+  DragMode dragMode = DragMode::None;
   std::map<std::string, std::string> fieldTexts;
   std::set<std::string> editingFields;  // the cell under the pointer during a stroke
 };

@@ -1,0 +1,40 @@
+// The JSON mirror of the services' saved state ("VarnetSettings.json" in the
+// persistent data folder): a backup of the "varnet_" preference keys that
+// restores them when the preference store has been wiped.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cakeants {
+
+class PreferenceStore;
+
+struct VarnetSavedSettings {
+  static constexpr std::string_view FILE_NAME = "VarnetSettings.json";
+  // Larger files are refused (a saved copy is about a kilobyte).
+  static constexpr std::size_t MAX_FILE_BYTES = std::size_t{1} << 20;
+
+  std::string deviceId, source, campaign, creative, tracker, externalDeviceId, sourceAppId;
+  float offlineTime = 0.0f;
+  int level = 0;
+  int stage = 0;
+  bool trackingPopupShown = false;
+  bool registeredSKAD = false;
+  bool noads = false;
+
+  // Members in the order above.
+  std::string ToJsonText() const;
+  // nullopt with the reason when the text is not an object; wrong members are
+  // logged and keep their defaults.
+  static std::optional<VarnetSavedSettings> FromJsonText(std::string_view text, std::string* error);
+
+  // Copies every key of the store into the record (missing keys give the defaults).
+  static VarnetSavedSettings FromStore(const PreferenceStore& prefs);
+  // Writes every field into its key.
+  void ToStore(PreferenceStore& prefs) const;
+};
+
+}  // namespace cakeants

@@ -1,0 +1,125 @@
+// A 200 x 200 board in the composer's window: "Apply" fits it whole into the
+// grid panel, the wheel zooms in about the pointer, F fits it again, and a
+// click on the last row and column paints cells that Ctrl+S saves. Headless
+// with CAKEANTS_DOCS_DIR set, the fitted and the zoomed board are written as
+// the documentation's screenshots.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "composer/screen/ComposerScene.h"
+#include "levels/LevelFileStore.h"
+#include "platform/App.h"
+#include "support/ScratchDir.h"
+#include "support/ScreenScript.h"
+
+namespace cakeants {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ComposerBigBoardTest : public test::WindowOrHeadless {};
+
+TEST_P(ComposerBigBoardTest, FitShowsTheWholeBoardAndItsLastCellsTakePaint) {
+  if (IsSkipped()) return;
+  test::ToolScreenState globals;
+  test::ScratchDir dir{"composer_big_board"};
+  LevelStorePaths paths;
+  paths.DataDir = dir.Path();
+  LevelFileStore::Configure(paths);
+  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 600, .window = windowed}));
+  std::string error;
+  ASSERT_TRUE(app.Init(error)) << error;
+  ComposerScene* scene = nullptr;
+  test::RegisterKept(app, "LevelComposer", scene);
+  const fs::path shots = test::ShotFolder(dir / "shots");
+
+  auto at = [&](std::function<ScreenRect()> rect) {
+    return test::CentreOf([&]() -> const ComposerLayout& { return scene->Layout(); }, rect);
+  };
+  auto cell = [&](int row, int col) {
+    return test::ScreenScript::Point([&, row, col] {
+      const ComposerLayout& l = scene->Layout();
+      const CellRect c = scene->Manager().GetGridEditor().CellAt(row, col);
+      return std::make_pair(l.Px(l.gridPanel.x + c.x + c.size / 2), l.Px(l.gridPanel.y + c.y + c.size / 2));
+    });
+  };
+  auto editor = [&]() -> GridEditor& { return scene->Manager().GetGridEditor(); };
+  // The whole board lies inside the board's area of the panel.
+  auto wholeBoardShows = [&] {
+    const ComposerLayout& l = scene->Layout();
+    const CellRect first = editor().CellAt(0, 0), last = editor().CellAt(199, 199);
+    const float top = l.gridArea.y - l.gridPanel.y;
+    return first.x >= -1e-3f && first.y >= top - 1e-3f && last.x + last.size <= l.gridArea.w + 1e-3f &&
+           last.y + last.size <= top + l.gridArea.h + 1e-3f;
+  };
+  auto shoot = [&](test::ScreenScript& script, const char* name) {
+    if (windowed) return;
+    script.Do([&, name](InputState&) { app.Context().capture->RequestCapture((shots / name).string()); });
+    script.Wait(1);
+  };
+
+  test::ScreenScript script(windowed);
+  script.Until([&] { return scene && editor().Built(); }, 6);
+  script.Do([&](InputState&) {
+    scene->Manager().rowsField = "200";
+    scene->Manager().colsField = "200";
+  });
+  script.Click(at([&] { return scene->Layout().apply; }));
+  script.Check("Apply made a 200 x 200 board",
+               [&] { return editor().Rows() == 200 && editor().Cols() == 200; });
+  script.Check("fitted whole", wholeBoardShows);
+  // Rings of the palette's colours, for a picture worth looking at.
+  script.Do([&](InputState&) {
+    Grid& grid = scene->Manager().GetGrid();
+    const char* keys[] = {"blue", "green", "", "blue"};
+    for (int r = 0; r < 200; ++r)
+      for (int c = 0; c < 200; ++c)
+        grid[r][c] = keys[static_cast<int>(std::hypot(r - 99.5, c - 99.5) / 6) % 4];
+    editor().RefreshAllCells();
+  });
+  shoot(script, "composer_200_fit.png");
+  script.Wheel(cell(60, 70), 4);
+  script.Wait(2);
+  script.Check("the wheel zoomed in about the pointer", [&] {
+    return std::abs(editor().ZoomFactor() - std::pow(GridEditor::ZOOM_STEP, 4.0f)) < 1e-3f;
+  });
+  shoot(script, "composer_200_zoomed.png");
+  script.Key(SDLK_f);
+  script.Wait(2);
+  script.Check("F fitted it again",
+               [&] { return std::abs(editor().ZoomFactor() - 1.0f) < 1e-4f && wholeBoardShows(); });
+  script.Click(cell(199, 199));
+  script.Click(cell(199, 0));
+  script.Click(cell(0, 199));
+  script.Check("the clicks painted the corners", [&] {
+    const Grid& g = scene->Manager().GetGrid();
+    return g[199][199] == "red" && g[199][0] == "red" && g[0][199] == "red" && g[198][199] != "red";
+  });
+  script.ControlKey(SDLK_s);
+  script.Wait(2);
+  std::string savedAs;
+  script.Do([&](InputState&) { savedAs = scene->Manager().LevelId(); });
+
+  script.Attach(app);
+  EXPECT_EQ(app.Run("LevelComposer"), 0);
+  EXPECT_TRUE(script.Finished());
+  const std::optional<LevelDef> saved =
+      LevelFileStore::LoadFromPath(dir / "Resources" / "Generated" / (savedAs + ".json"), &error);
+  ASSERT_TRUE(saved) << error;
+  ASSERT_EQ(saved->Rows(), 200);
+  EXPECT_EQ(saved->Grid[199][199], "red");
+  EXPECT_EQ(saved->Grid[199][0], "red");
+  EXPECT_EQ(saved->Grid[0][199], "red");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ComposerBigBoardTest, ::testing::Values(false, true),
+                         test::WindowOrHeadlessName);
+
+}  // namespace
+}  // namespace cakeants
