@@ -259,8 +259,10 @@ class HeldCollector : public HttpClient {
   }
   // Answers the last request: acknowledged (200) or refused (503).
   void Answer(bool ok) {
+    // The collector's answer counts the events it stored.
+    const std::string stored = "{\"accepted\": " + std::to_string(EventsIn(requests.size() - 1)) + "}";
     transfers.back()->response =
-        ok ? HttpResponse{true, 200, "{}", ""} : HttpResponse{false, 503, "", "HTTP 503"};
+        ok ? HttpResponse{true, 200, stored, ""} : HttpResponse{false, 503, "", "HTTP 503"};
     transfers.back()->done = true;
   }
   std::size_t EventsIn(std::size_t request) const {
