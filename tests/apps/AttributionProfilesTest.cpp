@@ -50,11 +50,13 @@ TEST(AttributionProfilesTest, EachProfileIsSavedAndReportedAsItSays) {
     const fs::path persistent = dir / c.profile;
     ::setenv("CAKEANTS_CONFIG_ENDPOINT", server.Base().c_str(), 1);
     ::setenv("CAKEANTS_ATTRIBUTION_FILE", (PROFILES / c.profile).c_str(), 1);
-    // Fixed 1/60 s frames: 20000 are 333 s of the run's time, well past the
-    // 5 s attribution check once the configuration has arrived.
+    // 330 s of play, well past the 5 s attribution check. Play starts once the
+    // loading screen has seen the services start (the configuration arrive),
+    // however long that takes in real time; a count of frames would run out
+    // first on a busy machine.
     const testing::ProcessResult run = testing::RunProcess(
         fs::path(CAKEANTS_BIN_DIR) / "cakeants",
-        {"--headless", "--no-render", "--frames", "20000", "--persistent-dir", persistent.string()},
+        {"--headless", "--no-render", "--max-seconds", "330", "--persistent-dir", persistent.string()},
         dir / "err.txt");
     ::unsetenv("CAKEANTS_CONFIG_ENDPOINT");
     ::unsetenv("CAKEANTS_ATTRIBUTION_FILE");
