@@ -186,14 +186,14 @@ void FrontDoor::Serve(int backendPort) {
       }
       break;
     }
-    std::thread([this, client, backendPort] {
-      Handle(client, backendPort);
+    std::thread([l = limits, client, backendPort] {
+      Handle(client, backendPort, l);
       ::close(client);
     }).detach();
   }
 }
 
-void FrontDoor::Handle(int client, int backendPort) const {
+void FrontDoor::Handle(int client, int backendPort, Limits limits) {
   // The head, whole, before the deadline.
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.headMs);
   std::string raw;

@@ -37,7 +37,8 @@ class FrontDoor {
   void Stop();
 
  private:
-  void Handle(int client, int backendPort) const;
+  // On a detached thread that may outlive the door: everything it needs is its own.
+  static void Handle(int client, int backendPort, Limits limits);
 
   Limits limits;
   int listenFd = -1;

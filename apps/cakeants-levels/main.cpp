@@ -2,7 +2,11 @@
 // auto-tester, renders their browser previews as PNG and prints the layout the
 // game computes for a level.
 #include <unistd.h>  // Required for: isatty()
+#ifdef __GLIBC__
+#include <malloc.h>  // Required for: mallopt()
+#endif
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
@@ -23,6 +27,7 @@
 #include "GenerateCommand.h"
 #include "LevelTreeCommands.h"
 #include "OutputFile.h"
+#include "core/FileRead.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/PngFile.h"
@@ -117,15 +122,20 @@ std::string OneLine(std::string_view text) {
 
 // Boxes holding no ants are left out of play and of the test; the level
 // maker hears about each of them.
-void WarnAboutBoxesWithoutAnts(const std::string& name, const LevelDef& level) {
+std::string BoxesWithoutAntsWarnings(const std::string& name, const LevelDef& level) {
+  std::string text;
   for (std::size_t s = 0; s < level.AntStacks.size(); ++s)
     for (std::size_t b = 0; b < level.AntStacks[s].size(); ++b) {
       const AntBox& box = level.AntStacks[s][b];
       if (box.Count > 0) continue;
-      std::fprintf(stderr,
-                   "cakeants-levels: warning: %s: stack %zu, box %zu has a count of %d and is left out\n",
-                   OneLine(name).c_str(), s, b, box.Count);
+      text += "cakeants-levels: warning: " + OneLine(name) + ": stack " + std::to_string(s) + ", box " +
+              std::to_string(b) + " has a count of " + std::to_string(box.Count) + " and is left out\n";
     }
+  return text;
+}
+
+void WarnAboutBoxesWithoutAnts(const std::string& name, const LevelDef& level) {
+  std::fputs(BoxesWithoutAntsWarnings(name, level).c_str(), stderr);
 }
 
 // A folder of the level tree the tools and play read (the data folder's, else the packaged copy).
@@ -138,30 +148,40 @@ bool LevelFolderExists(const std::string& folder) {
 // The largest levels the composer makes (200 x 200) are wider than the canvas
 // even at the smallest cube. They still play, with their sides off screen, so
 // the tools warn instead of refusing them.
-void WarnWhenWiderThanCanvas(const std::string& name, const CakeSystem& cake) {
-  if (cake.StartX() >= 0.0f) return;
-  const float width = cake.CellSize() * static_cast<float>(cake.GridCols()) - cake.Gap();
-  std::fprintf(stderr,
-               "cakeants-levels: warning: %s: the grid is %d cells wide, %g units at the smallest cube; the "
-               "canvas shows %g, so its sides are cut off\n",
-               OneLine(name).c_str(), cake.GridCols(), static_cast<double>(width),
-               static_cast<double>(width + 2.0f * cake.StartX()));
+// cols cells laid out as play lays them out (see CakeSystem::Init).
+std::string WiderThanCanvasWarning(const std::string& name, int cols, const CakeSystem::Layout& layout) {
+  if (layout.startX >= 0.0f) return {};
+  const float width = layout.cellSize * static_cast<float>(cols) - layout.gap;
+  char text[512];
+  std::snprintf(
+      text, sizeof text,
+      "the grid is %d cells wide, %g units at the smallest cube; the canvas shows %g, so its sides are "
+      "cut off\n",
+      cols, static_cast<double>(width), static_cast<double>(width + 2.0f * layout.startX));
+  return "cakeants-levels: warning: " + OneLine(name) + ": " + text;
 }
 
-void WarnWhenWiderThanCanvas(const std::string& name, const LevelDef& level) {
-  if (level.Cols() <= 0) return;
-  Random random(0);
-  CakeSystem cake(random);
-  cake.Init(level.Grid, std::make_shared<const Palette>(level.Palette));
-  WarnWhenWiderThanCanvas(name, cake);
+void WarnWhenWiderThanCanvas(const std::string& name, const CakeSystem& cake) {
+  const CakeSystem::Layout layout{cake.CubeSize(), cake.Gap(), cake.CellSize(), cake.StartX()};
+  std::fputs(WiderThanCanvasWarning(name, cake.GridCols(), layout).c_str(), stderr);
+}
+
+// The layout alone: building every cube of the picture only for its width
+// cost more than testing a small level.
+std::string WiderThanCanvasWarning(const std::string& name, const LevelDef& level) {
+  if (level.Cols() <= 0) return {};
+  const int rows = static_cast<int>(level.Grid.size());
+  const int cols = rows > 0 ? static_cast<int>(level.Grid[0].size()) : 0;
+  return WiderThanCanvasWarning(name, cols, CakeSystem::LayoutFor(rows, cols));
 }
 
 struct TestLine {
   std::string name;
   std::string source;  // the file, or folder/name, for warnings
   bool read = false;
-  std::string error;              // why a file argument could not be read
-  std::optional<LevelDef> level;  // kept for the warnings, which are written in order
+  std::string error;  // why a file argument could not be read
+  std::optional<LevelDef> level;
+  std::string warnings;  // made by the worker, written in order
   LevelAutoTester::Result result;
   std::optional<DifficultyResult> difficulty;
 };
@@ -183,6 +203,8 @@ TestLine RunTestJob(const TestJob& job, const DifficultyRequest& difficulty, int
     line.level = LevelFileStore::LoadFromResourceFolder(job.folder, job.name);  // the store logs why not
   if (line.level) {
     line.read = true;
+    line.warnings =
+        BoxesWithoutAntsWarnings(line.source, *line.level) + WiderThanCanvasWarning(line.source, *line.level);
     line.result = LevelAutoTester::Test(*line.level);
     if (difficulty.enabled && line.level->Rows() > 0 && line.level->Cols() > 0) {
       DifficultyOptions options;
@@ -191,6 +213,7 @@ TestLine RunTestJob(const TestJob& job, const DifficultyRequest& difficulty, int
       options.Threads = playThreads;
       line.difficulty = EstimateDifficulty(*line.level, options);
     }
+    line.level.reset();  // nothing after the worker needs it
   }
   return line;
 }
@@ -313,10 +336,7 @@ int RunTest(const std::vector<std::string>& args) {
   int passed = 0;
   int failed = 0;
   auto report = [&](TestLine line) {
-    if (line.level) {
-      WarnAboutBoxesWithoutAnts(line.source, *line.level);
-      WarnWhenWiderThanCanvas(line.source, *line.level);
-    }
+    std::fputs(line.warnings.c_str(), stderr);
     if (!line.error.empty()) std::fprintf(stderr, "%s\n", OneLine(line.error).c_str());
     if (!line.read) {
       allRead = false;
@@ -328,6 +348,14 @@ int RunTest(const std::vector<std::string>& args) {
     else
       ++failed;
   };
+#ifdef __GLIBC__
+  // Each test takes and gives back a few large blocks (bit sets, the memo).
+  // Served by mmap they are fresh pages every time, and the page faults of
+  // all workers queue on the one address-space lock: the workers spent more
+  // time there than testing. Kept in the heap, each worker reuses its own.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
   RunTestJobs(jobs, threads, difficulty, report);
   std::cout << passed << " passed, " << failed << " failed\n";
   if (!allRead) return EXIT_BAD_INPUT;
@@ -472,8 +500,8 @@ int main(int argc, char** argv) {
   if (args.empty()) return UsageError("no command given");
   // A mistyped data folder would otherwise test the packaged copy and pass.
   std::error_code ec;
-  if (dataDirGiven && !fs::is_directory(dataDir, ec)) {
-    std::fprintf(stderr, "cakeants-levels: the data folder %s does not exist\n", dataDir.c_str());
+  if (const std::string why = dataDirGiven ? WhyNotAFolder(dataDir) : ""; !why.empty()) {
+    std::fprintf(stderr, "cakeants-levels: the data folder %s %s\n", OneLine(dataDir).c_str(), why.c_str());
     return EXIT_BAD_INPUT;
   }
 

@@ -20,6 +20,7 @@ void RegisterGameScenes(SceneManager& scenes, const AppOptions& options, Gamepla
   GameplayOptions play;
   play.startLevelId = options.level;
   play.autoplay = options.autoplay;
+  play.autoplaySpeed = options.autoplaySpeed;
   play.noRender = options.noRender;
   play.quitWhenOverlayShown = options.headless && (options.autoplay || !options.taps.empty());
   play.maxSimSeconds = options.maxSeconds;

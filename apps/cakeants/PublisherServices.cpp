@@ -50,11 +50,8 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   outboxSettings.token = build.appToken;
   outboxSettings.http = &http;
   outboxSettings.threads = workerThreads;
-  outbox = std::make_unique<VarnetEventOutbox>(std::move(outboxSettings));
   native = std::make_unique<DesktopVarnetNative>(build, ctx.seed, language);
-  native->SetEventSink([this](std::string_view name, std::string_view payload, std::string_view fps) {
-    outbox->Append(name, payload, fps);
-  });
+  native->UseOutbox(std::move(outboxSettings));
 
   VarnetEnvironment env;
   env.prefs = ctx.prefs;
@@ -122,7 +119,8 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   if (ctx.pauseChanged) {
     pauseToken = ctx.pauseChanged->Subscribe([this](bool paused) {
       if (manager) manager->OnApplicationPause(paused);
-      if (paused && outbox) outbox->SendBeforeHidden();
+      if (VarnetEventOutbox* outbox = native ? native->Outbox() : nullptr; paused && outbox)
+        outbox->SendBeforeHidden();
     });
   }
   // The ads and the consent popup are drawn over the scene.
@@ -149,7 +147,7 @@ void PublisherServices::FrameUpdate() {
     }
   }
   if (manager) manager->Update();
-  if (outbox) outbox->Poll();
+  if (VarnetEventOutbox* outbox = native ? native->Outbox() : nullptr) outbox->Poll();
 }
 
 Routine PublisherServices::DrawAdsRoutine() {
@@ -170,8 +168,7 @@ PublisherServices::~PublisherServices() {
   // The manager's routines live on the application's runner; end them first.
   Varnet::SetBackend(nullptr);
   manager = nullptr;
-  native.reset();
-  outbox.reset();
+  native.reset();  // and its outbox
 }
 
 }  // namespace cakeants

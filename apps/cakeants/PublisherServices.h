@@ -53,7 +53,6 @@ class PublisherServices {
   // The services' own generator: the engine's shared one drives play, and a
   // request id or a first device id must not shift it.
   Random random;
-  std::unique_ptr<VarnetEventOutbox> outbox;
   std::unique_ptr<DesktopVarnetNative> native;
   std::unique_ptr<TestAdNetwork> adNetwork;
   std::unique_ptr<TestAdQuality> adQuality;

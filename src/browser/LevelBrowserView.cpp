@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "browser/LevelBrowserManager.h"
+#include "composer/screen/ToolFonts.h"
 #include "core/AppContext.h"
 #include "core/DrawBackend.h"
 #include "core/Image.h"
@@ -45,8 +46,10 @@ struct Canvas {
   }
   void Text(const std::string& text, float x, float y, float w, float h, float size, Color c, Align align,
             bool bold = false) const {
-    ImFont* font = ImGui::GetFont();
     const float px = size * scale;
+    // The face rasterised nearest the size: small text keeps its "_" and ".".
+    ImFont* font = ToolFont(px, bold);
+    const bool fakeBold = bold && font == ToolFont(px, false);
     const ImVec2 extent = font->CalcTextSizeA(px, FLT_MAX, 0.0f, text.c_str());
     const ImVec2 box = At(x, y);
     float left = box.x;
@@ -55,7 +58,7 @@ struct Canvas {
     const ImVec2 pos(std::floor(left), std::floor(box.y + (h * scale - extent.y) * 0.5f));
     const ImVec4 clip(box.x, box.y, box.x + w * scale, box.y + h * scale);
     list->AddText(font, px, pos, ToU32(c), text.c_str(), nullptr, 0.0f, &clip);
-    if (bold)
+    if (fakeBold)
       list->AddText(font, px, ImVec2(pos.x + 1.0f, pos.y), ToU32(c), text.c_str(), nullptr, 0.0f, &clip);
   }
   // A filled button with a centred white label; true when clicked.
@@ -218,7 +221,7 @@ void LevelBrowserView::DrawCards(AppContext& ctx, float scale, float width, floa
           c.list->AddImage(tex, c.At(r.x + 4, r.y + 22), c.At(r.x + 4 + w - 8, r.y + 22 + h - 52 - 14));
       }
       if (card.data->level)
-        c.Text(card.data->info, r.x + 2, r.y + h - 26 - 14, w - 4, 14, 9, {0.55f, 0.55f, 0.6f, 1},
+        c.Text(card.data->info, r.x + 2, r.y + h - 26 - 14, w - 4, 14, 11, {0.72f, 0.72f, 0.78f, 1},
                Align::Centre);
       // The colour-matcher's band from the last "Auto Test All".
       if (const std::string band = browser.BandOf(card.name); !band.empty())
@@ -298,8 +301,11 @@ void LevelBrowserView::DrawSequencePanel(float scale, float width, float height)
       if (sequenced) {
         if (rc.Button("X", SEQ_PANEL_W - 3 - 22, row.y + 3, 22, 20, "X", {0.55f, 0.2f, 0.2f, 1}, 11))
           remove = row.name;
-      } else if (rc.Button("+", SEQ_PANEL_W - 3 - 22, row.y + 3, 22, 20, "+", {0.2f, 0.5f, 0.3f, 1}, 14)) {
-        add = row.name;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("X: take the level out of the sequence");
+      } else {
+        if (rc.Button("+", SEQ_PANEL_W - 3 - 22, row.y + 3, 22, 20, "+", {0.2f, 0.5f, 0.3f, 1}, 14))
+          add = row.name;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("+: append the level to the sequence");
       }
       ImGui::PopID();
       ImGui::PopID();

@@ -318,12 +318,14 @@ SimulationOutcome SimulateWithoutSlotLimit(const Grid& grid, const std::vector<A
 }
 
 std::pair<std::string, std::optional<std::vector<int>>> RunPathSimulation(
-    const Grid& grid, const std::vector<AntStackEdit>& stacks) {
-  const PathCount count = PathCounter::Count(grid, ToAntStacks(stacks));
+    const Grid& grid, const std::vector<AntStackEdit>& stacks, const std::atomic<bool>* cancel) {
+  const PathCount count =
+      PathCounter::Count(grid, ToAntStacks(stacks), PathCounter::MAX_NODES_OF_TESTER, cancel);
   return {PathCounter::Report(count), count.SampleCols};
 }
 
-AutoTestResult RunAutoTest(const Grid& grid, const std::vector<AntStackEdit>& stacks) {
+AutoTestResult RunAutoTest(const Grid& grid, const std::vector<AntStackEdit>& stacks,
+                           const std::atomic<bool>* cancel) {
   const auto cubes = CountCubes(grid);
   Tally ants;
   for (const AntStackEdit& s : stacks)
@@ -373,7 +375,7 @@ AutoTestResult RunAutoTest(const Grid& grid, const std::vector<AntStackEdit>& st
   }
   const std::optional<std::string> warnings = CheckGroups(stacks);
   const std::string sim = RunSimulation(grid, stacks).second;
-  const auto [paths, sample] = RunPathSimulation(grid, stacks);
+  const auto [paths, sample] = RunPathSimulation(grid, stacks, cancel);
   std::string body = total + "\n\n" + joined() + "\n\n" + sim + "\n" + paths;
   if (warnings) body += "\n\n" + *warnings;
   result.Success = sample.has_value() && !sample->empty();

@@ -5,6 +5,7 @@
 // and the stack editor's stacks; `cakeants-levels check` prints the same text.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,8 +40,10 @@ struct SimulationOutcome {
 SimulationOutcome SimulateWithoutSlotLimit(const Grid& grid, const std::vector<AntStackEdit>& stacks);
 // Every completing tap sequence counted up to the tester's node cap: the
 // report and the first sequence found (stack indices), none when there is none.
+// A set `cancel` (looked at every few hundred search nodes) ends the count
+// early; the answer is then meaningless.
 std::pair<std::string, std::optional<std::vector<int>>> RunPathSimulation(
-    const Grid& grid, const std::vector<AntStackEdit>& stacks);
+    const Grid& grid, const std::vector<AntStackEdit>& stacks, const std::atomic<bool>* cancel = nullptr);
 
 struct AutoTestResult {
   // "COMPLETABLE\n..." or "NOT COMPLETABLE\n...": the popup's whole text.
@@ -48,6 +51,7 @@ struct AutoTestResult {
   bool Success = false;
   std::vector<int> AutoPlayPath;  // the sample when completable
 };
-AutoTestResult RunAutoTest(const Grid& grid, const std::vector<AntStackEdit>& stacks);
+AutoTestResult RunAutoTest(const Grid& grid, const std::vector<AntStackEdit>& stacks,
+                           const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace cakeants

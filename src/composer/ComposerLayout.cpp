@@ -64,7 +64,8 @@ ComposerLayout ComputeComposerLayout(int screenWidth, int screenHeight) {
   l.pictureButtons = {{{"Center", {0.55f, 0.55f, 0.55f, 1}, footerRect(0, 0.005f, 0.1f)},
                        {"Fill BG", {0.3f, 0.55f, 0.65f, 1}, footerRect(0, 0.11f, 0.21f)},
                        {"Outline", {0.55f, 0.4f, 0.6f, 1}, footerRect(0, 0.22f, 0.32f)},
-                       {"Frame", {0.5f, 0.5f, 0.35f, 1}, footerRect(0, 0.33f, 0.43f)}}};
+                       {"Frame", {0.5f, 0.5f, 0.35f, 1}, footerRect(0, 0.33f, 0.41f)}}};
+  l.frameSizeLabel = footerRect(0, 0.413f, 0.433f);
   l.frameSizeField = footerRect(0, 0.435f, 0.49f);
   l.newColor = footerRect(0, 0.5f, 0.64f);
   const std::array<const char*, ComposerLayout::TOOL_BUTTONS> fillerLabels{
@@ -95,6 +96,12 @@ ComposerLayout ComputeComposerLayout(int screenWidth, int screenHeight) {
   l.gridReadout = {l.gridPanel.x + 6, l.gridPanel.y + l.gridPanel.h - GRID_READOUT_HEIGHT, l.gridPanel.w - 12,
                    GRID_READOUT_HEIGHT};
   l.fitButton = {l.gridPanel.x + l.gridPanel.w - 48, l.gridPanel.y + 3, 44, GRID_TOOLBAR_HEIGHT - 6};
+  for (int i = 0; i < ComposerLayout::DRAW_TOOL_BUTTONS; ++i)
+    l.toolButtons[static_cast<std::size_t>(i)] = {l.gridPanel.x + 4 + 52.0f * static_cast<float>(i),
+                                                  l.gridPanel.y + 3, 50, GRID_TOOLBAR_HEIGHT - 6};
+  for (int i = 0; i < ComposerLayout::SELECTION_BUTTONS; ++i)
+    l.selectionButtons[static_cast<std::size_t>(i)] = {l.gridPanel.x + 330 + 50.0f * static_cast<float>(i),
+                                                       l.gridPanel.y + 3, 48, GRID_TOOLBAR_HEIGHT - 6};
   l.rightPanel = {split + PANEL_INNER_INSET, l.gridPanel.y, w - split - PANEL_INNER_INSET - PANEL_INSET,
                   l.gridPanel.h};
   const float tabWidth = l.rightPanel.w / 4.0f;
@@ -160,6 +167,7 @@ namespace {
 constexpr float STACK_ROW = 31.0f;     // action rows
 constexpr float COLUMNS_TOP = 226.0f;  // first column title
 constexpr float BOX_ROW = 26.0f;
+constexpr float BOX_ROW_TWO_LINES = 50.0f;
 
 }  // namespace
 
@@ -187,13 +195,14 @@ StacksTabLayout ComputeStacksTabLayout(float width, int stacks) {
   l.splitField = {140, row(4), 50, h};
   l.split = {195, row(4), half - 2, h};
   l.merge = {195 + half + 2, row(4), half - 7, h};
-  l.groupPercentField = {5, row(5), 40, h};
-  l.sizeLabel = {50, row(5), 24, h};
-  l.groupMinField = {74, row(5), 28, h};
-  l.groupMaxField = {104, row(5), 28, h};
-  l.rowLabel = {136, row(5), 32, h};
-  l.rowField = {168, row(5), 32, h};
-  l.groups = {205, row(5), w - 245, h};
+  l.groupPercentLabel = {5, row(5), 20, h};
+  l.groupPercentField = {26, row(5), 34, h};
+  l.sizeLabel = {64, row(5), 24, h};
+  l.groupMinField = {88, row(5), 26, h};
+  l.groupMaxField = {116, row(5), 26, h};
+  l.rowLabel = {146, row(5), 32, h};
+  l.rowField = {178, row(5), 30, h};
+  l.groups = {212, row(5), w - 252, h};
   l.clearGroups = {w - 35, row(5), 30, h};
   l.removeStack = {5, row(6), 30, h};
   l.stackCountLabel = {40, row(6), w - 80, h};
@@ -206,44 +215,70 @@ ScreenRect StacksTabLayout::ColumnTitle(int stack) const {
   return {cw * static_cast<float>(stack) + 2, COLUMNS_TOP, cw - 4, 20};
 }
 
+bool StacksTabLayout::TwoLineBoxes() const {
+  // One line needs room for the buttons and fields that can show a key and a
+  // count of three or four digits; narrower columns (four or five stacks)
+  // give each box two lines.
+  return width / static_cast<float>(stacks) < 158.0f;
+}
+
+float StacksTabLayout::BoxRowHeight() const {
+  return TwoLineBoxes() ? BOX_ROW_TWO_LINES : BOX_ROW;
+}
+
 StackBoxRowLayout StacksTabLayout::BoxRow(int stack, int box) const {
   const float cw = width / static_cast<float>(stacks);
   const float x = cw * static_cast<float>(stack) + 2;
-  const float y = COLUMNS_TOP + 22.0f + BOX_ROW * static_cast<float>(box);
+  const float y = COLUMNS_TOP + 22.0f + BoxRowHeight() * static_cast<float>(box);
   const float h = 22.0f;
-  // Fixed buttons, the rest shared by the colour (60 %) and count fields;
-  // narrow so that five columns still leave room to type.
+  StackBoxRowLayout r;
+  float at = x;
+  auto next = [&](float wide, float top) {
+    const ScreenRect rect{at, top, wide, h};
+    at += wide + 1;
+    return rect;
+  };
+  if (TwoLineBoxes()) {
+    // The arrows, the swatch and the key on the first line; the count and
+    // the S, G and X buttons under them.
+    r.up = next(14, y);
+    r.down = next(14, y);
+    r.swatch = {at + 1, y + 4, 14, 14};
+    at += 17;
+    r.color = next(std::max(x + cw - 4 - at, 20.0f), y);
+    at = x;
+    const float buttons = 16 + 1 + 20 + 1 + 16;
+    r.count = next(std::max(cw - 4 - buttons - 1, 24.0f), y + h + 2);
+    r.secret = next(16, y + h + 2);
+    r.group = next(20, y + h + 2);
+    r.remove = next(16, y + h + 2);
+    return r;
+  }
+  // Fixed buttons, the rest shared by the colour (60 %) and count fields.
   const float fixed = 9 + 9 + 13 + 11 + 15 + 11 + 6;
   const float free = std::max(cw - 4 - fixed, 20.0f);
   const float colorW = free * 0.6f;
   const float countW = free - colorW;
-  StackBoxRowLayout r;
-  float at = x;
-  auto next = [&](float wide) {
-    const ScreenRect rect{at, y, wide, h};
-    at += wide + 1;
-    return rect;
-  };
-  r.up = next(9);
-  r.down = next(9);
+  r.up = next(9, y);
+  r.down = next(9, y);
   r.swatch = {at, y + 5, 12, 12};
   at += 13;
-  r.color = next(colorW);
-  r.count = next(countW);
-  r.secret = next(11);
-  r.group = next(15);
-  r.remove = next(11);
+  r.color = next(colorW, y);
+  r.count = next(countW, y);
+  r.secret = next(11, y);
+  r.group = next(15, y);
+  r.remove = next(11, y);
   return r;
 }
 
 ScreenRect StacksTabLayout::AddBox(int stack, int boxes) const {
   const float cw = width / static_cast<float>(stacks);
-  return {cw * static_cast<float>(stack) + 2, COLUMNS_TOP + 22.0f + BOX_ROW * static_cast<float>(boxes),
-          cw - 4, 22};
+  return {cw * static_cast<float>(stack) + 2,
+          COLUMNS_TOP + 22.0f + BoxRowHeight() * static_cast<float>(boxes), cw - 4, 22};
 }
 
 float StacksTabLayout::ContentHeight(int longestColumn) const {
-  return COLUMNS_TOP + 22.0f + BOX_ROW * static_cast<float>(longestColumn + 1) + 40.0f;
+  return COLUMNS_TOP + 22.0f + BoxRowHeight() * static_cast<float>(longestColumn + 1) + 40.0f;
 }
 
 PopupLayout ComputePopupLayout(const ComposerLayout& layout, bool withAutoPlay) {

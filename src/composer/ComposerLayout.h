@@ -49,6 +49,10 @@ struct ComposerLayout {
   // area (the grid editor's cells are placed from the panel's top-left and
   // fitted into this area), and the cell readout along its bottom.
   ScreenRect gridToolbar, gridArea, gridReadout, fitButton;
+  static constexpr int DRAW_TOOL_BUTTONS = 6;  // Pencil, Fill, Rect, Line, Pick, Select
+  static constexpr int SELECTION_BUTTONS = 6;  // Copy, Cut, Paste, Flip H, Flip V, Delete
+  std::array<ScreenRect, DRAW_TOOL_BUTTONS> toolButtons;
+  std::array<ScreenRect, SELECTION_BUTTONS> selectionButtons;
   std::array<ScreenRect, 4> tabs;
 
   ScreenRect back, idLabel, idField, unsavedMark, rowsLabel, rowsField, colsLabel, colsField, apply;
@@ -57,7 +61,7 @@ struct ComposerLayout {
 
   // Footer, top row: Center, Fill BG, Outline, Frame, the frame size field, New Color.
   std::array<FooterButton, 4> pictureButtons;
-  ScreenRect frameSizeField, newColor;
+  ScreenRect frameSizeLabel, frameSizeField, newColor;
   // Footer, bottom row: the ten space fillers.
   std::array<FooterButton, TOOL_BUTTONS> fillerButtons;
 
@@ -106,12 +110,15 @@ struct StacksTabLayout {
   ScreenRect chunkLabel, chunkField, reorder;
   ScreenRect secretLabel, secretField, secret;
   ScreenRect colorLabel, colorField, splitLabel, splitField, split, merge;
-  ScreenRect groupPercentField, sizeLabel, groupMinField, groupMaxField, rowLabel, rowField, groups,
-      clearGroups;
+  ScreenRect groupPercentLabel, groupPercentField, sizeLabel, groupMinField, groupMaxField, rowLabel,
+      rowField, groups, clearGroups;
   ScreenRect removeStack, stackCountLabel, addStack;
   float width = 0.0f;
   int stacks = 0;
   ScreenRect ColumnTitle(int stack) const;
+  // Narrow columns (four or five stacks) give each box two lines.
+  bool TwoLineBoxes() const;
+  float BoxRowHeight() const;
   StackBoxRowLayout BoxRow(int stack, int box) const;
   ScreenRect AddBox(int stack, int boxes) const;
   float ContentHeight(int longestColumn) const;

@@ -21,6 +21,7 @@ namespace {}  // namespace
 ComposerManager::ComposerManager(ComposerHooks composerHooks) : hooks(std::move(composerHooks)) {
   gridEditor.Init(this);
   palettePanel.Init(this);
+  boardTools.Init(this);
   cakeants::InitGrid(doc, doc.Rows, doc.Cols);
   WriteSizeFields();
   idField = levelId;
@@ -82,16 +83,13 @@ void ComposerManager::DelayedBuildGrid() {
 }
 
 void ComposerManager::Update(float deltaTime, const ComposerKeys& keys) {
+  if (std::optional<AutoTestResult> result = autoTest.TakeResult()) popup = std::move(*result);
   const bool modifier = keys.controlHeld || keys.commandHeld;
-  if (modifier && keys.sPressed) OnSave();
-  if (keys.fitPressed && !modifier) gridEditor.FitView();
-  if (modifier && keys.zPressed) {
-    if (keys.shiftHeld)
-      Redo();
-    else
-      Undo();
-  } else if (modifier && keys.yPressed) {
-    Redo();
+  if (question) {
+    // The question holds the keys: Escape answers "Cancel".
+    if (keys.escapePressed) AnswerQuestion(UnsavedAnswer::Cancel);
+  } else {
+    RunShortcuts(keys, modifier);
   }
   if (keys.primaryReleased) EndStroke();
   if (notification && notificationFade > 0.0f) {
@@ -100,6 +98,26 @@ void ComposerManager::Update(float deltaTime, const ComposerKeys& keys) {
       notification.reset();
       notificationFade = 0.0f;
     }
+  }
+}
+
+void ComposerManager::RunShortcuts(const ComposerKeys& keys, bool modifier) {
+  if (modifier && keys.sPressed) OnSave();
+  if (keys.fitPressed && !modifier) gridEditor.FitView();
+  if (modifier && keys.cPressed) boardTools.Copy();
+  if (modifier && keys.xPressed) boardTools.Cut();
+  if (modifier && keys.vPressed) boardTools.Paste(keys.pointerCell);
+  if (modifier && keys.aPressed) boardTools.SelectAll();
+  if (keys.deletePressed) boardTools.DeleteSelection();
+  if (keys.escapePressed) boardTools.Cancel();
+  if (keys.toolKey && !modifier) boardTools.SetTool(*keys.toolKey);
+  if (modifier && keys.zPressed) {
+    if (keys.shiftHeld)
+      Redo();
+    else
+      Undo();
+  } else if (modifier && keys.yPressed) {
+    Redo();
   }
 }
 
@@ -540,7 +558,18 @@ void ComposerManager::SetBoxCount(int stack, int box, int count) {
 }
 
 void ComposerManager::OnAutoTest() {
+  autoTest.Stop();
   popup = RunAutoTest(doc.Grid, doc.Stacks);
+}
+
+void ComposerManager::StartAutoTest() {
+  popup.reset();
+  autoTest.Start(doc.Grid, doc.Stacks);
+}
+
+void ComposerManager::WaitAutoTest() {
+  autoTest.Wait();
+  if (std::optional<AutoTestResult> result = autoTest.TakeResult()) popup = std::move(*result);
 }
 
 void ComposerManager::OnAutoPlay() {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "composer/AntStackEditor.h"
+#include "composer/AutoTestWorker.h"
+#include "composer/BoardTools.h"
 #include "composer/ComposerChecks.h"
 #include "composer/ComposerDocument.h"
 #include "composer/GeneratePanel.h"
@@ -35,9 +37,18 @@ struct ComposerKeys {
   bool controlHeld = false;  // left or right Control
   bool commandHeld = false;  // left or right Command / GUI
   bool shiftHeld = false;
-  bool sPressed = false;         // with Control or Command: save
-  bool fitPressed = false;       // F: the whole board in view
-  bool primaryReleased = false;  // the primary pointer button came up
+  bool sPressed = false;    // with Control or Command: save
+  bool fitPressed = false;  // F: the whole board in view
+  // With Control or Command: copy, cut, paste, select all.
+  bool cPressed = false;
+  bool xPressed = false;
+  bool vPressed = false;
+  bool aPressed = false;
+  bool deletePressed = false;       // Delete or Backspace: the selection's cells emptied
+  bool escapePressed = false;       // drops a paste, a shape or the selection
+  std::optional<DrawTool> toolKey;  // a tool's letter (B, G, U, L, I, M)
+  GridCellPos pointerCell;          // where a paste appears
+  bool primaryReleased = false;     // the primary pointer button came up
 };
 
 struct ComposerHooks {
@@ -158,9 +169,19 @@ class ComposerManager {
 
   // Auto Test and its popup; Auto Play hands the level and the found taps to
   // the play scene, which comes back here when it is done.
+  // OnAutoTest runs the check here and now (the command line); the screen
+  // starts it on a worker instead, and Update hands the popup over once the
+  // result is in. A run still going is cancelled by a new one or by closing.
   void OnAutoTest();
+  void StartAutoTest();
+  bool AutoTestRunning() const { return autoTest.Running(); }
+  // Blocks until a started Auto Test has ended and hands its popup over (for tests).
+  void WaitAutoTest();
   const std::optional<AutoTestResult>& Popup() const { return popup; }
-  void ClosePopup() { popup.reset(); }
+  void ClosePopup() {
+    autoTest.Stop();
+    popup.reset();
+  }
   void OnAutoPlay();
 
   // Opens a level as the screen does at start (without the hand-off record):
@@ -203,6 +224,7 @@ class ComposerManager {
   const ComposerDocument& Document() const { return doc; }
   const std::string& LevelId() const { return levelId; }
   GridEditor& GetGridEditor() { return gridEditor; }
+  BoardTools& GetBoardTools() { return boardTools; }
   PalettePanel& GetPalettePanel() { return palettePanel; }
   // The Generate tab's values; the fill buttons read its symmetry and seed.
   GeneratePanel& GetGeneratePanel() { return generatePanel; }
@@ -232,6 +254,7 @@ class ComposerManager {
   // false when the palette is empty.
   bool BeginFill();
 
+  void RunShortcuts(const ComposerKeys& keys, bool modifier);
   enum class Leave { Back, Close };
   void LeaveNow(Leave leave);
   void AskBefore(Leave leave);
@@ -253,8 +276,10 @@ class ComposerManager {
   float notificationFade = 0.0f;
   GridEditor gridEditor;
   PalettePanel palettePanel;
+  BoardTools boardTools;
   AntStackEditor stackEditor;
   std::optional<AutoTestResult> popup;
+  AutoTestWorker autoTest;
   GeneratePanel generatePanel;
   // What the last save (or the opening) left on disk, for the unsaved marker.
   ComposerDocument cleanDoc;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "composer/ColorHex.h"
 #include "composer/ComposerManager.h"
 #include "composer/GridDrawing.h"
 
@@ -26,10 +27,13 @@ void GridEditor::BuildGrid(int newRows, int newCols, const cakeants::Grid& grid)
   built = true;
   cellColors.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), emptyColor);
   if (!sameBoard) FitView();
+  CellColors colorsOf(composer);
   for (int r = 0; r < rows && r < static_cast<int>(grid.size()); ++r) {
     const auto& line = grid[static_cast<std::size_t>(r)];
-    for (int c = 0; c < cols && c < static_cast<int>(line.size()); ++c)
-      if (!line[static_cast<std::size_t>(c)].empty()) SetCellColor(r, c, line[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < cols && c < static_cast<int>(line.size()); ++c) {
+      const std::string& key = line[static_cast<std::size_t>(c)];
+      if (!key.empty()) cellColors[static_cast<std::size_t>(r * cols + c)] = colorsOf(key);
+    }
   }
 }
 
@@ -71,6 +75,25 @@ float GridEditor::ZoomFactor() const {
   return fit > 0.0f ? cellSize / fit : 1.0f;
 }
 
+// The colour each key shows, as SetCellColor gives it, looked up once per key:
+// a board of 40 000 cells over a palette of many thousand entries otherwise
+// scans the palette for every cell.
+GridEditor::CellColors::CellColors(const ComposerManager* owner) : composer(owner) {
+  if (!composer) return;
+  for (const PaletteColor& pc : composer->Document().Palette) fills.try_emplace(pc.Key, &pc.FillHex);
+}
+
+Color GridEditor::CellColors::operator()(const std::string& key) {
+  if (key.empty() || !composer) return emptyColor;
+  const auto known = seen.find(key);
+  if (known != seen.end()) return known->second;
+  const auto fill = fills.find(key);
+  const Color color = key != WATER_KEY && fill != fills.end() ? HtmlColorOrGrey(*fill->second)
+                                                              : composer->GetPaletteFillColor(key);
+  seen.emplace(key, color);
+  return color;
+}
+
 void GridEditor::SetCellColor(int row, int col, const std::string& key) {
   if (!OnBoard(row, col)) return;
   cellColors[static_cast<std::size_t>(row * cols + col)] =
@@ -80,16 +103,17 @@ void GridEditor::SetCellColor(int row, int col, const std::string& key) {
 void GridEditor::RefreshAllCells() {
   if (!composer) return;
   const cakeants::Grid& grid = composer->GetGrid();
+  CellColors colorsOf(composer);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       const bool inDoc = r < static_cast<int>(grid.size()) && c < static_cast<int>(grid[r].size());
-      SetCellColor(r, c, inDoc ? grid[r][c] : std::string());
+      cellColors[static_cast<std::size_t>(r * cols + c)] = inDoc ? colorsOf(grid[r][c]) : emptyColor;
     }
 }
 
 void GridEditor::PaintCell(int row, int col) {
   if (!composer) return;
-  const std::string key = composer->GetSelectedColorKey();
+  const std::string key = strokeKey.value_or(composer->GetSelectedColorKey());
   const bool waterTool = key == WATER_KEY || (key.empty() && composer->ActiveTab() == TAB_WATER);
   const int h = waterTool ? composer->WaterBrushSize / 2 : 0;
   for (int i = -h; i <= h; ++i)

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Color.h"
@@ -67,7 +68,13 @@ class GridEditor {
   // off the board and back. EndStroke forgets the path.
   void OnPointerDown(int row, int col);
   void OnPointerEnter(int row, int col, bool primaryHeld);
-  void EndStroke() { strokeAt.reset(); }
+  void EndStroke() {
+    strokeAt.reset();
+    strokeKey.reset();
+  }
+  // The key the stroke paints instead of the selected one (the secondary
+  // button's eraser), until EndStroke.
+  void SetStrokeKey(std::optional<std::string> key) { strokeKey = std::move(key); }
 
   int Rows() const { return rows; }
   int Cols() const { return cols; }
@@ -82,6 +89,17 @@ class GridEditor {
   bool Built() const { return built; }
 
  private:
+  class CellColors {
+   public:
+    explicit CellColors(const ComposerManager* owner);
+    Color operator()(const std::string& key);
+
+   private:
+    const ComposerManager* composer;
+    std::unordered_map<std::string, const std::string*> fills;  // first entry of each key
+    std::unordered_map<std::string, Color> seen;
+  };
+
   bool OnBoard(int row, int col) const { return row >= 0 && col >= 0 && row < rows && col < cols; }
   ComposerManager* composer = nullptr;
   float containerWidth = 0.0f;
@@ -98,6 +116,7 @@ class GridEditor {
   bool built = false;
   std::vector<Color> cellColors;                // rows x cols, row-major
   std::optional<std::pair<int, int>> strokeAt;  // the stroke's last pointer cell
+  std::optional<std::string> strokeKey;
 };
 
 }  // namespace cakeants

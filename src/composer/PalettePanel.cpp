@@ -87,6 +87,16 @@ void PalettePanel::Select(int index) {
   if (Entry(index)) selectedIndex = index;
 }
 
+bool PalettePanel::SelectKey(const std::string& key) {
+  const std::vector<PaletteColor>& colors = ColorsConst();
+  for (std::size_t i = 0; i < colors.size(); ++i)
+    if (colors[i].Key == key) {
+      selectedIndex = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+
 void PalettePanel::SetKey(int index, const std::string& text) {
   const PaletteColor* pc = Entry(index);
   if (!pc || pc->Key == text) return;

@@ -46,6 +46,8 @@ class PalettePanel {
   // The buttons and fields of entry `index`; out-of-range indices do nothing.
   // Each field edit that changes the entry is one undo step.
   void Select(int index);
+  // Selects the first entry with the key; false (selection unchanged) when none has it.
+  bool SelectKey(const std::string& key);
   // A rename: the entry's cells and boxes take the new key; a key that is
   // empty, "WATER" or another entry's is refused with a notification.
   void SetKey(int index, const std::string& text);

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "composer/AntStackEditor.h"
 #include "composer/ColorHex.h"
@@ -103,33 +107,104 @@ int FrameWidthFromText(std::string_view text) {
   return value && *value > 0 ? *value : DEFAULT_FRAME_WIDTH;
 }
 
+// Entries are taken in palette order. An entry merges into the first earlier
+// entry still in the palette whose fill lies within MERGE_DISTANCE of its own;
+// that is the one the pairwise fold reaches first. Entries still in the
+// palette lie MERGE_DISTANCE or more apart, so a box of colour space that
+// wide holds only a few of them: each entry looks only at the 27 boxes round
+// its own, and the fold costs about the palette's length.
 int MergeSimilarColors(ComposerDocument& doc) {
-  int merged = 0;
   std::vector<PaletteColor>& palette = doc.Palette;
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    const std::optional<Color> a = ParseHtmlColor(palette[i].FillHex);
-    if (!a) continue;
-    for (std::size_t j = i + 1; j < palette.size();) {
-      const std::optional<Color> b = ParseHtmlColor(palette[j].FillHex);
-      const double distance = b ? std::sqrt(std::pow(static_cast<double>(a->r) - b->r, 2) +
-                                            std::pow(static_cast<double>(a->g) - b->g, 2) +
-                                            std::pow(static_cast<double>(a->b) - b->b, 2))
-                                : MERGE_DISTANCE;
-      if (distance >= MERGE_DISTANCE) {
-        ++j;
-        continue;
-      }
-      const std::string from = palette[j].Key;
-      const std::string into = palette[i].Key;
-      for (auto& row : doc.Grid)
-        for (std::string& cell : row)
-          if (cell == from) cell = into;
-      ReplaceColor(doc.Stacks, from, into);
-      palette.erase(palette.begin() + static_cast<std::ptrdiff_t>(j));
-      ++merged;  // the entry that moved up into j is looked at next
+  const auto distance = [](const Color& a, const Color& b) {
+    return std::sqrt(std::pow(static_cast<double>(a.r) - b.r, 2) +
+                     std::pow(static_cast<double>(a.g) - b.g, 2) +
+                     std::pow(static_cast<double>(a.b) - b.b, 2));
+  };
+  const auto boxOf = [](float v) {
+    return static_cast<std::int64_t>(std::floor(static_cast<double>(v) / MERGE_DISTANCE));
+  };
+  const auto boxKey = [](std::int64_t x, std::int64_t y, std::int64_t z) {
+    return (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^
+           (static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full) ^
+           (static_cast<std::uint64_t>(z) * 0x165667B19E3779F9ull);
+  };
+  struct Kept {
+    std::int64_t x, y, z;
+    std::size_t index;
+    Color fill;
+  };
+  std::unordered_map<std::uint64_t, std::vector<Kept>> boxes;
+  std::vector<char> gone(palette.size(), 0);
+  std::vector<std::pair<std::size_t, std::size_t>> merges;  // (from entry, into entry)
+  for (std::size_t j = 0; j < palette.size(); ++j) {
+    const std::optional<Color> fill = ParseHtmlColor(palette[j].FillHex);
+    if (!fill) continue;  // merges with nothing, in either role
+    const std::int64_t x = boxOf(fill->r), y = boxOf(fill->g), z = boxOf(fill->b);
+    std::size_t into = palette.size();
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+      for (std::int64_t dy = -1; dy <= 1; ++dy)
+        for (std::int64_t dz = -1; dz <= 1; ++dz) {
+          const auto it = boxes.find(boxKey(x + dx, y + dy, z + dz));
+          if (it == boxes.end()) continue;
+          for (const Kept& k : it->second)
+            if (k.x == x + dx && k.y == y + dy && k.z == z + dz && k.index < into &&
+                distance(k.fill, *fill) < MERGE_DISTANCE)
+              into = k.index;
+        }
+    if (into < palette.size()) {
+      gone[j] = 1;
+      merges.emplace_back(j, into);
+    } else {
+      boxes[boxKey(x, y, z)].push_back(Kept{x, y, z, j, *fill});
     }
   }
-  return merged;
+  if (merges.empty()) return 0;
+  // The fold merged entry by entry of the kept one, then in palette order.
+  std::sort(merges.begin(), merges.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second < b.second : a.first < b.first;
+  });
+  // The fold replaced every cell (and box) of the merged key by the kept key
+  // at once; later substitutions apply to what earlier ones left. Each key
+  // seen so far maps to its current key; members lists the keys that map to
+  // a current key.
+  std::unordered_map<std::string, std::string> current;
+  std::unordered_map<std::string, std::vector<std::string>> members;
+  const auto membersOf = [&](const std::string& key) -> std::vector<std::string>& {
+    auto [it, added] = members.try_emplace(key);
+    if (added && !current.contains(key)) {
+      it->second.push_back(key);
+      current[key] = key;
+    }
+    return it->second;
+  };
+  for (const auto& [from, into] : merges) {
+    const std::string& fromKey = palette[from].Key;
+    const std::string& intoKey = palette[into].Key;
+    if (fromKey == intoKey) continue;
+    std::vector<std::string> moved = std::move(membersOf(fromKey));
+    members.erase(fromKey);
+    std::vector<std::string>& target = membersOf(intoKey);
+    for (std::string& key : moved) {
+      current[key] = intoKey;
+      target.push_back(std::move(key));
+    }
+  }
+  const auto remap = [&](std::string& key) {
+    const auto it = current.find(key);
+    if (it != current.end() && it->second != key) key = it->second;
+  };
+  for (auto& row : doc.Grid)
+    for (std::string& cell : row) remap(cell);
+  for (AntStackEdit& stack : doc.Stacks)
+    for (AntBoxEdit& box : stack) remap(box.Color);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    if (!gone[i]) {
+      if (kept != i) palette[kept] = std::move(palette[i]);
+      ++kept;
+    }
+  palette.resize(kept);
+  return static_cast<int>(merges.size());
 }
 
 bool RemoveUnusedColors(ComposerDocument& doc) {

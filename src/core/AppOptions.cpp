@@ -141,6 +141,14 @@ const std::vector<Flag>& Flags() {
          o.autoplay = true;
          return std::string();
        }},
+      {"--autoplay-speed", "K", "while auto-playing, run K normal steps per drawn frame (1, 2, 4 or 8)",
+       [](AppOptions& o, std::string_view v) {
+         int k = 0;
+         if (!ReadNumber(v, k) || (k != 1 && k != 2 && k != 4 && k != 8))
+           return "bad value for --autoplay-speed: '" + std::string(v) + "' (expected 1, 2, 4 or 8)";
+         o.autoplaySpeed = k;
+         return std::string();
+       }},
       {"--max-seconds", "S", "stop after S seconds of simulation time",
        [](AppOptions& o, std::string_view v) {
          double s = 0.0;

@@ -43,6 +43,7 @@ struct AppOptions {
   std::string levelFile;                    // play this level file as a custom level
   std::vector<int> taps;                    // auto-play this tap sequence
   bool autoplay = false;                    // debug auto-play once the level is loaded
+  int autoplaySpeed = 1;                    // simulation steps per drawn frame while auto-playing
   std::optional<double> maxSeconds;         // stop after this much simulation time
   bool noRender = false;                    // headless only: advance without drawing
   bool summary = false;                     // print one JSON line when the run ends

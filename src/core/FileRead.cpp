@@ -79,4 +79,12 @@ bool ReadRegularFile(int fd, const std::filesystem::path& name, std::string& tex
   return true;
 }
 
+std::string WhyNotAFolder(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? "" : "is not a folder";
+  if (errno == ELOOP) return "is a loop of symbolic links";
+  if (errno == ENOENT) return "does not exist";
+  return std::string("cannot be reached (") + std::strerror(errno) + ")";
+}
+
 }  // namespace cakeants

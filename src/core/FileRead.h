@@ -25,4 +25,8 @@ bool ReadRegularFile(const std::filesystem::path& path, std::string& text, std::
 bool ReadRegularFile(int fd, const std::filesystem::path& name, std::string& text, std::string* error,
                      std::size_t maxBytes = MAX_INPUT_FILE_BYTES);
 
+// Why path is not a folder: "does not exist", "is a loop of symbolic links",
+// "is not a folder"; "" when it is one.
+std::string WhyNotAFolder(const std::filesystem::path& path);
+
 }  // namespace cakeants

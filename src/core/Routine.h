@@ -75,7 +75,6 @@ class [[nodiscard]] Routine {
   Routine& operator=(const Routine&) = delete;
   ~Routine() { Reset(); }
 
-  bool Valid() const { return static_cast<bool>(handle); }
   bool Done() const { return !handle || handle.done(); }
   Handle Release() { return std::exchange(handle, {}); }
 

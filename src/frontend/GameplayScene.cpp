@@ -92,6 +92,7 @@ void GameplayScene::Start() {
     settings.SetScreenSize(ctx.draw->ScreenWidth(), ctx.draw->ScreenHeight());
   }
   manager->Start(startIndex);
+  manager->SetAutoPlaySpeed(options.autoplaySpeed);
   if (options.autoplay) manager->StartDebugAutoPlay();
   if (options.debugOverlay) manager->Debug().DebugOverlayOpen = true;
   startTime = ctx.clock ? ctx.clock->Time() : 0.0;

@@ -21,6 +21,7 @@ class PlayRenderer;
 struct GameplayOptions {
   std::string startLevelId;  // "": the stored current level
   bool autoplay = false;     // start the debug auto-play once the level is loaded
+  int autoplaySpeed = 1;     // steps per drawn frame while auto-playing (also the composer's Auto Play)
   bool noRender = false;     // advance without drawing (headless checks of many levels)
   // End the run once the outcome overlay is shown, or once auto-play has
   // stopped and nothing is left to happen (headless auto-play and taps).

@@ -1,6 +1,6 @@
 // The settings popup the main menu and the play scene open: a dimming
 // backdrop that closes it, a panel with the music, sounds and haptics switches
-// bound to GameSettings, a close button, the restart button (play scene only)
+// bound to the scene's MenuServices, a close button, the restart button (play scene only)
 // and the version text. The scene owns the object; at most one popup is open
 // in the whole run, and opening while one is open does nothing.
 #pragma once
@@ -57,8 +57,6 @@ class SettingsPopup {
   UiCanvas& Canvas() { return canvas; }
   // The panel while open, else nullptr.
   UiWidget* Panel() { return canvas.Root().Find("Panel"); }
-  // The switch rows in order: music, sounds, haptics (empty while closed).
-  const std::vector<std::unique_ptr<UiToggle>>& Toggles() const { return toggles; }
 
  private:
   MenuServices* services = nullptr;

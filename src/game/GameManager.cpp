@@ -92,6 +92,7 @@ PlayView GameManager::View() const {
   view.NotchSimulation = debugTools.NotchSimulation;
   view.ClearDataConfirm = debugTools.ClearDataConfirm;
   view.AutoSimulating = autoPlay.Simulating;
+  view.AutoPlaySpeed = autoPlaySpeed;
   view.AdsDisabled = AdsDisabled();
   view.SimSpeed = debugTools.SimSpeed;
   return view;
@@ -190,6 +191,27 @@ void GameManager::Update() {
   const float frameTime = services.clock ? services.clock->DeltaTime() : 1.0f / 60.0f;
   const float unscaledFrameTime = services.clock ? services.clock->UnscaledDeltaTime() : 1.0f / 60.0f;
   if (!levelManager->LevelLoaded()) ClearAutoPlay();
+  const int steps = autoPlay.Simulating ? autoPlaySpeed : 1;
+  for (int i = 0; i < steps; ++i) StepPlay(frameTime, k, scale);
+  StepOutcomeOverlay(unscaledFrameTime);
+
+  if (debugTools.PendingScreenshot) {
+    debugTools.PendingScreenshot = false;
+    if (services.routines) {
+      Screenshots::Job job;
+      job.alive = alive;
+      job.uiHidden = &debugTools.UIHidden;
+      job.capture = services.capture;
+      job.persistentDir = services.persistentDir;
+      job.levelId = [this] { return levelManager->CurrentLevelId(); };
+      job.localTimeStamp = hooks.LocalTimeStamp;
+      job.savePng = hooks.SavePng;
+      services.routines->Start(Screenshots::CaptureScreenshots(std::move(job)));
+    }
+  }
+}
+
+void GameManager::StepPlay(float frameTime, int k, float scale) {
   if (levelManager->State == GameState::Playing && levelManager->LevelLoaded()) {
     const float dt = static_cast<float>(k) * scale * std::min(frameTime, MAX_DT);
     cake->Update(dt);
@@ -210,22 +232,14 @@ void GameManager::Update() {
   }
   autoPlay.Step(frameTime, debugTools.SimSpeed, debugTools.DebugOverlayOpen, levelManager->State,
                 *antBoxSystem, *antManager, [this](int col) { return PassColumnTapToBoxes(col); });
-  StepOutcomeOverlay(unscaledFrameTime);
+}
 
-  if (debugTools.PendingScreenshot) {
-    debugTools.PendingScreenshot = false;
-    if (services.routines) {
-      Screenshots::Job job;
-      job.alive = alive;
-      job.uiHidden = &debugTools.UIHidden;
-      job.capture = services.capture;
-      job.persistentDir = services.persistentDir;
-      job.levelId = [this] { return levelManager->CurrentLevelId(); };
-      job.localTimeStamp = hooks.LocalTimeStamp;
-      job.savePng = hooks.SavePng;
-      services.routines->Start(Screenshots::CaptureScreenshots(std::move(job)));
-    }
-  }
+void GameManager::SetAutoPlaySpeed(int speed) {
+  if (speed == 1 || speed == 2 || speed == 4 || speed == 8) autoPlaySpeed = speed;
+}
+
+void GameManager::NextAutoPlaySpeed() {
+  autoPlaySpeed = autoPlaySpeed >= 8 ? 1 : autoPlaySpeed * 2;
 }
 
 void GameManager::StepOutcomeOverlay(float unscaledFrameTime) {
@@ -290,6 +304,10 @@ void GameManager::HandleInput() {
     return;
   }
   if (hooks.IsSettingsOpen && hooks.IsSettingsOpen()) return;
+  if (autoPlay.Simulating && !debugTools.UIHidden && autoSpeedBtn.Contains(p)) {
+    NextAutoPlaySpeed();
+    return;
+  }
   if (SpeedButtonShown() && speedBtn.Contains(p)) {
     ToggleSpeedBoost();
     return;

@@ -47,15 +47,18 @@ class GameManager : public PlayViewSource {
   static constexpr float LOGICAL_WIDTH = 390.0f;
   static constexpr float LOGICAL_HEIGHT = 844.0f;
   static constexpr float MAX_DT = 1.0f / 30.0f;
-  static constexpr std::string_view PREFS_BOOST_END = "SpeedBoostEndTime";
-  static constexpr std::string_view PREFS_UNLOCKED_ANTS = "UnlockedAnts";
-  static constexpr std::string_view PREFS_SPEED_BOOST_USED = "SpeedBoostUsed";
-  static constexpr std::string_view PREFS_DEBUG_ADS_OFF = "debug_ads_off";
+  // The play scene's keys in the preference store (the settings block's are
+  // GameSettings::PREFS_*).
+  static constexpr std::string_view PREFS_BOOST_END = "SpeedBoostEndTime";      // string
+  static constexpr std::string_view PREFS_UNLOCKED_ANTS = "UnlockedAnts";       // string, "YOU" when absent
+  static constexpr std::string_view PREFS_SPEED_BOOST_USED = "SpeedBoostUsed";  // int
+  static constexpr std::string_view PREFS_DEBUG_ADS_OFF = "debug_ads_off";      // int
 
   // HUD and outcome overlay buttons, where the renderer draws them.
   static constexpr CanvasRect gearBtn = PlayLayout::gearBtn;
   static constexpr CanvasRect speedBtn = PlayLayout::speedBtn;
   static constexpr CanvasRect debugBtn = PlayLayout::debugBtn;
+  static constexpr CanvasRect autoSpeedBtn = PlayLayout::autoSpeedBtn;
   static constexpr CanvasRect backBtn = PlayLayout::backBtn;
   static constexpr CanvasRect OverlayContinueBtn = PlayLayout::OverlayContinueBtn;
   static constexpr CanvasRect OverlayRestartBtn = PlayLayout::OverlayRestartBtn;
@@ -117,6 +120,14 @@ class GameManager : public PlayViewSource {
   // Stops auto-play and forgets its taps (every level load does this).
   void ClearAutoPlay() { autoPlay.Clear(); }
   bool AutoSimulating() const { return autoPlay.Simulating; }
+  // Fast-forward while auto-playing: each drawn frame runs `speed` normal
+  // steps of the frame's length one after another, never one longer step, so
+  // the level ends as it does at 1. Only 1, 2, 4 and 8 are taken. Separate
+  // from the player's speed boost and the debug simulation speed.
+  void SetAutoPlaySpeed(int speed);
+  int AutoPlaySpeed() const { return autoPlaySpeed; }
+  // The in-play control: 1, 2, 4, 8, then 1 again.
+  void NextAutoPlaySpeed();
 
   // Boosts, offers, hints, debug.
   void ToggleSpeedBoost();
@@ -186,6 +197,9 @@ class GameManager : public PlayViewSource {
   void SetupSpecialAnts();
   void StepSpeedBoostClock();
   void StepOutcomeOverlay(float unscaledFrameTime);
+  // One simulation step of frameTime (times the debug speed k and the boost
+  // scale) and the auto-play's look at the field.
+  void StepPlay(float frameTime, int k, float scale);
   DebugTools::Actions DebugActions();
   void PassTapToBoxes(Vec2 p);
   bool PassColumnTapToBoxes(int col);
@@ -219,6 +233,7 @@ class GameManager : public PlayViewSource {
   std::map<int, std::string> specialAtIndex;
   int antsReleasedCount = 0;
   AutoPlay autoPlay;
+  int autoPlaySpeed = 1;
   DebugTools debugTools;
   LossOffers lossOffers;
   int tapsPassed = 0;

@@ -42,6 +42,7 @@ struct PlayView {
   bool NotchSimulation = false;
   bool ClearDataConfirm = false;
   bool AutoSimulating = false;
+  int AutoPlaySpeed = 1;
   bool AdsDisabled = false;
   int SimSpeed = 1;
 };

@@ -7,7 +7,8 @@ namespace cakeants {
 
 static_assert(PathCounter::MAX_NODES_OF_TESTER == LevelAutoTester::MAX_NODES);
 
-PathCount PathCounter::Count(const Grid& grid, const std::vector<AntStack>& stacks, int nodeCap) {
+PathCount PathCounter::Count(const Grid& grid, const std::vector<AntStack>& stacks, int nodeCap,
+                             const std::atomic<bool>* cancel) {
   PathCount count;
   const int rows = static_cast<int>(grid.size());
   const int cols = rows > 0 ? static_cast<int>(grid[0].size()) : 0;
@@ -16,7 +17,7 @@ PathCount PathCounter::Count(const Grid& grid, const std::vector<AntStack>& stac
     count.GridEmpty = true;
     return count;
   }
-  search.Run(false, nodeCap);
+  search.Run(false, nodeCap, cancel);
   count.PathsFound = search.PathsFound();
   count.Capped = search.Capped();
   count.Explored = search.Explored();

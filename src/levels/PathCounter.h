@@ -4,6 +4,7 @@
 // LevelAutoTester.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,9 +31,10 @@ struct PathCounter {
   // Rows are the grid's rows, columns the length of row 0; no ant count check
   // comes first. Water blocks and is never eaten.
   // nodeCap other than the tester's is for tests that compare with the
-  // reference on large pictures.
+  // reference on large pictures. A set `cancel` ends the count early (the
+  // answer is then meaningless).
   static PathCount Count(const Grid& grid, const std::vector<AntStack>& stacks,
-                         int nodeCap = MAX_NODES_OF_TESTER);
+                         int nodeCap = MAX_NODES_OF_TESTER, const std::atomic<bool>* cancel = nullptr);
   // "Paths: 2 ways to complete", " (stopped at 50000 explored)" when capped,
   // then "\nSample: C1:a > C2:a"; "Paths: grid empty" when nothing was searched.
   static std::string Report(const PathCount& count);

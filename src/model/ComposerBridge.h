@@ -22,6 +22,9 @@ struct ComposerBridgeState {
   // The composer's own editing session (its undo history and what was last
   // saved) while play runs the document; opaque to every other scene.
   std::any ComposerSession;
+  // The composer's clipboard of cells, kept for the run (a block copied in
+  // one level pastes into another); opaque to every other scene.
+  std::any ComposerClipboard;
   std::string BrowseFolder;
   std::string ReturnScene;
   std::string SourceFilePath;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/FileRead.h"
 #include "core/Log.h"
 
 namespace cakeants {
@@ -63,8 +64,8 @@ AppPaths ResolveAppPaths(const AppOptions& options, const std::function<const ch
   AppPaths paths;
   paths.dataDir = !options.dataDir.empty() ? options.dataDir : FromEnv(getEnv, "CAKEANTS_DATA_DIR");
   if (paths.dataDir.empty()) paths.dataDir = DefaultDataDir();
-  if (!IsDir(paths.dataDir))
-    Log::Warning("The data folder " + paths.dataDir + " does not exist; textures and sounds will be missing");
+  if (const std::string why = WhyNotAFolder(paths.dataDir); !why.empty())
+    Log::Warning("The data folder " + paths.dataDir + " " + why + "; textures and sounds will be missing");
 
   paths.persistentDir =
       !options.persistentDir.empty() ? options.persistentDir : FromEnv(getEnv, "CAKEANTS_PERSISTENT_DIR");

@@ -69,9 +69,17 @@ bool ImGuiLayer::EnsureInitialised() {
   static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2193, 0x25B2, 0x25BC, 0};
   const char* toolBold = "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf";
   if (std::filesystem::exists(toolFont, ec)) {
+    const bool bold = std::filesystem::exists(toolBold, ec);
     io.Fonts->AddFontFromFileTTF(toolFont, 16.0f, nullptr, ranges);
     // Font 1: headings.
-    if (std::filesystem::exists(toolBold, ec)) io.Fonts->AddFontFromFileTTF(toolBold, 16.0f, nullptr, ranges);
+    if (bold) io.Fonts->AddFontFromFileTTF(toolBold, 16.0f, nullptr, ranges);
+    // The same faces rasterised at the other sizes the screens draw text at:
+    // a face scaled down from 16 pixels loses its thin strokes ("_", ".").
+    for (float size : {10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f, 18.0f, 20.0f, 24.0f, 28.0f})
+      io.Fonts->AddFontFromFileTTF(toolFont, size, nullptr, ranges);
+    if (bold)
+      for (float size : {12.0f, 13.0f, 14.0f, 18.0f, 20.0f, 24.0f})
+        io.Fonts->AddFontFromFileTTF(toolBold, size, nullptr, ranges);
   }
   ImGui::StyleColorsDark();
   const bool platformOk = window ? ImGui_ImplSDL2_InitForSDLRenderer(window) : true;

@@ -34,7 +34,6 @@ class ImGuiLayer : public ImmediateUi {
   // input is complete) and Render after its AfterRender.
   void BeginFrame();
   void Render();
-  bool FrameOpen() const { return frameOpen; }
 
  private:
   bool EnsureInitialised();

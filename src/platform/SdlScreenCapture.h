@@ -22,7 +22,6 @@ class SdlScreenCapture : public ScreenCapture {
 
   // Serves the requests of this frame; called by the App after drawing.
   void ServeRequests();
-  bool HasRequests() const { return !requests.empty(); }
 
  private:
   struct Request {

@@ -20,12 +20,7 @@ class GameSettings {
   static constexpr std::string_view PREFS_COINS = "Coins";
   static constexpr std::string_view PREFS_GEMS = "Gems";
   static constexpr std::string_view PREFS_CURRENT_LEVEL = "CurrentLevel";
-  // Keys the play scene and its extras keep in the same store.
-  static constexpr std::string_view PREFS_UNLOCKED_ANTS = "UnlockedAnts";  // string
-  static constexpr std::string_view UNLOCKED_ANTS_DEFAULT = "YOU";
-  static constexpr std::string_view PREFS_SPEED_BOOST_USED = "SpeedBoostUsed";    // int
-  static constexpr std::string_view PREFS_SPEED_BOOST_END = "SpeedBoostEndTime";  // string
-  static constexpr std::string_view PREFS_DEBUG_ADS_OFF = "debug_ads_off";        // int
+  // The play scene keeps its own keys in the same store (GameManager::PREFS_*).
 
   static constexpr int DEFAULT_LIVES = 5;
 

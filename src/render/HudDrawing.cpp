@@ -176,6 +176,12 @@ void HudDrawing::DrawHUD(const PlayView& play) {
     r.FillRoundRect(b.x, b.y, b.w, b.h, PILL_R, BACK_FILL);
     Text(Centre(b).x, Centre(b).y, "Back", 17, WHITE);
   }
+  if (play.AutoSimulating) {
+    const CanvasRect& b = PlayLayout::autoSpeedBtn;
+    r.FillRoundRect(b.x, b.y, b.w, b.h, PILL_R, play.AutoPlaySpeed > 1 ? SPEED_ON_FILL : GHOST_FILL);
+    Text(Centre(b).x, Centre(b).y, "Auto \xC3\x97" + std::to_string(play.AutoPlaySpeed), 16,
+         play.AutoPlaySpeed > 1 ? SPEED_ON_TEXT : WHITE);
+  }
 
   UpdateLevelLabel(play);
 }

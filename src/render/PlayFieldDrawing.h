@@ -84,8 +84,6 @@ class PlayFieldDrawing {
   // Eight puffs of `color` around (hx, hy).
   void SpawnHolePuff(float hx, float hy, Color color);
 
-  // Whether slot i's box was in its jump when the slots were last drawn.
-  const std::array<bool, AntBoxSystem::MAX_SLOTS>& SlotWasJumping() const { return slotWasJumping; }
   // Ids of ants seen walking back to the hole that have not yet given a puff.
   const std::unordered_set<int>& AntsReturning() const { return antsReturning; }
   // The group points of the last DrawGroupConnectors, by group id.

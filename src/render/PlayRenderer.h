@@ -18,9 +18,6 @@ class PlayRenderer : public GameRenderer {
   // Takes the frame's view from the source and draws the frame.
   void Render(float dt, float time);
 
-  PlayFieldDrawing& PlayField() { return playField; }
-  HudDrawing& Hud() { return hud; }
-
  protected:
   // The play-field steps run only for a started controller (RenderFrame
   // checks Initialized), so the systems of the view are there.

@@ -96,8 +96,6 @@ class TextPool {
   TextObject& LevelLabel() { return levelLabel; }
   const TextObject& LevelLabel() const { return levelLabel; }
 
-  const TextPoolStyle& OutlineStyle() const { return outlineStyle; }
-  const TextPoolStyle& PlainStyle() const { return plainStyle; }
   const TextPoolStyle& BoxStyle() const { return boxStyle; }
 
  private:

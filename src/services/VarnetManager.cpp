@@ -232,6 +232,16 @@ Routine VarnetManager::StartupRoutine() {
 }
 
 void VarnetManager::CleanUpOldConfigCopies() {
+  if (env.ownsPersistentDir && !env.persistentDir.empty()) {
+    // Saves of the settings copy, the configuration copy or an outbox that a
+    // killed run left half done.
+    const auto ours = [](std::string_view target) {
+      return target == VarnetSavedSettings::FILE_NAME || target.starts_with("GameConfig_") ||
+             target.starts_with("VarnetEvents-");
+    };
+    for (const std::filesystem::path& leftover : RemoveLeftoverTemporaryFiles(env.persistentDir, ours))
+      Log::Info("[Varnet] Removed " + leftover.string() + ", left by a save that did not finish");
+  }
   try {
     std::error_code ec;
     if (env.persistentDir.empty() || !env.ownsPersistentDir ||

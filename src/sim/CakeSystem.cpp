@@ -25,21 +25,8 @@ float GapFor(float cubeSize) {
 
 CakeSystem::CakeSystem(Random& rng) : random(&rng) {}
 
-void CakeSystem::Init(const Grid& grid, PaletteRef levelPalette) {
-  cubes.clear();
-  gridMap.clear();
-  cubeById.clear();
-  crumbs.clear();
-  uneatenColorCounts.clear();
-  cubesByColor.clear();
-  waterCells.clear();
-  waterPositions.clear();
-  palette = std::move(levelPalette);
-
-  const int rows = static_cast<int>(grid.size());
-  const int cols = rows > 0 ? static_cast<int>(grid[0].size()) : 0;
+CakeSystem::Layout CakeSystem::LayoutFor(int rows, int cols) {
   const int n = std::max(rows, cols);
-
   float s = MAX_CUBE_SIZE;
   if (n > 0) {
     s = std::floor((MAX_PICTURE_WIDTH / static_cast<float>(n)) * 0.9f);
@@ -54,11 +41,30 @@ void CakeSystem::Init(const Grid& grid, PaletteRef levelPalette) {
     c = s + g;
     w = c * static_cast<float>(cols) - g;
   }
-  cubeSize = s;
-  gap = g;
-  cellSize = c;
+  return Layout{s, g, c, (CANVAS_WIDTH - w) / 2.0f};
+}
+
+void CakeSystem::Init(const Grid& grid, PaletteRef levelPalette) {
+  cubes.clear();
+  gridMap.clear();
+  cubeById.clear();
+  crumbs.clear();
+  uneatenColorCounts.clear();
+  cubesByColor.clear();
+  waterCells.clear();
+  waterPositions.clear();
+  palette = std::move(levelPalette);
+
+  const int rows = static_cast<int>(grid.size());
+  const int cols = rows > 0 ? static_cast<int>(grid[0].size()) : 0;
+  const Layout layout = LayoutFor(rows, cols);
+  cubeSize = layout.cubeSize;
+  gap = layout.gap;
+  cellSize = layout.cellSize;
+  const float s = cubeSize;
+  const float c = cellSize;
   offsetY = GRID_OFFSET_Y;
-  startX = (CANVAS_WIDTH - w) / 2.0f;
+  startX = layout.startX;
   maxRow = rows - 1;
   maxCol = cols - 1;
 

@@ -129,6 +129,16 @@ class CakeSystem {
   // a fifth of the room left above the slot row, but never above y = 80.
   static float PlacedTop(float pictureHeight);
 
+  // Cube size, gap, cell size and left edge of a picture of the given size,
+  // as Init lays it out (for tools that only need the layout).
+  struct Layout {
+    float cubeSize = 0.0f;
+    float gap = 0.0f;
+    float cellSize = 0.0f;
+    float startX = 0.0f;
+  };
+  static Layout LayoutFor(int rows, int cols);
+
   // Every cube of the level in creation order (row 0 first, left to right);
   // taken cubes stay in the list.
   const std::vector<Cube>& Cubes() const { return cubes; }

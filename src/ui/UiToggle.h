@@ -38,7 +38,6 @@ class UiToggle {
   // Shows the current value (track colour, knob end, state text).
   void UpdateVisual();
 
-  UiWidget& Track() { return *track; }
   UiWidget& Knob() { return *knob; }
   UiWidget& State() { return *state; }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>  // Required for: mkfifo()
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,47 @@ TEST_F(GameStartHostileFilesTest, EveryFileReadAtTheStartIsBoundedAndNamed) {
        "has no closing double quote"},
   };
   for (const Case& c : cases) Run(c);
+}
+
+TEST_F(GameStartHostileFilesTest, TheOwnerRemovesOnlyItsSavesOldTemporaryFilesAndWritesThroughLinks) {
+  const fs::path root = scratch.Path() / "owner";
+  const fs::path persistent = root / "persistent";
+  fs::create_directories(persistent);
+  fs::create_directories(root / "elsewhere");
+  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  struct Leftover {
+    const char* name;
+    bool removed;
+  };
+  const Leftover leftovers[] = {
+      {"prefs.json.tmp-12-0", true},
+      {"VarnetSettings.json.tmp-12-1", true},
+      {"GameConfig_x_0.1.0.tmp-12-2", true},
+      {"VarnetEvents-1-a.outbox.tmp-12-3", true},
+      {"notes.txt.tmp-12-4", false},
+      {"VarnetSettings.json.tmp", false},
+      {"VarnetSettings.json.tmp-1-2.bak", false},
+  };
+  for (const Leftover& l : leftovers) {
+    std::ofstream(persistent / l.name) << "{";
+    fs::last_write_time(persistent / l.name, hourAgo);
+  }
+  // The player keeps the preferences elsewhere and links them in.
+  std::ofstream(root / "elsewhere" / "prefs.json") << "{\"CurrentLevel\": 2}";
+  fs::create_symlink(root / "elsewhere" / "prefs.json", persistent / "prefs.json");
+  const auto run = testing::RunProcess(
+      "/usr/bin/env",
+      {"-u", "CAKEANTS_CONFIG_ENDPOINT", "-u", "CAKEANTS_EVENTS_ENDPOINT",
+       (fs::path(CAKEANTS_BIN_DIR) / "cakeants").string(), "--persistent-dir", persistent.string(),
+       "--headless", "--no-render", "--seed", "1", "--level-file",
+       (fs::path(CAKEANTS_TEST_DATA) / "levels" / "heart.json").string(), "--frames", "120"},
+      root / "stderr.txt");
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const Leftover& l : leftovers) EXPECT_EQ(fs::exists(persistent / l.name), !l.removed) << l.name;
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(persistent / "prefs.json")));
+  std::ifstream in(root / "elsewhere" / "prefs.json");
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("varnet_"), std::string::npos) << "the run saved through the link: " << saved;
 }
 
 TEST_F(GameStartHostileFilesTest, PrintOutboxSkipsWhatItCannotRead) {

@@ -2,8 +2,10 @@
 // to the outcome, tap sequences, the summary line and the debug screenshots.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <sys/file.h>  // Required for: flock()
 #include <unistd.h>
+#include <optional>
 
 #include <filesystem>
 #include <fstream>
@@ -53,6 +55,34 @@ TEST_F(PlayRunTest, AutoPlayWinsALevelFileAndStopsAtTheOverlay) {
   EXPECT_LT(summary["simSeconds"].get<double>(), 600.0) << "the run ends once the overlay shows";
   for (const char* key : {"frames", "taps", "antsReleased"})
     EXPECT_TRUE(summary[key].is_number_integer()) << key;
+}
+
+TEST_F(PlayRunTest, AutoPlayAtEveryFastForwardSpeedEndsAsAtNormalSpeed) {
+  // Drawn (the renderer's particles must not change the play) at a small size.
+  std::optional<nlohmann::json> normal;
+  for (const char* speed : {"1", "8"}) {
+    SCOPED_TRACE(std::string("x") + speed);
+    const ProcessResult run = Play({"--level-file", Fixture("heart.json"), "--autoplay", "--autoplay-speed",
+                                    speed, "--size", "195x422", "--max-seconds", "600", "--summary"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    nlohmann::json summary = Summary(run);
+    ASSERT_TRUE(summary.is_object());
+    const int frames = summary["frames"].get<int>();
+    summary.erase("frames");
+    if (!normal) {
+      normal = summary;
+      normal->emplace("frames", frames);
+      continue;
+    }
+    EXPECT_LT(frames, (*normal)["frames"].get<int>());
+    nlohmann::json expected = *normal;
+    expected.erase("frames");
+    EXPECT_EQ(summary, expected);
+  }
+  const ProcessResult bad = Play({"--autoplay-speed", "3", "--no-render", "--frames", "10"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("bad value for --autoplay-speed: '3' (expected 1, 2, 4 or 8)"), std::string::npos)
+      << bad.err;
 }
 
 TEST_F(PlayRunTest, ExitStatusSaysWhetherTheLevelWasWon) {

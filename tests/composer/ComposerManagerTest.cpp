@@ -404,6 +404,20 @@ TEST_F(ComposerManagerTest, AFailedSaveInTheQuestionStays) {
   EXPECT_NE(composer->NotificationText().find("Invalid level id"), std::string::npos);
 }
 
+TEST_F(ComposerManagerTest, WhileTheQuestionIsOpenEscapeCancelsAndShortcutsWait) {
+  StartComposer();
+  composer->GetGridEditor().PaintCell(1, 1);
+  composer->EndStroke();
+  composer->OnBack();
+  composer->Update(0.016f, {.zPressed = true, .controlHeld = true});
+  EXPECT_EQ(Cell(1, 1), "red") << "no undo behind the question";
+  ASSERT_TRUE(composer->Question());
+  composer->Update(0.016f, {.escapePressed = true});
+  EXPECT_FALSE(composer->Question());
+  EXPECT_TRUE(loadedScenes.empty());
+  EXPECT_EQ(Cell(1, 1), "red");
+}
+
 TEST_F(ComposerManagerTest, WithNothingUnsavedBackAndCloseDoNotAsk) {
   StartComposer();
   EXPECT_TRUE(composer->OnCloseRequested());
@@ -451,6 +465,48 @@ TEST_F(ComposerManagerTest, NotificationsFadeOutOverTheirLastHalfSecond) {
   EXPECT_EQ(composer->NotificationText(), "again");
   composer->Update(0.6f, {});
   EXPECT_FALSE(composer->NotificationVisible());
+}
+
+}  // namespace
+}  // namespace cakeants
+
+namespace cakeants {
+namespace {
+
+// The screen's Auto Test runs on a worker: its popup is the one the command
+// line gets, handed over by a later frame; a newer start or a close drops an
+// answer still on its way.
+TEST_F(ComposerFixture, AutoTestOnTheWorkerGivesTheSamePopup) {
+  StartComposer();
+  composer->OpenLevel(SmallLevel("worker"));
+  composer->OnAutoTest();
+  const std::optional<AutoTestResult> expected = composer->Popup();
+  ASSERT_TRUE(expected);
+  composer->ClosePopup();
+
+  composer->StartAutoTest();
+  EXPECT_FALSE(composer->Popup()) << "nothing shown before the answer is in";
+  composer->WaitAutoTest();
+  ASSERT_TRUE(composer->Popup());
+  EXPECT_EQ(composer->Popup()->Message, expected->Message);
+  EXPECT_EQ(composer->Popup()->AutoPlayPath, expected->AutoPlayPath);
+  EXPECT_FALSE(composer->AutoTestRunning());
+
+  // Started, then closed before a frame took the answer: nothing comes later.
+  composer->StartAutoTest();
+  composer->ClosePopup();
+  EXPECT_FALSE(composer->AutoTestRunning());
+  composer->WaitAutoTest();
+  composer->Update(1.0f / 60, {});
+  EXPECT_FALSE(composer->Popup());
+
+  // Two starts: the popup is the second document's.
+  composer->StartAutoTest();
+  composer->Document().Grid[0][0] = "mint";
+  composer->StartAutoTest();
+  composer->WaitAutoTest();
+  ASSERT_TRUE(composer->Popup());
+  EXPECT_NE(composer->Popup()->Message, expected->Message);
 }
 
 }  // namespace

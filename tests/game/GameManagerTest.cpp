@@ -413,6 +413,64 @@ TEST_F(GameManagerTest, DebugAutoPlayCompletesALevelOrLogsWhyNot) {
   EXPECT_EQ(CountLogged(LogLevel::Info, "Auto Play: not solvable \u2014 "), 1);
 }
 
+TEST_F(GameManagerTest, AutoPlayFastForwardEndsTheLevelAsAtNormalSpeed) {
+  // Several boxes per colour over three stacks, so the taps wait on ants and
+  // on sliding columns between them.
+  for (const char* id : {"a", "b", "c", "d", "e"})
+    files[id] = MakeLevel({"RRGGBB", "RRGGBB", "GGBBRR"}, {{Box("R", 2), Box("G", 3), Box("B", 1)},
+                                                           {Box("G", 3), Box("B", 2), Box("R", 2)},
+                                                           {Box("B", 3), Box("R", 2)}});
+  struct Outcome {
+    GameState state;
+    double simSeconds;
+    int taps;
+    int cubesLeft;
+    int frames;
+  };
+  const auto play = [&](int speed) {
+    random.Seed(11);  // every run from the same random state
+    GameManager& gm = Make();
+    gm.SetAutoPlaySpeed(speed);
+    gm.StartDebugAutoPlay();
+    EXPECT_TRUE(gm.AutoSimulating());
+    int frames = 0;
+    while (gm.State() == GameState::Playing && frames < 60 * 120) {
+      Frame();
+      ++frames;
+    }
+    return Outcome{gm.State(), gm.SimSeconds(), gm.TapsPassed(), gm.Cake().RemainingCubes(), frames};
+  };
+  const Outcome normal = play(1);
+  ASSERT_EQ(normal.state, GameState::Won);
+  for (const int speed : {2, 4, 8}) {
+    SCOPED_TRACE("x" + std::to_string(speed));
+    const Outcome fast = play(speed);
+    EXPECT_EQ(fast.state, normal.state);
+    EXPECT_EQ(fast.taps, normal.taps);
+    EXPECT_EQ(fast.cubesLeft, normal.cubesLeft);
+    // The same steps of the same length, `speed` of them per frame while the
+    // taps last, one per frame after the last tap.
+    EXPECT_DOUBLE_EQ(fast.simSeconds, normal.simSeconds);
+    EXPECT_LT(fast.frames, normal.frames);
+  }
+}
+
+TEST_F(GameManagerTest, TheAutoPlaySpeedControlCyclesOnlyWhileAutoPlaying) {
+  GameManager& gm = Make();
+  const float boost = gm.View().TimeScale;
+  Frame(1.0 / 60.0, Centre(GameManager::autoSpeedBtn));
+  EXPECT_EQ(gm.AutoPlaySpeed(), 1) << "no control without auto-play";
+  gm.StartAutoPlay({0, 1});
+  for (const int expected : {2, 4, 8, 1, 2}) {
+    Frame(1.0 / 60.0, Centre(GameManager::autoSpeedBtn));
+    EXPECT_EQ(gm.AutoPlaySpeed(), expected);
+    EXPECT_EQ(gm.View().AutoPlaySpeed, expected);
+  }
+  EXPECT_EQ(gm.View().TimeScale, boost) << "the player's speed boost is another thing";
+  gm.SetAutoPlaySpeed(3);
+  EXPECT_EQ(gm.AutoPlaySpeed(), 2) << "only 1, 2, 4 and 8";
+}
+
 TEST_F(GameManagerTest, ALevelThatDoesNotLoadIsNeverWonAndTheNextOneIsPlayed) {
   files.erase("b");
   store.SetInt("CurrentLevel", 1);

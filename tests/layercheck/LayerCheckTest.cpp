@@ -83,6 +83,49 @@ TEST(LayerCheckTest, AnIncludeAgainstTheRulesFailsTheCheck) {
   }
 }
 
+// Holder-free folders never name a process-wide object; other folders and
+// comments may.
+TEST(LayerCheckTest, AHolderNamedInAHolderFreeFolderFailsTheCheck) {
+  constexpr const char* HOLDER_RULES = R"(
+core:
+sim: core
+sim/fast: sim core
+tool: sim core
+holders: Settings:: Bridge()
+holder-free: sim
+)";
+  struct Case {
+    const char* file;
+    const char* text;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"src/sim/Play.cpp",
+       "int n = Settings::Level();\n",
+       {"src/sim/Play.cpp:1: sim names the process-wide Settings::"}},
+      {"src/sim/fast/Step.cpp",
+       "auto& b = Bridge();\nSettings::Save(); Bridge().x = 1;\n",
+       {"src/sim/fast/Step.cpp:1: sim/fast names the process-wide Bridge()",
+        "src/sim/fast/Step.cpp:2: sim/fast names the process-wide Settings::",
+        "src/sim/fast/Step.cpp:2: sim/fast names the process-wide Bridge()"}},
+      {"src/tool/Panel.cpp", "int n = Settings::Level();\n", {}},
+      {"src/sim/Comment.cpp", "int n = 0;  // once read Settings::Level()\n", {}},
+      {"src/sim/Longer.cpp", "MySettings::Get(); OtherBridge();\nGameSettings::Level();\n", {}},
+  };
+  std::string error;
+  const std::optional<LayerRules> rules = ParseLayerRules(HOLDER_RULES, &error);
+  ASSERT_TRUE(rules.has_value()) << error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::ScratchDir tree("cakeants_layers");
+    WriteText(tree / c.file, c.text);
+    std::vector<std::string> got;
+    for (const LayerViolation& v : CheckLayers(tree.Path(), *rules))
+      got.push_back(v.file + ":" + std::to_string(v.line) + ": " + v.message);
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
 TEST(LayerCheckTest, RulesThatDoNotParseNameTheLine) {
   struct Case {
     const char* text;
@@ -94,6 +137,8 @@ TEST(LayerCheckTest, RulesThatDoNotParseNameTheLine) {
       {"core:\ncore:\n", "line 2: folder core given twice"},
       {"group g:\n", "line 1: group g lists no header prefixes"},
       {"a b: core\ncore:\n", "line 1: expected one folder name before ':'"},
+      {"core:\nholders:\n", "line 2: holders lists no names"},
+      {"core:\nholder-free: core sim\n", "line 2: \"sim\" is neither a folder nor a group of this file"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -1,5 +1,6 @@
 // A 200 x 200 board in the composer's window: "Apply" fits it whole into the
-// grid panel, the wheel zooms in about the pointer, F fits it again, and a
+// grid panel, the wheel zooms in about the pointer, a middle-button drag and
+// Space with a drag pan, F fits it again, and a
 // click on the last row and column paints cells that Ctrl+S saves. Headless
 // with CAKEANTS_DOCS_DIR set, the fitted and the zoomed board are written as
 // the documentation's screenshots.
@@ -22,6 +23,38 @@ namespace cakeants {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The middle button or the Space key, down or up: SDL events in a window,
+// the frame's input headless.
+void MiddleButton(InputState& in, bool windowed, float x, float y, bool down) {
+  if (windowed) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_MIDDLE;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(x);
+    e.button.y = static_cast<int>(y);
+    SDL_PushEvent(&e);
+  } else if (down) {
+    PressPointer(in.mouseMiddle, TopLeftToScreen({x, y}, in.screenHeight));
+  } else {
+    ReleasePointer(in.mouseMiddle, TopLeftToScreen({x, y}, in.screenHeight));
+  }
+}
+void SpaceKey(InputState& in, bool windowed, bool down) {
+  if (windowed) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDLK_SPACE;
+    e.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    SDL_PushEvent(&e);
+  } else if (down) {
+    PressKey(in, "Space");
+  } else {
+    ReleaseKey(in, "Space");
+  }
+}
 
 class ComposerBigBoardTest : public test::WindowOrHeadless {};
 
@@ -90,6 +123,35 @@ TEST_P(ComposerBigBoardTest, FitShowsTheWholeBoardAndItsLastCellsTakePaint) {
     return std::abs(editor().ZoomFactor() - std::pow(GridEditor::ZOOM_STEP, 4.0f)) < 1e-3f;
   });
   shoot(script, "composer_200_zoomed.png");
+  // A middle-button drag, then Space with a drag, each pans the board by the
+  // pointer's way and paints nothing.
+  CellRect before;
+  Grid picture;
+  auto point = [&](float dx) {
+    return std::make_pair(scene->Layout().Px(300 + dx), scene->Layout().Px(400));
+  };
+  script.Do([&](InputState& in) {
+    before = editor().CellAt(0, 0);
+    picture = scene->Manager().GetGrid();
+    script.Input().Move(in, point(0).first, point(0).second);
+  });
+  script.Do([&](InputState& in) { MiddleButton(in, windowed, point(0).first, point(0).second, true); });
+  script.Move([&] { return point(20); });
+  script.Move([&] { return point(40); });
+  script.Do([&](InputState& in) { MiddleButton(in, windowed, point(40).first, point(40).second, false); });
+  script.Wait(2);
+  script.Check("the middle button panned",
+               [&] { return std::abs(editor().CellAt(0, 0).x - before.x - 40) < 1.5f; });
+  script.Do([&](InputState& in) { SpaceKey(in, windowed, true); });
+  script.Wait(1);
+  script.Down([&] { return point(40); });
+  script.Move([&] { return point(10); });
+  script.Up([&] { return point(10); });
+  script.Do([&](InputState& in) { SpaceKey(in, windowed, false); });
+  script.Wait(2);
+  script.Check("Space with a drag panned back",
+               [&] { return std::abs(editor().CellAt(0, 0).x - before.x - 10) < 1.5f; });
+  script.Check("and painted nothing", [&] { return scene->Manager().GetGrid() == picture; });
   script.Key(SDLK_f);
   script.Wait(2);
   script.Check("F fitted it again",

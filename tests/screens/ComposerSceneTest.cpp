@@ -289,6 +289,8 @@ TEST(ComposerScreenshotsTest, StacksColorsAndWaterTabsDrawFromTheDocument) {
   script.Wait(8);
   shoot("composer.png");
   script.Tap(at([&] { return scene->Layout().autoTest; }));
+  // The check runs on a worker; the popup shows its answer once it is in.
+  script.Until([&] { return scene->Manager().Popup().has_value(); });
   shoot("composer_autotest.png");
   script.Tap(at([&] { return ComputePopupLayout(scene->Layout(), true).ok; }));
   script.Tap(at([&] { return scene->Layout().tabs[1]; }));

@@ -14,6 +14,7 @@
 #include "process/GameSettings.h"
 #include "services/Varnet.h"
 #include "services/VarnetBackend.h"
+#include "support/ProcessState.h"
 #include "ui/UiCanvas.h"
 
 namespace cakeants {
@@ -59,15 +60,11 @@ inline Vec2 CenterOf(const UiCanvas& canvas, const UiWidget& widget) {
 class FrontendTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::ProcessState::Reset();
     GameSettings::Bind(&prefs);
     Varnet::SetBackend(std::make_unique<ScriptedVarnet>(services));
-    ComposerBridge() = ComposerBridgeState{};
   }
-  void TearDown() override {
-    Varnet::SetBackend(nullptr);
-    GameSettings::Bind(nullptr);
-    ComposerBridge() = ComposerBridgeState{};
-  }
+  void TearDown() override { test::ProcessState::Reset(); }
 
   MemoryPreferenceStore prefs;
   ScriptedVarnet::Script services;

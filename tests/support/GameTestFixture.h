@@ -1,5 +1,6 @@
-// Common setup of the game-layer tests: a fresh memory preference store bound to
-// GameSettings, the settings block back at its defaults, and the log captured.
+// Common setup of the game-layer tests: the process-wide state reset
+// (ProcessState), a fresh memory preference store bound to GameSettings, and
+// the log captured.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,22 +12,21 @@
 #include "core/Log.h"
 #include "core/PreferenceStore.h"
 #include "process/GameSettings.h"
-#include "process/VarnetConfig.h"
+#include "support/ProcessState.h"
 
 namespace cakeants {
 
 class GameTestFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::ProcessState::Reset();
     GameSettings::Bind(&store);
-    VarnetConfig::remoteConfig = RemoteGameConfig();
     listener =
         Log::AddListener([this](LogLevel level, std::string_view line) { logged.emplace_back(level, line); });
   }
   void TearDown() override {
     Log::RemoveListener(listener);
-    GameSettings::Bind(nullptr);
-    VarnetConfig::remoteConfig = RemoteGameConfig();
+    test::ProcessState::Reset();
   }
 
   int CountLogged(LogLevel level, std::string_view part) const {

@@ -31,6 +31,7 @@
 #include "platform/App.h"
 #include "process/GameSettings.h"
 #include "services/Varnet.h"
+#include "support/ProcessState.h"
 #include "support/ScreenPointer.h"
 
 namespace cakeants::test {
@@ -92,25 +93,17 @@ inline void CaptureThisFrame(AppContext& context, const std::filesystem::path& f
 }
 
 // The process-wide state the tool screens read and write, set clean for one
-// test and put back after it; the log quiet meanwhile but for errors.
+// test and put back after it (ProcessState); the log quiet meanwhile but for
+// errors.
 class ToolScreenState {
  public:
-  ToolScreenState() : savedPaths(LevelFileStore::Paths()) {
-    ComposerBridge() = ComposerBridgeState{};
-    Log::SetStderrLevel(LogLevel::Error);
-  }
-  ~ToolScreenState() {
-    Log::SetStderrLevel(LogLevel::Info);
-    LevelFileStore::Configure(savedPaths);
-    ComposerBridge() = ComposerBridgeState{};
-    Varnet::SetBackend(nullptr);
-    GameSettings::Bind(nullptr);
-  }
+  ToolScreenState() { Log::SetStderrLevel(LogLevel::Error); }
+  ~ToolScreenState() { Log::SetStderrLevel(LogLevel::Info); }
   ToolScreenState(const ToolScreenState&) = delete;
   ToolScreenState& operator=(const ToolScreenState&) = delete;
 
  private:
-  LevelStorePaths savedPaths;
+  ProcessState processState;
 };
 
 // A screen test run headless (false) and in a real window (true); the window

@@ -55,6 +55,27 @@ std::optional<std::string> IncludedPath(std::string_view line) {
   return std::string(line.substr(1, end - 1));
 }
 
+bool IsNamePart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
+}
+
+// The holder names a line of code uses, each once, in the order of the list;
+// text after "//" is a comment and does not count.
+std::vector<std::string> NamedHolders(std::string_view line, const std::vector<std::string>& holders) {
+  if (const std::size_t comment = line.find("//"); comment != std::string_view::npos)
+    line = line.substr(0, comment);
+  std::vector<std::string> named;
+  for (const std::string& holder : holders) {
+    for (std::size_t at = line.find(holder); at != std::string_view::npos; at = line.find(holder, at + 1)) {
+      if (at == 0 || !IsNamePart(line[at - 1])) {
+        named.push_back(holder);
+        break;
+      }
+    }
+  }
+  return named;
+}
+
 }  // namespace
 
 std::optional<LayerRules> ParseLayerRules(std::string_view text, std::string* error) {
@@ -76,7 +97,13 @@ std::optional<LayerRules> ParseLayerRules(std::string_view text, std::string* er
     if (colon == std::string_view::npos) return fail("expected \"FOLDER: ...\" or \"group NAME: ...\"");
     const std::vector<std::string> head = Words(line.substr(0, colon));
     const std::vector<std::string> names = Words(line.substr(colon + 1));
-    if (head.size() == 2 && head[0] == "group") {
+    if (head.size() == 1 && head[0] == "holders") {
+      if (names.empty()) return fail("holders lists no names");
+      rules.holders.insert(rules.holders.end(), names.begin(), names.end());
+    } else if (head.size() == 1 && head[0] == "holder-free") {
+      rules.holderFree.insert(names.begin(), names.end());
+      uses.emplace_back(lineNumber, names);
+    } else if (head.size() == 2 && head[0] == "group") {
       if (names.empty()) return fail("group " + head[1] + " lists no header prefixes");
       if (!rules.groups.emplace(head[1], names).second) return fail("group " + head[1] + " given twice");
     } else if (head.size() == 1) {
@@ -118,12 +145,22 @@ std::vector<LayerViolation> CheckLayers(const fs::path& root, const LayerRules& 
       continue;
     }
     const std::set<std::string>& allowed = rules.allowed.at(own);
+    const bool holderFree =
+        std::any_of(rules.holderFree.begin(), rules.holderFree.end(), [&](const std::string& f) {
+          return own == f || (StartsWith(own, f) && own.size() > f.size() && own[f.size()] == '/');
+        });
     std::ifstream in(file, std::ios::binary);
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
       ++lineNumber;
       const std::optional<std::string> included = IncludedPath(line);
-      if (!included) continue;
+      if (!included) {
+        if (holderFree) {
+          for (const std::string& holder : NamedHolders(line, rules.holders))
+            found.push_back({rel, lineNumber, own + " names the process-wide " + holder});
+        }
+        continue;
+      }
       const std::string includedDir = fs::path(*included).parent_path().generic_string();
       const std::string target = includedDir.empty() ? std::string() : FolderOf(includedDir, rules);
       if (!target.empty() && !StartsWith(target, "apps/")) {

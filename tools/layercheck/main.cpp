@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   const auto violations = cakeants::layers::CheckLayers(argv[2], *rules);
   for (const auto& v : violations) std::printf("%s:%d: %s\n", v.file.c_str(), v.line, v.message.c_str());
   if (!violations.empty()) {
-    std::printf("%zu include(s) break the layer rules in %s\n", violations.size(), argv[1]);
+    std::printf("%zu line(s) break the layer rules in %s\n", violations.size(), argv[1]);
     return 1;
   }
   return 0;

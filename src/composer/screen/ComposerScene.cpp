@@ -11,6 +11,7 @@
 #include <string>
 
 #include "composer/ColorHex.h"
+#include "composer/screen/ToolFonts.h"
 #include "core/Clock.h"
 #include "core/DrawBackend.h"
 #include "core/ImmediateUi.h"
@@ -74,9 +75,11 @@ class Widgets {
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ToVec4(Lighter(c, 0.08f)));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ToVec4(Lighter(c, 0.16f)));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
-    ImGui::SetWindowFontScale(textSize / TEXT_SIZE);
-    const bool clicked = ImGui::Button((label + "##" + id).c_str(), Size(r));
-    ImGui::SetWindowFontScale(1.0f);
+    bool clicked = false;
+    {
+      const ScopedTextSize text(layout.Px(textSize * LINE_HEIGHT_PER_EM));
+      clicked = ImGui::Button((label + "##" + id).c_str(), Size(r));
+    }
     ImGui::PopStyleVar();
     ImGui::PopStyleColor(3);
     return clicked;
@@ -132,6 +135,31 @@ class Widgets {
   float originY;
 };
 
+// The tooltip of the widget just drawn, while the pointer is over it.
+void Tip(const char* text) {
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
+}
+
+// What each footer button does, in the layout's order.
+constexpr const char* PICTURE_TIPS[] = {
+    "Center: move the picture to the middle of the grid",
+    "Fill BG: every empty cell takes the selected colour",
+    "Outline: the empty cells touching the picture take the selected colour",
+    "Frame: a frame as wide as the field beside it round the grid's edge, in the selected colour",
+};
+constexpr const char* FILLER_TIPS[] = {
+    "Sym: fill the empty cells with a symmetric pattern (the Generate tab's symmetry and seed)",
+    "Geo: fill the empty cells with a geometric pattern (the Generate tab's seed)",
+    "Tribal: fill the empty cells with tribal bands (the Generate tab's seed)",
+    "Mosaic: fill the empty cells with a mosaic (the Generate tab's seed)",
+    "Pixel: fill the empty cells with pixel noise (the Generate tab's seed)",
+    "Maze: fill the empty cells with a maze (the Generate tab's seed)",
+    "Spiral: fill the empty cells with a spiral (the Generate tab's seed)",
+    "Wave: fill the empty cells with waves (the Generate tab's seed)",
+    "Fractal: fill the empty cells with a fractal (the Generate tab's seed)",
+    "Celtic: fill the empty cells with Celtic knots (the Generate tab's seed)",
+};
+
 // A scroll area's child window at the layout's scroll rectangle; its content
 // is placed in units from the content's top-left.
 bool BeginScrollArea(const char* id, const ComposerLayout& layout) {
@@ -169,28 +197,48 @@ void ComposerScene::OnUnload() {
   if (ctx.ui) ctx.ui->SetActive(false);
 }
 
-ComposerKeys ComposerScene::ReadKeys() const {
+ComposerKeys ComposerScene::ReadKeys() {
   ComposerKeys keys;
   if (!ctx.input) return keys;
   const InputState& in = *ctx.input;
   keys.primaryReleased = in.mouse.released;
   // Shortcuts stay with a text field while one is being typed in.
   if (uiReady && ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput) return keys;
-  if (manager.Question()) return keys;
+  if (manager.Question()) {
+    // Escape answers "Cancel"; nothing else reaches the screen behind it.
+    keys.escapePressed = in.escapePressed || in.KeyPressed("Escape");
+    return keys;
+  }
   // The modifiers of the shortcut's own key press, not those still held at
   // the end of the frame: Ctrl+Z pressed and released within one frame undoes.
-  const KeyPress* z = in.FindKeyPress("Z");
-  const KeyPress* y = in.FindKeyPress("Y");
-  const KeyPress* save = in.FindKeyPress("S");
-  const KeyPress* shortcut = z ? z : (y ? y : save);
-  keys.zPressed = z != nullptr;
-  keys.yPressed = y != nullptr;
-  keys.sPressed = save != nullptr;
-  keys.fitPressed = in.KeyPressed("F");
+  const KeyPress* shortcut = nullptr;
+  auto press = [&](const char* name) {
+    const KeyPress* p = in.FindKeyPress(name);
+    if (p && !shortcut) shortcut = p;
+    return p != nullptr;
+  };
+  keys.zPressed = press("Z");
+  keys.yPressed = press("Y");
+  keys.sPressed = press("S");
+  keys.cPressed = press("C");
+  keys.xPressed = press("X");
+  keys.vPressed = press("V");
+  keys.aPressed = press("A");
+  keys.fitPressed = press("F");
+  for (const DrawToolInfo& info : DRAW_TOOLS)
+    if (press(info.key)) keys.toolKey = info.tool;
+  keys.deletePressed = in.KeyPressed("Delete") || in.KeyPressed("Backspace");
+  keys.escapePressed = in.escapePressed || in.KeyPressed("Escape");
   const KeyModifiers mods = shortcut ? shortcut->modifiers : in.HeldModifiers();
   keys.controlHeld = mods.control;
   keys.commandHeld = mods.command;
   keys.shiftHeld = mods.shift;
+  if (ImGui::GetCurrentContext()) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const auto [row, col] = manager.GetGridEditor().CellUnder(layout.Units(mouse.x) - layout.gridPanel.x,
+                                                              layout.Units(mouse.y) - layout.gridPanel.y);
+    keys.pointerCell = {row, col};
+  }
   return keys;
 }
 
@@ -210,7 +258,7 @@ void ComposerScene::Update() {
     gridBuilt = true;
     builtWidth = layout.gridPanel.w;
     builtHeight = layout.gridPanel.h;
-    if (autoTestPending) manager.OnAutoTest();
+    if (autoTestPending) manager.StartAutoTest();
     autoTestPending = false;
   } else if (gridBuilt && (builtWidth != layout.gridPanel.w || builtHeight != layout.gridPanel.h)) {
     // A window of another shape: lay the same cells out again.
@@ -226,8 +274,11 @@ void ComposerScene::Update() {
 
 void ComposerScene::DrawScreen() {
   ImGuiIO& io = ImGui::GetIO();
-  // Text of 12 units whatever the size the font was loaded at.
-  io.FontGlobalScale = layout.Px(TEXT_SIZE * LINE_HEIGHT_PER_EM) / std::max(ImGui::GetFont()->FontSize, 1.0f);
+  // Text of 12 units, from the face rasterised nearest that size.
+  const float textPixels = layout.Px(TEXT_SIZE * LINE_HEIGHT_PER_EM);
+  ImFont* face = ToolFont(textPixels);
+  io.FontGlobalScale = textPixels / std::max(face->FontSize, 1.0f);
+  ImGui::PushFont(face);
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(io.DisplaySize);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -250,6 +301,7 @@ void ComposerScene::DrawScreen() {
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar(3);
   DrawNotification();
+  ImGui::PopFont();
 }
 
 void ComposerScene::DrawTopBar() {
@@ -272,7 +324,7 @@ void ComposerScene::DrawTopBar() {
   if (ui.Button("apply", "Apply", layout.apply)) manager.OnApplyClicked();
   if (ui.Button("undo", "Undo", layout.undo, {0.55f, 0.45f, 0.3f, 1})) manager.Undo();
   if (ui.Button("redo", "Redo", layout.redo, {0.45f, 0.45f, 0.3f, 1})) manager.Redo();
-  if (ui.Button("autotest", "Auto Test", layout.autoTest, {0.6f, 0.5f, 0.2f, 1})) manager.OnAutoTest();
+  if (ui.Button("autotest", "Auto Test", layout.autoTest, {0.6f, 0.5f, 0.2f, 1})) manager.StartAutoTest();
   if (ui.Button("save", "Save", layout.save, {0.3f, 0.5f, 0.7f, 1})) manager.OnSave();
   if (ui.Button("play", "Play", layout.play, {0.2f, 0.65f, 0.3f, 1})) manager.OnPlay();
   // The live verdict sits under the right-hand buttons, in the bar's free row.
@@ -300,15 +352,20 @@ void ComposerScene::DrawFooter() {
   for (int i = 0; i < static_cast<int>(layout.pictureButtons.size()); ++i) {
     const FooterButton& b = layout.pictureButtons[static_cast<std::size_t>(i)];
     if (ui.Button(b.label, b.label, b.rect, b.color, 11.0f)) picturePressed = i;
+    Tip(PICTURE_TIPS[i]);
   }
+  ui.Label("W:", layout.frameSizeLabel);
   ui.Field("framesize", manager.frameSizeField, layout.frameSizeField, ImGuiInputTextFlags_CharsDecimal);
+  Tip("Frame width in cells");
   const Color newColor = manager.UseNewColor ? Color{0.3f, 0.7f, 0.4f, 1} : Color{0.35f, 0.35f, 0.4f, 1};
   if (ui.Button("newcolor", "New Color", layout.newColor, newColor, 10.0f))
     manager.UseNewColor = !manager.UseNewColor;
+  Tip("New Color: the picture tools paint with a new palette colour each time");
   int fillerPressed = -1;
   for (int i = 0; i < static_cast<int>(layout.fillerButtons.size()); ++i) {
     const FooterButton& b = layout.fillerButtons[static_cast<std::size_t>(i)];
     if (ui.Button(b.label, b.label, b.rect, b.color, 11.0f)) fillerPressed = i;
+    Tip(FILLER_TIPS[i]);
   }
 
   switch (picturePressed) {
@@ -356,29 +413,40 @@ void ComposerScene::DrawGrid() {
   // The wheel (alone or with Ctrl) zooms about the pointer.
   if (hovered && io.MouseWheel != 0.0f && editor.Built())
     editor.ZoomAt(mx, my, std::pow(GridEditor::ZOOM_STEP, io.MouseWheel));
-  if (ImGui::IsItemActivated())
-    dragMode = (ImGui::IsMouseDown(ImGuiMouseButton_Middle) || spaceHeld) ? DragMode::Pan : DragMode::Paint;
-  if (!active) dragMode = DragMode::None;
-  if (dragMode == DragMode::Pan) {
-    editor.PanBy(layout.Units(io.MouseDelta.x), layout.Units(io.MouseDelta.y));
-  } else if (dragMode == DragMode::Paint && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-    // Once started on the board the stroke follows the pointer off it and
-    // back; the editor fills in the cells between two frames.
-    const std::pair<int, int> under = editor.CellUnder(mx, my);
-    if (!strokeCell && cell) {
-      editor.OnPointerDown(cell->first, cell->second);
-      strokeCell = cell;
-    } else if (strokeCell && under != *strokeCell) {
-      editor.OnPointerEnter(under.first, under.second, true);
+  BoardTools& tools = manager.GetBoardTools();
+  const std::pair<int, int> under = editor.CellUnder(mx, my);
+  const GridCellPos pointer{under.first, under.second};
+  const KeyModifiers mods = ctx.input ? ctx.input->HeldModifiers() : KeyModifiers{};
+  if (ImGui::IsItemActivated() && editor.Built()) {
+    if (ImGui::IsMouseDown(ImGuiMouseButton_Middle) || spaceHeld) {
+      dragMode = DragMode::Pan;
+    } else {
+      dragMode = DragMode::Tool;
+      const bool secondary =
+          ImGui::IsMouseDown(ImGuiMouseButton_Right) && !ImGui::IsMouseDown(ImGuiMouseButton_Left);
+      tools.OnPress(pointer, secondary ? PointerButton::Secondary : PointerButton::Primary, mods.alt,
+                    mods.shift);
       strokeCell = under;
     }
+  } else if (active && dragMode == DragMode::Pan) {
+    editor.PanBy(layout.Units(io.MouseDelta.x), layout.Units(io.MouseDelta.y));
+  } else if (active && dragMode == DragMode::Tool && strokeCell != under) {
+    // The editor fills in the cells a fast drag skips between two frames.
+    tools.OnDrag(pointer);
+    strokeCell = under;
   }
-  if (dragMode != DragMode::Paint) strokeCell.reset();
+  if (ImGui::IsItemDeactivated() && dragMode == DragMode::Tool) tools.OnRelease(pointer);
+  if (!active) {
+    dragMode = DragMode::None;
+    strokeCell.reset();
+    if (hovered) tools.OnHover(pointer);
+  }
 
-  if (editor.Built()) DrawCells(editor);
-  // The tool row and the readout over the panel's bands.
-  if (ui.Button("fit", "Fit", layout.fitButton)) editor.FitView();
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Show the whole board (F)");
+  if (editor.Built()) {
+    DrawCells(editor);
+    DrawToolOverlay(editor);
+  }
+  DrawToolbar();
   char readout[96];
   const int zoom = static_cast<int>(std::lround(editor.ZoomFactor() * 100.0f));
   if (hovered && cell)
@@ -387,6 +455,108 @@ void ComposerScene::DrawGrid() {
   else
     std::snprintf(readout, sizeof readout, "%d x %d   Zoom %d%%", editor.Rows(), editor.Cols(), zoom);
   ui.Label(readout, layout.gridReadout, 0.85f);
+}
+
+void ComposerScene::DrawToolbar() {
+  const Widgets ui(layout, 0, 0);
+  GridEditor& editor = manager.GetGridEditor();
+  BoardTools& tools = manager.GetBoardTools();
+  auto tip = [](const char* text) {
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text);
+  };
+  for (int i = 0; i < DRAW_TOOL_COUNT; ++i) {
+    const DrawToolInfo& info = DRAW_TOOLS[i];
+    const bool on = tools.Tool() == info.tool;
+    if (ui.Button(info.label, info.label, layout.toolButtons[static_cast<std::size_t>(i)],
+                  on ? Color{0.35f, 0.5f, 0.7f, 1} : DEFAULT_BUTTON, 11.0f))
+      tools.SetTool(info.tool);
+    tip(info.tooltip);
+  }
+  const bool selected = tools.Selection().has_value();
+  struct Command {
+    const char* label;
+    const char* tooltip;
+    bool enabled;
+  };
+  const Command commands[ComposerLayout::SELECTION_BUTTONS] = {
+      {"Copy", "Copy the selection (Ctrl+C)", selected},
+      {"Cut", "Cut the selection (Ctrl+X)", selected},
+      {"Paste", "Paste (Ctrl+V): the block follows the pointer; click to put it down, Escape drops it", true},
+      {"Flip H", "Mirror the selection (or the whole board) left to right", true},
+      {"Flip V", "Mirror the selection (or the whole board) top to bottom", true},
+      {"Delete", "Empty the selection's cells (Delete)", selected},
+  };
+  int pressed = -1;
+  for (int i = 0; i < ComposerLayout::SELECTION_BUTTONS; ++i) {
+    const Command& c = commands[i];
+    ImGui::BeginDisabled(!c.enabled);
+    if (ui.Button(c.label, c.label, layout.selectionButtons[static_cast<std::size_t>(i)], DEFAULT_BUTTON,
+                  11.0f))
+      pressed = i;
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", c.tooltip);
+  }
+  const GridCellPos middle{editor.Rows() / 2, editor.Cols() / 2};
+  switch (pressed) {
+    case 0: tools.Copy(); break;
+    case 1: tools.Cut(); break;
+    case 2: tools.Paste(middle); break;
+    case 3: tools.Mirror(true); break;
+    case 4: tools.Mirror(false); break;
+    case 5: tools.DeleteSelection(); break;
+    default: break;
+  }
+  if (ui.Button("fit", "Fit", layout.fitButton)) editor.FitView();
+  tip("Show the whole board (F); the wheel zooms, a middle-button or Space drag pans");
+}
+
+void ComposerScene::DrawToolOverlay(const GridEditor& editor) {
+  const Widgets ui(layout, 0, 0);
+  const ScreenRect& panel = layout.gridPanel;
+  const ScreenRect& area = layout.gridArea;
+  const BoardTools& tools = manager.GetBoardTools();
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->PushClipRect(ui.Min(area), ui.Max(area), true);
+  auto corner = [&](int row, int col) {
+    const CellRect c = editor.CellAt(row, col);
+    return ImVec2(std::round(layout.Px(panel.x + c.x)), std::round(layout.Px(panel.y + c.y)));
+  };
+  auto block = [&](int row, int col, int rows, int cols, ImU32 color) {
+    const ImVec2 a = corner(row, col);
+    const ImVec2 b = corner(row + rows, col + cols);
+    draw->AddRectFilled(a, b, color);
+  };
+  auto outline = [&](const GridRect& r) {
+    const ImVec2 a = corner(r.row, r.col);
+    const ImVec2 b = corner(r.row + r.rows, r.col + r.cols);
+    draw->AddRect(a, b, ToU32({0, 0, 0, 0.9f}), 0.0f, 0, 3.0f);
+    draw->AddRect(a, b, ToU32(WHITE), 0.0f, 0, 1.0f);
+  };
+  const std::string key = manager.GetSelectedColorKey();
+  const Color paint =
+      key.empty() ? Color{0.1f, 0.1f, 0.12f, 0.85f} : WithAlpha(manager.GetPaletteFillColor(key), 0.8f);
+  for (const GridCellPos& p : tools.Preview()) block(p.row, p.col, 1, 1, ToU32(paint));
+  if (const auto& f = tools.FloatingBlock()) {
+    for (int r = 0; r < f->clip.rows; ++r)
+      for (int c = 0; c < f->clip.cols; ++c) {
+        const std::string& k = f->clip.At(r, c);
+        if (k.empty()) continue;
+        // The block's own colours, also for keys this palette does not have yet.
+        Color color = FALLBACK_GREY;
+        if (k == WATER_KEY) {
+          color = ComposerManager::WATER_COLOR;
+        } else {
+          color = manager.GetPaletteFillColor(k);
+          for (const PaletteColor& pc : f->clip.palette)
+            if (pc.Key == k) color = HtmlColorOrGrey(pc.FillHex);
+        }
+        block(f->at.row + r, f->at.col + c, 1, 1, ToU32(WithAlpha(color, 0.85f)));
+      }
+    outline({f->at.row, f->at.col, f->clip.rows, f->clip.cols});
+  } else if (const std::optional<GridRect> sel = tools.Selection()) {
+    outline(*sel);
+  }
+  draw->PopClipRect();
 }
 
 void ComposerScene::DrawCells(const GridEditor& editor) {
@@ -510,39 +680,52 @@ void ComposerScene::DrawStacksTab() {
       manager.StackAutoFill();
     ui.Label("Max:", tab.maxLabel);
     if (IntField(&ui, "max", editor.autoFillMaxPerColor, tab.maxField, v)) editor.SetAutoFillMax(v);
+    Tip("Most ants in a box of the capped auto-fill");
     if (ui.Button("autofillmax",
                   "Auto-fill from grid MAX (" + std::to_string(editor.autoFillMaxPerColor) + ")",
                   tab.autoFillCapped, {0.3f, 0.5f, 0.4f, 1}))
       manager.StackAutoFillCapped();
     ui.Label("Chk:", tab.chunkLabel);
     if (IntField(&ui, "chunk", editor.reorderChunk, tab.chunkField, v)) editor.SetReorderChunk(v);
+    Tip("Reorder Boxes shuffles each stack within chunks of this many boxes");
     if (ui.Button("reorder", "Reorder Boxes", tab.reorder)) manager.StackReorder();
     ui.Label("%:", tab.secretLabel);
     if (IntField(&ui, "secretpct", editor.secretPercent, tab.secretField, v)) editor.SetSecretPercent(v);
+    Tip("Chance in percent that a box below the top becomes secret");
     if (ui.Button("secret", "Secret Boxes (?)", tab.secret)) manager.StackSecret();
     ui.Label("Color:", tab.colorLabel);
     if (PersistentField(&ui, "filter", editor.splitMergeColorFilter, tab.colorField, typed))
       editor.splitMergeColorFilter = typed;
+    Tip("Split and Merge only boxes of this colour key (empty: every colour)");
     ui.Label("%:", tab.splitLabel);
     if (IntField(&ui, "splitpct", editor.splitPercent, tab.splitField, v)) editor.SetSplitPercent(v);
+    Tip("Share in percent of the first part when a box is split");
     if (ui.Button("split", "Split Colors", tab.split)) manager.StackSplit();
     if (ui.Button("merge", "Merge Colors", tab.merge)) manager.StackMerge();
+    ui.Label("%:", tab.groupPercentLabel);
     if (IntField(&ui, "grouppct", editor.groups.percent, tab.groupPercentField, v)) editor.SetGroupPercent(v);
+    Tip("Chance in percent that a box starts a group of connected boxes");
     ui.Label("Sz:", tab.sizeLabel);
     if (IntField(&ui, "groupmin", editor.groups.minSize, tab.groupMinField, v)) editor.SetGroupMin(v);
+    Tip("Smallest group (2 or 3 boxes)");
     if (IntField(&ui, "groupmax", editor.groups.maxSize, tab.groupMaxField, v)) editor.SetGroupMax(v);
+    Tip("Largest group (2 or 3 boxes)");
     ui.Label("Row:", tab.rowLabel);
     if (IntField(&ui, "rowdiff", editor.groups.rowDiff, tab.rowField, v)) editor.SetGroupRowDiff(v);
+    Tip("Largest difference in depth between the boxes of a group");
     if (ui.Button("groups", "Connected Boxes", tab.groups)) manager.StackGroups();
     if (ui.Button("ungroup", "X", tab.clearGroups, {0.6f, 0.25f, 0.25f, 1})) manager.StackClearGroups();
+    Tip("Take every box out of its group");
 
     const int count = static_cast<int>(stacks.size());
     ImGui::BeginDisabled(count <= MIN_STACKS);
     if (ui.Button("removestack", "-", tab.removeStack)) manager.StackRemove();
+    Tip("Remove the last stack and its boxes (at least 2 stay)");
     ImGui::EndDisabled();
     ui.CenteredText("Cols: " + std::to_string(count), tab.stackCountLabel, WHITE);
     ImGui::BeginDisabled(count >= MAX_STACKS);
     if (ui.Button("addstack", "+", tab.addStack)) manager.StackAdd();
+    Tip("Add an empty stack (at most 5)");
     ImGui::EndDisabled();
 
     // One deferred action per frame: the buttons below may change the lists.
@@ -556,26 +739,36 @@ void ComposerScene::DrawStacksTab() {
         const AntBoxEdit& box = stack[static_cast<std::size_t>(b)];
         const StackBoxRowLayout row = tab.BoxRow(s, b);
         const std::string id = std::to_string(s) + "_" + std::to_string(b);
-        if (b > 0 && ui.Arrow("up" + id, row.up, true)) action = [=, this] { manager.BoxUp(s, b); };
-        if (b + 1 < static_cast<int>(stack.size()) && ui.Arrow("down" + id, row.down, false))
-          action = [=, this] { manager.BoxDown(s, b); };
+        if (b > 0) {
+          if (ui.Arrow("up" + id, row.up, true)) action = [=, this] { manager.BoxUp(s, b); };
+          Tip("Move the box up");
+        }
+        if (b + 1 < static_cast<int>(stack.size())) {
+          if (ui.Arrow("down" + id, row.down, false)) action = [=, this] { manager.BoxDown(s, b); };
+          Tip("Move the box down");
+        }
         ui.Fill(row.swatch, manager.GetPaletteFillColor(box.Color));
-        ImGui::SetWindowFontScale(ROW_TEXT_SIZE / TEXT_SIZE);
+        std::optional<ScopedTextSize> rowText(std::in_place, layout.Px(ROW_TEXT_SIZE * LINE_HEIGHT_PER_EM));
         if (PersistentField(&ui, "color" + id, box.Color, row.color, typed))
           action = [=, this] { manager.SetBoxColor(s, b, typed); };
+        Tip("The box's colour key");
         int typedCount = 0;
         if (IntField(&ui, "count" + id, box.Count, row.count, typedCount))
           action = [=, this] { manager.SetBoxCount(s, b, typedCount); };
-        ImGui::SetWindowFontScale(1.0f);
+        Tip("Ants in the box");
+        rowText.reset();
         const Color secretColor = box.Secret ? Color{0.6f, 0.45f, 0.2f, 1} : DEFAULT_BUTTON;
         if (ui.Button(("secret" + id).c_str(), "S", row.secret, secretColor, ROW_TEXT_SIZE))
           action = [=, this] { manager.BoxSecret(s, b); };
+        Tip("S: secret, the box's colour stays hidden until it is on top");
         const std::string groupLabel = box.Group > 0 ? "G" + std::to_string(box.Group) : "G";
         if (ui.Button(("group" + id).c_str(), groupLabel, row.group, GroupButtonColor(box.Group),
                       ROW_TEXT_SIZE))
           action = [=, this] { manager.BoxGroup(s, b); };
+        Tip("G: the box's group (boxes of one group are tapped together); a click gives the next number");
         if (ui.Button(("x" + id).c_str(), "X", row.remove, {0.6f, 0.25f, 0.25f, 1}, ROW_TEXT_SIZE))
           action = [=, this] { manager.BoxDelete(s, b); };
+        Tip("X: delete the box");
       }
       if (ui.Button(("addbox" + std::to_string(s)).c_str(), "+ Box",
                     tab.AddBox(s, static_cast<int>(stack.size()))))
@@ -633,6 +826,7 @@ void ComposerScene::DrawPaletteTab() {
       const bool randClicked = ui.Button("rand", "Rand", e.rand);
       const bool similarClicked = ui.Button("similar", "Similar", e.similar);
       const bool removeClicked = ui.Button("x", "X", e.remove, {0.6f, 0.25f, 0.25f, 1});
+      Tip("X: remove the colour and empty its cells");
       ImGui::PopID();
       // Actions after the widgets, since they may change the list.
       if (autoClicked) panel.Auto(i);
@@ -709,8 +903,10 @@ void ComposerScene::DrawWaterTab() {
     if (ui.Button("erase", "Eraser", tab.eraser, brush ? grey : Color{0.7f, 0.35f, 0.35f, 1}))
       manager.SetWaterBrushActive(false);
     if (ui.Button("minus", "-", tab.minus)) manager.WaterSizeDown();
+    Tip("A smaller water brush");
     ui.CenteredText("Size: " + std::to_string(manager.WaterBrushSize), tab.sizeLabel, WHITE);
     if (ui.Button("plus", "+", tab.plus)) manager.WaterSizeUp();
+    Tip("A larger water brush");
     ui.CenteredText("\xE2\x80\x94 Presets \xE2\x80\x94", tab.presetsLabel, {1, 1, 1, 0.8f});
     if (ui.Button("border", "Border", tab.presets[0])) manager.WaterPresetBorder();
     if (ui.Button("hline", "H-Line (Middle)", tab.presets[1])) manager.WaterPresetHLine();
@@ -723,8 +919,32 @@ void ComposerScene::DrawWaterTab() {
   ImGui::EndChild();
 }
 
+// While the Auto Test runs on its worker: the popup's frame with "Checking..."
+// and a Cancel button in place of OK.
+void ComposerScene::DrawCheckingPopup() {
+  const PopupLayout p = ComputePopupLayout(layout, false);
+  ImGui::SetNextWindowPos(ImVec2(layout.Px(p.popup.x), layout.Px(p.popup.y)));
+  ImGui::SetNextWindowSize(ImVec2(layout.Px(p.popup.w), layout.Px(p.popup.h)));
+  ImGui::SetNextWindowFocus();
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ToVec4({0.15f, 0.15f, 0.18f, 0.95f}));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse;
+  if (ImGui::Begin("AutoTestPopup", nullptr, flags)) {
+    const Widgets ui(layout, 0, 0);
+    ui.Fill(p.header, {0.35f, 0.35f, 0.4f, 1});
+    ui.CenteredText("Checking...", p.header, WHITE);
+    if (ui.Button("ok", "Cancel", p.ok, {0.35f, 0.35f, 0.4f, 1})) manager.ClosePopup();
+  }
+  ImGui::End();
+  ImGui::PopStyleColor();
+}
+
 void ComposerScene::DrawPopup() {
   const std::optional<AutoTestResult>& popup = manager.Popup();
+  if (!popup && manager.AutoTestRunning()) {
+    DrawCheckingPopup();
+    return;
+  }
   if (!popup) return;
   const bool autoPlay = popup->Success && !popup->AutoPlayPath.empty();
   const PopupLayout p = ComputePopupLayout(layout, autoPlay);
@@ -737,12 +957,10 @@ void ComposerScene::DrawPopup() {
   if (ImGui::Begin("AutoTestPopup", nullptr, flags)) {
     const Widgets ui(layout, 0, 0);
     ui.Fill(p.header, popup->Success ? Color{0.2f, 0.55f, 0.25f, 1} : Color{0.7f, 0.25f, 0.2f, 1});
-    ImFont* bold = ImGui::GetIO().Fonts->Fonts.Size > 1 ? ImGui::GetIO().Fonts->Fonts[1] : ImGui::GetFont();
-    ImGui::PushFont(bold);
-    ImGui::SetWindowFontScale(14.0f / TEXT_SIZE);
-    ui.CenteredText(popup->Success ? "COMPLETABLE" : "NOT COMPLETABLE", p.header, WHITE);
-    ImGui::SetWindowFontScale(1.0f);
-    ImGui::PopFont();
+    {
+      const ScopedTextSize heading(layout.Px(14.0f * LINE_HEIGHT_PER_EM), true);
+      ui.CenteredText(popup->Success ? "COMPLETABLE" : "NOT COMPLETABLE", p.header, WHITE);
+    }
     const std::string& message = popup->Message;
     const std::size_t lineBreak = message.find('\n');
     const std::string body = lineBreak == std::string::npos ? std::string() : message.substr(lineBreak + 1);

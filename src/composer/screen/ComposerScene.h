@@ -36,12 +36,14 @@ class ComposerScene : public Scene {
   LiveCheck& Check() { return liveCheck; }
 
  private:
-  ComposerKeys ReadKeys() const;
+  ComposerKeys ReadKeys();
   void DrawScreen();
   void DrawTopBar();
   void DrawFooter();
   void DrawGrid();
   void DrawCells(const GridEditor& editor);
+  void DrawToolOverlay(const GridEditor& editor);
+  void DrawToolbar();
   void DrawTabs();
   void DrawStacksTab();
   void DrawPaletteTab();
@@ -49,6 +51,7 @@ class ComposerScene : public Scene {
   void DrawWaterTab();
   void DrawNotification();
   void DrawPopup();
+  void DrawCheckingPopup();
   void DrawQuestion();
   // A text field whose text persists while it is edited; shows `value`
   // otherwise. True on the frame editing ends, with the typed text in `typed`.
@@ -67,7 +70,7 @@ class ComposerScene : public Scene {
   float builtHeight = 0.0f;
   std::optional<std::pair<int, int>> strokeCell;
   // What a press on the board does until its release.
-  enum class DragMode { None, Paint, Pan };
+  enum class DragMode { None, Tool, Pan };
   DragMode dragMode = DragMode::None;
   std::map<std::string, std::string> fieldTexts;
   std::set<std::string> editingFields;  // the cell under the pointer during a stroke

@@ -70,9 +70,17 @@ void DesktopVarnetNative::ShowRatePopup() {
   Log::Info("[Varnet] Rate request skipped: no store on this build");
 }
 
+void DesktopVarnetNative::UseOutbox(VarnetEventOutbox::Settings outboxSettings) {
+  outbox = std::make_unique<VarnetEventOutbox>(std::move(outboxSettings));
+}
+
 void DesktopVarnetNative::SendEvent(std::string_view eventName, std::string_view payload,
                                     std::string_view fps) {
   ++eventSeq;
+  if (outbox) {
+    outbox->Append(eventName, payload, fps);
+    return;
+  }
   if (eventSink) {
     eventSink(eventName, payload, fps);
     return;

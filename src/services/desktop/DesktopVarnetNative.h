@@ -1,18 +1,21 @@
 // The native layer of the desktop build: a fresh session id per session, the
 // install store, build code and signing hash from the build settings, consent
 // answered "Done" on the next frame, the advertising id found a few frames
-// after it was asked for, the process start time. Events go to the sink the
-// application sets (the durable outbox), else to the log. Analytics calls are
-// logged and kept for tests.
+// after it was asked for, the process start time. Events go to the durable
+// outbox it owns once the application has given it one (UseOutbox), else to a
+// sink a test sets, else to the log. Analytics calls are logged and kept for
+// tests.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "services/analytics/VarnetEventOutbox.h"
 #include "services/common/VarnetBuildSettings.h"
 #include "services/common/VarnetNativeLayer.h"
 
@@ -61,7 +64,13 @@ class DesktopVarnetNative : public VarnetNativeLayer {
   std::vector<std::pair<std::string, std::map<std::string, double>>> analyticsCustomEvents;
   void SendEvent(std::string_view eventName, std::string_view payload, std::string_view fps) override;
 
-  // Replaces where events go (the log by default).
+  // Opens the events outbox of these settings; every event from now on is
+  // appended to it. Its HTTP client must outlive this object.
+  void UseOutbox(VarnetEventOutbox::Settings outboxSettings);
+  // The outbox opened by UseOutbox; null before.
+  VarnetEventOutbox* Outbox() { return outbox.get(); }
+
+  // Where events go without an outbox (the log by default).
   void SetEventSink(
       std::function<void(std::string_view name, std::string_view payload, std::string_view fps)> sink) {
     eventSink = std::move(sink);
@@ -79,6 +88,7 @@ class DesktopVarnetNative : public VarnetNativeLayer {
   int eventSeq = 0;
   std::function<void(std::string_view)> pendingConsent;
   std::function<void(std::string_view, std::string_view, std::string_view)> eventSink;
+  std::unique_ptr<VarnetEventOutbox> outbox;
 };
 
 }  // namespace cakeants
