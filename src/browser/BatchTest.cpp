@@ -43,7 +43,7 @@ void BatchTest::TestCurrent() {
     options.Plays = BAND_PLAYS;
     options.Policies = {PlayerPolicy::ColourMatcher};
     options.Threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const PolicyEstimate& matcher = EstimateDifficulty(*level, options).Policies.front();
+    const PolicyEstimate matcher = EstimateDifficulty(*level, options).Policies.front();
     row.band = std::string(DifficultyBand(matcher.Share)) + " " +
                std::to_string(std::lround(100.0 * matcher.Share)) + " %";
     ++passed;

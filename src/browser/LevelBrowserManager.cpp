@@ -37,6 +37,10 @@ void LevelBrowserManager::Start() {
   model = LevelBrowserModel::Open(folder, LevelFileStore::ListResourceLevels(folder),
                                   VarnetConfig::remoteConfig.levelSequence);
   savedSequence = model.sequence;
+  // Edits left unsaved when a card was played or edited come back with it.
+  if (ComposerBridge().UnsavedSequence && model.isLevelsFolder)
+    model.sequence = *ComposerBridge().UnsavedSequence;
+  ComposerBridge().UnsavedSequence.reset();
   RebuildCardGrid();
   autoTestPending = options.autoTestAll;
 }
@@ -104,6 +108,10 @@ void LevelBrowserManager::LoadFolder(const std::string& folder) {
   if (ctx.scenes) ctx.scenes->LoadScene(SCENE_NAME);
 }
 
+void LevelBrowserManager::KeepSequenceEdits() {
+  if (SequenceUnsaved()) ComposerBridge().UnsavedSequence = model.sequence;
+}
+
 bool LevelBrowserManager::OnCloseRequested() {
   if (!SequenceUnsaved()) return true;
   pendingFolder.reset();
@@ -134,6 +142,7 @@ void LevelBrowserManager::NewLevel() {
   bridge.SavedComposerJson.clear();
   bridge.CameFromComposer = false;
   bridge.ReturnScene = SCENE_NAME;
+  KeepSequenceEdits();
   if (ctx.scenes) ctx.scenes->LoadScene("LevelComposer");
 }
 
@@ -143,6 +152,7 @@ void LevelBrowserManager::PlayCard(int i) {
   bridge.CustomLevel = cards[static_cast<std::size_t>(i)].data->level;
   bridge.CameFromComposer = true;
   bridge.ReturnScene = SCENE_NAME;
+  KeepSequenceEdits();
   if (ctx.scenes) ctx.scenes->LoadScene("Gameplay");
 }
 
@@ -155,6 +165,7 @@ void LevelBrowserManager::EditCard(int i) {
   bridge.SavedComposerJson = LevelJsonSerializer::Serialize(*card.data->level);
   bridge.SourceFilePath = LevelFileStore::GetResourceFilePath(model.currentFolder, card.name);
   bridge.ReturnScene = SCENE_NAME;
+  KeepSequenceEdits();
   if (ctx.scenes) ctx.scenes->LoadScene("LevelComposer");
 }
 

@@ -99,6 +99,9 @@ class LevelBrowserManager : public Scene {
  private:
   void Fail(const std::string& text);
   void LoadFolder(const std::string& folder);
+  // Play, Edit and New leave the browser for a while: its unsaved sequence
+  // edits wait in the hand-off record until it starts again.
+  void KeepSequenceEdits();
   std::string LevelRoot() const;
 
   std::shared_ptr<const BrowserCardData> CardData(const std::string& name);

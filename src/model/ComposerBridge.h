@@ -25,6 +25,9 @@ struct ComposerBridgeState {
   // The composer's clipboard of cells, kept for the run (a block copied in
   // one level pastes into another); opaque to every other scene.
   std::any ComposerClipboard;
+  // The level browser's sequence edits not yet saved, while a card is
+  // played or edited; the browser takes them back when it starts again.
+  std::optional<std::vector<std::string>> UnsavedSequence;
   std::string BrowseFolder;
   std::string ReturnScene;
   std::string SourceFilePath;

@@ -43,20 +43,22 @@ TEST(AttributionProfilesTest, EachProfileIsSavedAndReportedAsItSays) {
   fs::remove_all(dir);
   fs::create_directories(dir / "cfg");
   fs::copy_file(PROFILES / "config.json", dir / "cfg" / "config.json");
-  DevServerProcess server({"--config-dir", (dir / "cfg").string()}, dir / "server.txt");
+  // Each answer comes late, as on a slow network: the run must still wait
+  // for it rather than end while the loading screen waits.
+  DevServerProcess server({"--config-dir", (dir / "cfg").string(), "--delay-ms", "250"}, dir / "server.txt");
   ASSERT_NE(server.Port(), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.profile);
     const fs::path persistent = dir / c.profile;
     ::setenv("CAKEANTS_CONFIG_ENDPOINT", server.Base().c_str(), 1);
     ::setenv("CAKEANTS_ATTRIBUTION_FILE", (PROFILES / c.profile).c_str(), 1);
-    // 330 s of play, well past the 5 s attribution check. Play starts once the
-    // loading screen has seen the services start (the configuration arrive),
-    // however long that takes in real time; a count of frames would run out
-    // first on a busy machine.
+    // Play time, which starts once the services have started (the loading
+    // screen waits for them): 20 s of it are well past the 5 s attribution
+    // check. A frame count would be spent on the loading screen by a fast
+    // machine before the configuration arrives.
     const testing::ProcessResult run = testing::RunProcess(
         fs::path(CAKEANTS_BIN_DIR) / "cakeants",
-        {"--headless", "--no-render", "--max-seconds", "330", "--persistent-dir", persistent.string()},
+        {"--headless", "--no-render", "--max-seconds", "20", "--persistent-dir", persistent.string()},
         dir / "err.txt");
     ::unsetenv("CAKEANTS_CONFIG_ENDPOINT");
     ::unsetenv("CAKEANTS_ATTRIBUTION_FILE");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "browser/LevelBrowserManager.h"
@@ -219,6 +220,34 @@ TEST_F(LevelBrowserManagerTest, UnsavedSequenceEditsAreAskedForBeforeTheyAreDrop
   EXPECT_FALSE(b.Question());
   EXPECT_TRUE(scenes.LoadPending());
   EXPECT_TRUE(b.OnCloseRequested());
+}
+
+}  // namespace
+}  // namespace cakeants
+
+namespace cakeants {
+namespace {
+
+// Play, Edit and New leave the browser with the sequence edited but not
+// saved: the edits are there again when it comes back, still unsaved.
+TEST_F(LevelBrowserManagerTest, UnsavedSequenceEditsComeBackAfterPlayEditAndNew) {
+  const std::function<void(LevelBrowserManager&)> leaves[] = {
+      [&](LevelBrowserManager& b) { b.PlayCard(CardOf("a")); },
+      [&](LevelBrowserManager& b) { b.EditCard(CardOf("a")); },
+      [](LevelBrowserManager& b) { b.NewLevel(); },
+  };
+  for (const auto& leave : leaves) {
+    LevelBrowserManager& b = Open();
+    b.AddToSequence("c");
+    leave(b);
+    LevelBrowserManager& back = Open();
+    EXPECT_EQ(back.Model().sequence, (std::vector<std::string>{"b", "a", "c"}));
+    EXPECT_TRUE(back.SequenceUnsaved());
+    EXPECT_EQ(back.Cards()[2].title, "3. c");
+    EXPECT_EQ(ReadText(LevelSequenceFile::PathIn(dir.Path().string())), "levelSequence = \"b,a\"\n");
+    // Once taken back they are the browser's alone again.
+    EXPECT_EQ(Open().Model().sequence, (std::vector<std::string>{"b", "a"}));
+  }
 }
 
 }  // namespace

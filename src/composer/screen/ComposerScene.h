@@ -12,6 +12,7 @@
 #include "composer/ComposerLayout.h"
 #include "composer/ComposerManager.h"
 #include "composer/LiveCheck.h"
+#include "composer/screen/GridPanelView.h"
 #include "core/Scene.h"
 
 namespace cakeants {
@@ -40,10 +41,6 @@ class ComposerScene : public Scene {
   void DrawScreen();
   void DrawTopBar();
   void DrawFooter();
-  void DrawGrid();
-  void DrawCells(const GridEditor& editor);
-  void DrawToolOverlay(const GridEditor& editor);
-  void DrawToolbar();
   void DrawTabs();
   void DrawStacksTab();
   void DrawPaletteTab();
@@ -68,12 +65,9 @@ class ComposerScene : public Scene {
   bool autoTestPending = false;
   float builtWidth = 0.0f;  // grid panel size of the last layout, units
   float builtHeight = 0.0f;
-  std::optional<std::pair<int, int>> strokeCell;
-  // What a press on the board does until its release.
-  enum class DragMode { None, Tool, Pan };
-  DragMode dragMode = DragMode::None;
+  GridPanelView gridPanel;
   std::map<std::string, std::string> fieldTexts;
-  std::set<std::string> editingFields;  // the cell under the pointer during a stroke
+  std::set<std::string> editingFields;  // the fields being typed in
 };
 
 }  // namespace cakeants
