@@ -311,6 +311,7 @@ int RunDifficulty(const std::vector<std::string>& args, int defaultThreads) {
   bool sequence = false;
   bool asJson = false;
   int threads = defaultThreads;
+  std::vector<PlayerPolicy> policies(std::begin(ALL_POLICIES), std::end(ALL_POLICIES));
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string error;
@@ -319,6 +320,16 @@ int RunDifficulty(const std::vector<std::string>& args, int defaultThreads) {
     } else if (args[i] == "--plot") {
       if (i + 1 >= args.size()) return Refuse("--plot needs a picture name");
       plot = args[++i];
+    } else if (args[i] == "--policies") {
+      if (i + 1 >= args.size()) return Refuse("--policies needs a list such as random,colour-matcher");
+      policies.clear();
+      std::stringstream list(args[++i]);
+      for (std::string name; std::getline(list, name, ',');) {
+        const std::optional<PlayerPolicy> policy = PolicyFromName(name);
+        if (!policy) return Refuse("--policies: no player '" + name + "' (random, colour-matcher, careful)");
+        policies.push_back(*policy);
+      }
+      if (policies.empty()) return Refuse("--policies needs at least one player");
     } else if (args[i] == "--sequence") {
       sequence = true;
     } else if (args[i] == "--json") {
@@ -386,6 +397,7 @@ int RunDifficulty(const std::vector<std::string>& args, int defaultThreads) {
     options.Plays = request.plays;
     options.Seed = request.seed;
     options.Threads = threads;
+    options.Policies = policies;
     if (progress) {
       const std::string name = row.id;
       const int index = row.index;
@@ -428,8 +440,7 @@ int RunDifficulty(const std::vector<std::string>& args, int defaultThreads) {
 
   if (!plot.empty()) {
     std::string error;
-    if (!WritePlot(rows, DifficultyOptions{}.Policies, plot, error))
-      return Refuse("could not write " + plot + ": " + error);
+    if (!WritePlot(rows, policies, plot, error)) return Refuse("could not write " + plot + ": " + error);
     std::cerr << plot << ": written\n";
   }
   return EXIT_OK;

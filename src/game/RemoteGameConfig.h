@@ -15,10 +15,10 @@ namespace cakeants {
 class RemoteGameConfig : public IRemoteGameConfig {
  public:
   static constexpr std::string_view DEFAULT_LEVEL_SEQUENCE =
-      "heart,abstract16,icecream,castle,pizza,mandala_0310_104903,retro_tv 1,cactus3,kaleid_0310_111427,"
-      "plant 1,butterfly,mandala_0310_140222,kw_lollipop,kw5_balloon_dog,kw_rainbow,mandala_0311_170242,"
-      "kw6_volcano,kw_rocket,kw_cherries,kw5_dragon,kw5_sailboat,kw_bunny,star_0310_204839,kw5_castle,"
-      "kw7_jellyfish,kw8_car,kw8_fish,snow_0311_173642,kw8_owl,kw7_balloon,kw6_windmill,kw5_pineapple,"
+      "heart,apple,icecream,castle,pizza,cactus3,plant 1,retro_tv 1,kaleid_0310_111427,kw_lollipop,"
+      "butterfly,mandala_0310_140222,kw5_balloon_dog,kw8_car,kw_cherries,kw_rainbow,kw6_volcano,kw5_dragon,"
+      "kw_bunny,kw5_sailboat,mandala_0310_104903,kw7_jellyfish,kw_rocket,kw5_castle,kw8_fish,"
+      "star_0310_204839,snowman,kw8_owl,kw7_balloon,mandala_0311_170242,kw6_windmill,kw5_pineapple,"
       "kw8_house,mandala_0311_180519,kw8_cloud,kw7_paw,mandala_0311_183435,kw6_space_planet";
 
   // Field names are the member names of "game_config"; keep the declaration order.

@@ -1,5 +1,5 @@
 // The built-in level sequence as it ships: one line
-//   levelSequence = "heart,abstract16,..."
+//   levelSequence = "heart,apple,..."
 // in <data folder>/Resources/LevelSequence.txt. The game reads it for the
 // settings block's default before any remote configuration applies; the level
 // browser's "Save Sequence" and `cakeants-levels sequence` rewrite the value in place.

@@ -75,6 +75,17 @@ bool IsAxisAlignedQuad(const Vertex* v, SDL_FRect& rect) {
   return true;
 }
 
+// The quad's texture coordinates put the whole image upright on `rect`:
+// (0, 0) at its top-left corner, (1, 1) at its bottom-right.
+bool WholeImageOn(const Vertex* v, const SDL_FRect& rect) {
+  for (int i = 0; i < 6; ++i) {
+    const float u = v[i].x == rect.x ? 0.0f : 1.0f;
+    const float t = v[i].y == rect.y ? 0.0f : 1.0f;
+    if (v[i].u != u || v[i].v != t) return false;
+  }
+  return true;
+}
+
 int OutlinePixels(float outline) {
   return outline > 0.0f ? std::max(1, static_cast<int>(std::lround(outline))) : 0;
 }
@@ -98,8 +109,11 @@ SdlDrawBackend::SdlDrawBackend(SDL_Renderer* r, std::string data) : renderer(r),
 
 SdlDrawBackend::~SdlDrawBackend() {
   for (auto& [key, t] : textCache) SDL_DestroyTexture(t.texture);
-  for (TextureEntry& t : textures)
+  ReleaseBakedImages();
+  for (TextureEntry& t : textures) {
     if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.pixels) SDL_FreeSurface(t.pixels);
+  }
   for (auto& [key, font] : fonts) TTF_CloseFont(font);
   TTF_Quit();
 }
@@ -250,7 +264,90 @@ void SdlDrawBackend::Submit(std::span<const Vertex> vertices, TextureId texture)
   SDL_Texture* tex = nullptr;
   if (texture > 0 && texture <= static_cast<TextureId>(textures.size()))
     tex = textures[static_cast<std::size_t>(texture - 1)].texture;
+  if (software && tex != nullptr) {
+    SubmitSoftwareTextured(vertices, texture, tex);
+    return;
+  }
   RenderGeometry(vertices, tex);
+}
+
+// The software renderer draws textured triangles one by one through a
+// scratch surface, and a scaled or tinted copy through temporary surfaces of
+// its own. A whole image on an upright rectangle (the box visuals, icons,
+// buttons) is instead drawn from a copy made once at that pixel size and
+// tint, which SDL only blends in. Everything else still goes through the
+// triangles, in order.
+void SdlDrawBackend::SubmitSoftwareTextured(std::span<const Vertex> vertices, TextureId id,
+                                            SDL_Texture* tex) {
+  const std::size_t n = vertices.size();
+  const Vertex* v = vertices.data();
+  const bool hasPixels = textures[static_cast<std::size_t>(id - 1)].pixels != nullptr;
+  // The batch counts as one draw call however many copies it takes.
+  const auto callsBefore = stats.drawCalls;
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; hasPixels && scaleX == 1.0f && scaleY == 1.0f && i + 6 <= n;) {
+    SDL_FRect rect{};
+    if (!IsAxisAlignedQuad(v + i, rect) || !WholeImageOn(v + i, rect)) {
+      i += 3;
+      continue;
+    }
+    // The pixels the triangles would cover: from the rounded corners.
+    const int x0 = static_cast<int>(std::lround(rect.x));
+    const int y0 = static_cast<int>(std::lround(rect.y));
+    const SDL_Rect dest{x0, y0, static_cast<int>(std::lround(rect.x + rect.w)) - x0,
+                        static_cast<int>(std::lround(rect.y + rect.h)) - y0};
+    SDL_Texture* image = dest.w > 0 && dest.h > 0 ? BakedImage(id, dest.w, dest.h, v[i].color) : nullptr;
+    if (dest.w > 0 && dest.h > 0 && image == nullptr) {
+      i += 6;  // drawn with the triangles
+      continue;
+    }
+    RenderGeometry(vertices.subspan(runStart, i - runStart), tex);
+    if (image != nullptr) {
+      if (SDL_RenderCopy(renderer, image, nullptr, &dest) != 0)
+        Log::Error(std::string("Drawing an image failed: ") + SDL_GetError());
+    }
+    i += 6;
+    runStart = i;
+  }
+  RenderGeometry(vertices.subspan(runStart), tex);
+  stats.drawCalls = callsBefore + 1;
+}
+
+SDL_Texture* SdlDrawBackend::BakedImage(TextureId id, int w, int h, VertexColor tint) {
+  const std::uint32_t rgba = static_cast<std::uint32_t>(tint.r) << 24 |
+                             static_cast<std::uint32_t>(tint.g) << 16 |
+                             static_cast<std::uint32_t>(tint.b) << 8 | tint.a;
+  const auto key = std::make_tuple(id, w, h, rgba);
+  if (const auto it = baked.find(key); it != baked.end()) return it->second;
+  // Sizes that change every frame (a box growing with a pulse) would fill
+  // the cache: it starts over when it holds too many.
+  constexpr std::size_t MAX_BAKED = 512;
+  if (baked.size() >= MAX_BAKED) ReleaseBakedImages();
+  SDL_Surface* source = textures[static_cast<std::size_t>(id - 1)].pixels;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* image = nullptr;
+  if (out != nullptr) {
+    SDL_FillRect(out, nullptr, 0);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceColorMod(source, tint.r, tint.g, tint.b);
+    SDL_SetSurfaceAlphaMod(source, tint.a);
+    if (SDL_BlitScaled(source, nullptr, out, nullptr) == 0)
+      image = SDL_CreateTextureFromSurface(renderer, out);
+    SDL_SetSurfaceColorMod(source, 255, 255, 255);
+    SDL_SetSurfaceAlphaMod(source, 255);
+    SDL_FreeSurface(out);
+  }
+  if (image != nullptr) SDL_SetTextureBlendMode(image, SDL_BLENDMODE_BLEND);
+  baked.emplace(key, image);  // a failure is remembered too: the triangles draw it
+  return image;
+}
+
+void SdlDrawBackend::ReleaseBakedImages() {
+  for (auto& [key, image] : baked)
+    if (image != nullptr) SDL_DestroyTexture(image);
+  baked.clear();
 }
 
 void SdlDrawBackend::RenderGeometry(std::span<const Vertex> vertices, SDL_Texture* tex) {
@@ -358,7 +455,9 @@ TextureId SdlDrawBackend::LoadTexture(std::string_view name) {
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
     if (tex) {
       SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-      textures.push_back({tex, surface->w, surface->h});
+      SDL_Surface* pixels =
+          software ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+      textures.push_back({tex, surface->w, surface->h, false, pixels});
       id = static_cast<TextureId>(textures.size());
     } else {
       Log::Warning("Texture '" + key + "' could not be created from " + file.string() + ": " +

@@ -10,7 +10,9 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -84,6 +86,8 @@ class SdlDrawBackend : public DrawBackend {
     int width = 0;
     int height = 0;
     bool created = false;  // made from an image, released by ReleaseTexture
+    // Software renderer: the loaded image's pixels, for the baked copies.
+    SDL_Surface* pixels = nullptr;
   };
   struct CachedText {
     SDL_Texture* texture = nullptr;
@@ -100,6 +104,11 @@ class SdlDrawBackend : public DrawBackend {
   // one rectangle fill, with blending off when the colour is opaque, and the
   // other triangles go to SDL in runs.
   void SubmitSoftware(std::span<const Vertex> vertices);
+  void SubmitSoftwareTextured(std::span<const Vertex> vertices, TextureId id, SDL_Texture* texture);
+  // The image scaled to w x h pixels and tinted, made once and kept: drawn
+  // unscaled and untinted, the software renderer only blends it in.
+  SDL_Texture* BakedImage(TextureId id, int w, int h, VertexColor tint);
+  void ReleaseBakedImages();
   void FillRectRun();
   // Fills `rects` into the software target, each in its colour (blended as
   // SDL blends a fill), clipped as SDL would clip them. False, with nothing
@@ -127,7 +136,8 @@ class SdlDrawBackend : public DrawBackend {
   std::vector<SDL_FRect> rectRun;
   std::vector<VertexColor> rectColors;
 
-  std::vector<TextureEntry> textures;                     // TextureId - 1
+  std::vector<TextureEntry> textures;  // TextureId - 1
+  std::map<std::tuple<TextureId, int, int, std::uint32_t>, SDL_Texture*> baked;
   std::unordered_map<std::string, TextureId> textureIds;  // 0 for missing ones
 
   std::unordered_map<std::string, std::string> fontFiles;  // resource name -> file

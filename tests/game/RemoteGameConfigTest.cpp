@@ -46,8 +46,8 @@ TEST_F(RemoteGameConfigTest, DefaultLevelSequenceHas38DistinctIdsIncludingSpaces
   const std::vector<std::string> ids = SplitIds(RemoteGameConfig().levelSequence);
   ASSERT_EQ(ids.size(), 38u);
   EXPECT_EQ(ids.front(), "heart");
-  EXPECT_EQ(ids[6], "retro_tv 1");
-  EXPECT_EQ(ids[9], "plant 1");
+  EXPECT_EQ(ids[6], "plant 1");
+  EXPECT_EQ(ids[7], "retro_tv 1");
   EXPECT_EQ(ids.back(), "kw6_space_planet");
   for (std::size_t i = 0; i < ids.size(); ++i) {
     EXPECT_FALSE(ids[i].empty()) << i;

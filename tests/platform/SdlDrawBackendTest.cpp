@@ -148,6 +148,34 @@ TEST_F(DrawFixture, TrianglesBlendAndTexturesAreModulatedByVertexColour) {
   EXPECT_NEAR(tinted.r, 128, 2);
 }
 
+TEST_F(DrawFixture, AWholeImageDrawsAsItsTrianglesWould) {
+  // The same tinted, half transparent image over blue twice: as a whole image
+  // on an upright rectangle (copied from a baked copy in the software
+  // renderer) and mirrored, which only the triangles draw.
+  const TextureId red = draw->LoadTexture("red");
+  struct Case {
+    const char* name;
+    Color tint;
+  };
+  const Case cases[] = {{"opaque, tinted", {0.5f, 1, 1, 1}},
+                        {"half transparent", {1, 1, 1, 0.5f}},
+                        {"tinted and faint", {0.8f, 0.2f, 1, 0.25f}}};
+  for (const Case& c : cases) {
+    Clear();
+    draw->DrawTriangles(Quad(0, 0, W, H, {0, 0, 1, 1}));
+    for (int round = 0; round < 2; ++round) {  // the second draws from the kept copy
+      draw->DrawTriangles(Quad(10, 10, 37, 29, c.tint), red);
+      draw->DrawTriangles(Quad(110, 10, 37, 29, c.tint, 1, 0), red);
+    }
+    const SDL_Color image = PixelAt(25, 25);
+    const SDL_Color triangles = PixelAt(125, 25);
+    EXPECT_NEAR(image.r, triangles.r, 2) << c.name;
+    EXPECT_NEAR(image.g, triangles.g, 2) << c.name;
+    EXPECT_NEAR(image.b, triangles.b, 2) << c.name;
+    EXPECT_EQ(PixelAt(5, 5).b, 255) << c.name << ": nothing outside the rectangle";
+  }
+}
+
 TEST_F(DrawFixture, ClipRectLimitsDrawing) {
   Clear();
   draw->SetClipRect({0, 0, 50, 50});

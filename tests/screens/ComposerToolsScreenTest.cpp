@@ -1,6 +1,7 @@
 // The grid panel's tools in the application's loop: the fill bucket from its
 // tool button, the eyedropper by Alt+click and by its button, and a block
-// selected, copied with Ctrl+C, pasted with Ctrl+V and put down by a click.
+// selected, copied with Ctrl+C, pasted with Ctrl+V and put down by a click,
+// and the right button erasing.
 // Presses go in as SDL events in a real window and through the frame's input
 // headless.
 #include <SDL.h>
@@ -35,6 +36,23 @@ void HoldAlt(InputState& in, bool windowed, bool down) {
     PressKey(in, "Left Alt");
   } else {
     ReleaseKey(in, "Left Alt");
+  }
+}
+
+// The right button down or up at a point.
+void RightButton(InputState& in, bool windowed, std::pair<float, float> at, bool down) {
+  if (windowed) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(at.first);
+    e.button.y = static_cast<int>(at.second);
+    SDL_PushEvent(&e);
+  } else if (down) {
+    PressPointer(in.mouseRight, TopLeftToScreen({at.first, at.second}, in.screenHeight));
+  } else {
+    ReleasePointer(in.mouseRight, TopLeftToScreen({at.first, at.second}, in.screenHeight));
   }
 }
 
@@ -116,6 +134,17 @@ TEST_P(ComposerToolsScreenTest, FillBucketEyedropperAndAPaste) {
   script.Check("a click put it down", [&] {
     return grid()[16][16] == "green" && grid()[15][15].empty() && grid()[9][9] == "green" &&
            !manager().GetBoardTools().FloatingBlock() && manager().UndoCount() == 2;
+  });
+
+  // A right-button drag erases along its path, whatever the tool.
+  script.Move(cell(16, 15));
+  script.Do([&](InputState& in) { RightButton(in, windowed, cell(16, 15)(), true); });
+  script.Move(cell(16, 17));
+  script.Do([&](InputState& in) { RightButton(in, windowed, cell(16, 17)(), false); });
+  script.Wait(2);
+  script.Check("the right button erased the pasted cells", [&] {
+    return grid()[16][16].empty() && grid()[16][15].empty() && manager().UndoCount() == 3 &&
+           manager().GetBoardTools().Tool() == DrawTool::Select;
   });
 
   script.Attach(app);

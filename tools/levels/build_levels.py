@@ -7,8 +7,11 @@
   python3 tools/levels/build_levels.py --preview-tool build/bin/cakeants-levels
                                                   docs/levels.png from the game's previews
   python3 tools/levels/build_levels.py --only ID  build just that level
-  python3 tools/levels/build_levels.py --tune ID[,ID..]|all [--write]
-                                                  search trap counts and dealing seeds
+  python3 tools/levels/build_levels.py --tune ID[,ID..]|all [--write] [--plays N]
+                                                  deal the boxes to each level's target share,
+                                                  played by the game's simulated players
+  python3 tools/levels/build_levels.py --force    also replace level files changed since
+                                                  this script last wrote them
 
 Each art file holds one level: settings, a palette legend and pixel rows, or
 a 'generate:' line for the round, symmetric pictures. See art/README.txt.
@@ -16,6 +19,8 @@ Only the Python standard library is used.
 """
 
 import argparse
+import hashlib
+import json
 import math
 import multiprocessing
 import os
@@ -40,13 +45,33 @@ SHEET = os.path.join(ROOT, "docs", "levels.png")
 
 # The game's default level order; one art file per id.
 SEQUENCE = (
-    "heart,abstract16,icecream,castle,pizza,mandala_0310_104903,retro_tv 1,cactus3,"
-    "kaleid_0310_111427,plant 1,butterfly,mandala_0310_140222,kw_lollipop,kw5_balloon_dog,"
-    "kw_rainbow,mandala_0311_170242,kw6_volcano,kw_rocket,kw_cherries,kw5_dragon,kw5_sailboat,"
-    "kw_bunny,star_0310_204839,kw5_castle,kw7_jellyfish,kw8_car,kw8_fish,snow_0311_173642,"
-    "kw8_owl,kw7_balloon,kw6_windmill,kw5_pineapple,kw8_house,mandala_0311_180519,kw8_cloud,"
-    "kw7_paw,mandala_0311_183435,kw6_space_planet"
+    "heart,apple,icecream,castle,pizza,cactus3,plant 1,retro_tv 1,kaleid_0310_111427,kw_lollipop,"
+    "butterfly,mandala_0310_140222,kw5_balloon_dog,kw8_car,kw_cherries,kw_rainbow,kw6_volcano,kw5_dragon,"
+    "kw_bunny,kw5_sailboat,mandala_0310_104903,kw7_jellyfish,kw_rocket,kw5_castle,kw8_fish,star_0310_204839,"
+    "snowman,kw8_owl,kw7_balloon,mandala_0311_170242,kw6_windmill,kw5_pineapple,kw8_house,mandala_0311_180519,"
+    "kw8_cloud,kw7_paw,mandala_0311_183435,kw6_space_planet"
 ).split(",")
+
+# The colour-matching simulated player's win share each level aims at, by
+# position: unlosable first levels, a first loss by level 8, then a ramp that
+# drops to a hard level now and then and eases off right after it.
+TARGETS = (
+    1.0, 1.0, 1.0, 0.95, 0.92, 0.88, 0.92, 0.85, 0.88, 0.75,
+    0.85, 0.70, 0.85, 0.65, 0.60, 0.82, 0.72, 0.65, 0.50, 0.78,
+    0.68, 0.60, 0.80, 0.52, 0.80, 0.65, 0.58, 0.75, 0.50, 0.75,
+    0.62, 0.52, 0.78, 0.60, 0.48, 0.72, 0.60, 0.50,
+)
+
+# Where each mechanic first appears (a level of its own, where taking it out
+# must change the colour-matcher's share by 10 points or more), and from
+# where on each may be used.
+INTRODUCED = {"water": 8, "groups": 10, "secret": 14}
+COMBINED_FROM = 16  # from here on a level may use all three
+
+LEVEL_TOOL = os.path.join(ROOT, "build", "bin", "cakeants-levels")
+# What the script last wrote to each level file (sha256 of the text): a file
+# that no longer matches was changed by someone else and is not replaced.
+MANIFEST = os.path.join(HERE, "built.json")
 
 # Friendly named colours; an art file's legend picks from these by name and
 # may give its own hex instead.
@@ -294,8 +319,11 @@ def arrange(src, grid, seed):
     for i, (_, key, count) in enumerate(traps):
         col = columns - 1 - (i % trap_cols)
         stacks[col].insert(0, {"color": key, "count": count, "secret": False, "group": 0})
+    # Secret boxes go just under the top boxes first, where a player would
+    # look to choose between two columns.
     deep = [(ci, bi) for ci, st in enumerate(stacks) for bi in range(1, len(st))]
     rng.shuffle(deep)
+    deep.sort(key=lambda cb: cb[1])
     for ci, bi in deep[:secrets]:
         stacks[ci][bi]["secret"] = True
     pairs = []
@@ -622,50 +650,224 @@ def check(grid, stacks, rate=False, tries=60):
     return ok, info, path, explored, total, near, win
 
 
-def target_win_share(number):
-    """Share of random tap orders that should still win, by level number."""
-    if number <= 5:
-        return 1.0
-    if number <= 11:
-        return 0.85
-    if number <= 20:
-        return 0.65
-    if number <= 30:
-        return 0.5
-    return 0.35
+# ------------------------------------------------------------ level files
+
+def text_hash(text):
+    return hashlib.sha256(text.encode("utf-8")).hexdigest()
 
 
-def tune_level(job):
-    """Tries trap counts and seeds; picks the arrangement whose random-play
-    win share is nearest the level's target while the tester stays quick."""
-    path, number, write = job
-    src = parse_art(path)
-    target = target_win_share(number)
-    best = None
-    traps = [0] if target >= 1.0 else [0, 1, 2, 3, 4, 5, 6, 8]
-    for trap in traps:
-        src.settings["trap"] = str(trap)
-        for seed in range(1, 5):
-            grid, order, stacks = build_one(src, seed)
-            ok, info, _, explored, _, near, win = check(grid, stacks, True, 30)
-            if not ok or near or explored > 3000:
-                continue
-            score = abs(win - target) + explored / 100000.0
-            if best is None or score < best[0]:
-                best = (score, trap, seed, win, explored)
-        if best is not None and best[3] < target - 0.2:
-            break  # more traps only make it harder
-    if best is None:
-        return "%-22s no arrangement passed" % src.settings["id"]
-    if write:
-        lines = open(path, encoding="utf-8").read().split("\n")
-        lines = [l for l in lines if not (l.startswith("seed:") or l.startswith("trap:"))]
-        at = next(i for i, l in enumerate(lines) if l.startswith("id:")) + 1
-        lines[at:at] = ["seed: %d" % best[2], "trap: %d" % best[1]]
+def read_manifest():
+    try:
+        with open(MANIFEST, encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return {}
+
+
+def write_manifest(manifest):
+    tmp = MANIFEST + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        json.dump(manifest, f, indent=1, sort_keys=True)
+        f.write("\n")
+    os.replace(tmp, MANIFEST)
+
+
+def write_level(lid, text, manifest, force):
+    """Writes the level file unless it changed since this script wrote it
+    (an edit in the composer, say): the level files are the source of truth,
+    so such a file is kept unless force. Returns None or the refusal."""
+    path = os.path.join(OUT_DIR, lid + ".json")
+    if os.path.lexists(path):
+        if not os.path.isfile(path):
+            return "%s is not a regular file; nothing written" % os.path.relpath(path, ROOT)
+        with open(path, encoding="utf-8") as f:
+            current = f.read()
+        if current == text:
+            manifest[lid] = text_hash(text)
+            return None
+        if not force and manifest.get(lid) != text_hash(current):
+            return ("%s changed since build_levels.py last wrote it; kept (pass --force to replace it with "
+                    "the build from the art)" % os.path.relpath(path, ROOT))
+    # A link is written through to its file and stays a link.
+    target = os.path.realpath(path)
+    tmp = target + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(tmp, target)
+    manifest[lid] = text_hash(text)
+    return None
+
+
+# ----------------------------------------------------------------- tuning
+
+def sim_shares(texts, plays, policies="colour-matcher", tool=LEVEL_TOOL):
+    """Each simulated player's win share on each level text, from the game's
+    own players (cakeants-levels difficulty): a list of {policy: share}."""
+    tmp = tempfile.mkdtemp(prefix="leveltune")
+    try:
+        paths = []
+        for i, text in enumerate(texts):
+            path = os.path.join(tmp, "c%d.json" % i)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            paths.append(path)
+        out = subprocess.run([tool, "difficulty", "--json", "--plays", str(plays), "--policies", policies] + paths,
+                             capture_output=True, text=True, check=True).stdout
+        return [{p["policy"]: p["share"] for p in json.loads(line)["difficulty"]["policies"]}
+                for line in out.splitlines()]
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def tester_passes(text, tool=LEVEL_TOOL):
+    """Whether the game's auto-tester completes the level within its cap and
+    the game's auto-play wins it."""
+    tmp = tempfile.mkdtemp(prefix="leveltest")
+    try:
+        path = os.path.join(tmp, "level.json")
         with open(path, "w", encoding="utf-8") as f:
-            f.write("\n".join(lines))
-    return "%-22s target %.2f  trap %d seed %d  win %.2f explored %d" % (
-        src.settings["id"], target, best[1], best[2], best[3], best[4])
+            f.write(text)
+        run = subprocess.run([tool, "test", "--json", path], capture_output=True, text=True)
+        line = json.loads(run.stdout.splitlines()[0])
+        if not line["solvable"] or line["explored"] > 50000:
+            return False
+        # The tester's way through must also win when the game plays it.
+        game = os.path.join(os.path.dirname(tool), "cakeants")
+        run = subprocess.run([game, "--headless", "--no-render", "--level-file", path, "--autoplay", "--seed", "1",
+                              "--max-seconds", "3600", "--persistent-dir", os.path.join(tmp, "persistent")],
+                             capture_output=True, text=True)
+        return run.returncode == 0
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def without(grid, stacks, mechanic):
+    """The level with one mechanic taken out: water cells emptied, groups
+    split up, secret boxes shown."""
+    if mechanic == "water":
+        grid = [["" if k == "WATER" else k for k in row] for row in grid]
+    elif mechanic == "groups":
+        stacks = [[dict(b, group=0) for b in st] for st in stacks]
+    elif mechanic == "secret":
+        stacks = [[dict(b, secret=False) for b in st] for st in stacks]
+    return grid, stacks
+
+
+def allowed_mechanics(number):
+    """Mechanics a level may use: none before its first level, only the new
+    one in a level that introduces one, all of them later."""
+    for mechanic, at in INTRODUCED.items():
+        if number == at:
+            return {mechanic}
+    return {m for m, at in INTRODUCED.items() if number > at}
+
+
+def mechanics_of(grid, stacks):
+    found = set()
+    if any(k == "WATER" for row in grid for k in row):
+        found.add("water")
+    if any(b["group"] >= 1 for st in stacks for b in st):
+        found.add("groups")
+    if any(b["secret"] for st in stacks for b in st):
+        found.add("secret")
+    return found
+
+
+TUNED_KEYS = ("seed", "trap", "trapcols", "box", "columns", "secret", "groups")
+
+
+def tune_level(path, number, plays):
+    """Tries dealings (traps, box sizes, columns, secret boxes, groups) and
+    keeps the one whose colour-matcher share is nearest the level's target;
+    a level that introduces a mechanic must also lose or gain 10 points or
+    more without it. Returns (settings, share, share without the new
+    mechanic or None, line for the table)."""
+    src = parse_art(path)
+    lid = src.settings["id"]
+    target = TARGETS[number - 1]
+    allowed = allowed_mechanics(number)
+    new = next((m for m, at in INTRODUCED.items() if at == number), None)
+    if target >= 1.0:
+        src.settings.update(trap="0", secret="0", groups="0")
+        options = [dict((k, src.settings.get(k, "")) for k in TUNED_KEYS)]
+    else:
+        options = []
+        secrets = ["0"] if "secret" not in allowed else (["6", "10", "14"] if new == "secret" else ["2", "4", "6"])
+        groups = ["0"] if "groups" not in allowed else (["2", "3", "4"] if new == "groups" else ["1", "2", "3"])
+        small = len(grid_of(src)) * len(grid_of(src)[0]) < 400
+        for trap in ("0", "2", "4", "6", "8") + (("10", "12") if small else ()):
+            for trapcols in ("2", "3"):
+                for box in ("10", "15", "20") if not small else ("5", "6", "8", "10"):
+                    for columns in ("4", "5") if not small else ("3", "4"):
+                        for sec in secrets:
+                            for grp in groups:
+                                options.append({"seed": "1", "trap": trap, "trapcols": trapcols, "box": box,
+                                                "columns": columns, "secret": sec, "groups": grp})
+    built = []
+    for o in options:
+        src.settings.update({k: v for k, v in o.items() if v != ""})
+        grid, order, stacks = build_one(src)
+        if "water" in mechanics_of(grid, stacks) and "water" not in allowed:
+            return None, None, None, "%-22s has water before water is introduced" % lid
+        built.append((o, grid, order, stacks))
+    texts = [level_json(lid, g, od, src.palette, st) for _, g, od, st in built]
+    shares = [r["colour-matcher"] for r in sim_shares(texts, plays // 4)]
+    alones = [None] * len(built)
+    if new is not None:
+        # Without the new mechanic, for every dealing: it must make a difference.
+        plain = []
+        for _, g, od, st in built:
+            g2, st2 = without(g, st, new)
+            plain.append(level_json(lid, g2, od, src.palette, st2))
+        alones = [r["colour-matcher"] for r in sim_shares(plain, plays // 4)]
+    # A new mechanic should make the level harder, and by a clear margin.
+    ranked = sorted(range(len(built)), key=lambda i: (new is not None and alones[i] - shares[i] < 0.15,
+                                                      new is not None and abs(alones[i] - shares[i]) < 0.15,
+                                                      abs(shares[i] - target)))
+    best = None
+    for i in ranked[:40]:
+        o, grid, order, stacks = built[i]
+        text = texts[i]
+        if not tester_passes(text):
+            continue
+        share = sim_shares([text], plays)[0]["colour-matcher"]
+        alone = None
+        if new is not None:
+            g2, st2 = without(grid, stacks, new)
+            alone = sim_shares([level_json(lid, g2, order, src.palette, st2)], plays)[0]["colour-matcher"]
+            if abs(alone - share) < 0.10:
+                continue
+        score = abs(share - target)
+        if best is None or score < best[0]:
+            best = (score, o, share, alone)
+        if score < 0.04:
+            break
+    if best is None:
+        return None, None, None, "%-22s no dealing passed" % lid
+    _, o, share, alone = best
+    line = "%2d %-22s target %.2f  colour-matcher %.2f%s  %s" % (
+        number, lid, target, share, "" if alone is None else " (without %s %.2f)" % (new, alone),
+        " ".join("%s=%s" % kv for kv in sorted(o.items()) if kv[1] != ""))
+    return o, share, alone, line
+
+
+def store_settings(path, settings):
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    keys = [k for k, v in settings.items() if v != ""]
+    lines = [l for l in lines if not any(l.startswith(k + ":") for k in keys)]
+    at = next(i for i, l in enumerate(lines) if l.startswith("id:")) + 1
+    lines[at:at] = ["%s: %s" % (k, settings[k]) for k in TUNED_KEYS if k in keys]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+
+
+def tune_job(job):
+    path, number, plays, write = job
+    settings, _, _, line = tune_level(path, number, plays)
+    if write and settings is not None:
+        store_settings(path, settings)
+    return line
 
 
 def main():
@@ -675,8 +877,12 @@ def main():
     ap.add_argument("--previews", help="folder of PNG previews (id.png) to tile instead")
     ap.add_argument("--preview-tool", metavar="BIN",
                     help="draw the sheet from 'BIN preview FILE --out X.png' (e.g. build/bin/cakeants-levels)")
-    ap.add_argument("--tune", help="try trap counts and seeds for these ids (comma list, or all)")
-    ap.add_argument("--write", action="store_true", help="with --tune: store the best seed and trap in the art")
+    ap.add_argument("--tune", help="deal these ids (comma list, or all) to the colour-matcher's target share, "
+                                   "measured with the game's simulated players (needs a build)")
+    ap.add_argument("--plays", type=int, default=200, help="with --tune: simulated plays per measurement")
+    ap.add_argument("--write", action="store_true", help="with --tune: store the chosen dealing in the art")
+    ap.add_argument("--force", action="store_true",
+                    help="replace level files that changed since this script wrote them")
     ap.add_argument("--only", help="build only this id")
     ap.add_argument("--no-check", action="store_true", help="skip the development check")
     ap.add_argument("--partial", action="store_true", help="build the levels whose art exists")
@@ -685,9 +891,12 @@ def main():
 
     if args.tune:
         ids = SEQUENCE if args.tune == "all" else args.tune.split(",")
-        jobs = [(sources[i].path, SEQUENCE.index(i) + 1, args.write) for i in ids]
-        with multiprocessing.Pool() as pool:
-            for line in pool.imap(tune_level, jobs):
+        if not os.path.isfile(LEVEL_TOOL):
+            raise SystemExit("--tune plays the levels with %s: build it first (make build)" % LEVEL_TOOL)
+        jobs = [(sources[i].path, SEQUENCE.index(i) + 1, args.plays, args.write) for i in ids]
+        # The level tool spreads each level's plays over the cores itself.
+        with multiprocessing.Pool(2) as pool:
+            for line in pool.imap(tune_job, jobs):
                 print(line, flush=True)
         return
 
@@ -698,6 +907,8 @@ def main():
     print(header)
     print("-" * len(header))
     failures = 0
+    refused = 0
+    manifest = read_manifest()
     tiles, labels = [], []
     for num, lid in enumerate(SEQUENCE, 1):
         if (args.only and lid != args.only) or lid not in sources:
@@ -705,8 +916,10 @@ def main():
         src = sources[lid]
         grid, order, stacks = build_one(src)
         text = level_json(lid, grid, order, src.palette, stacks)
-        with open(os.path.join(OUT_DIR, lid + ".json"), "w", encoding="utf-8") as f:
-            f.write(text)
+        refusal = write_level(lid, text, manifest, args.force)
+        if refusal:
+            print("not written: " + refusal, file=sys.stderr)
+            refused += 1
         cubes = sum(1 for row in grid for k in row if k and k != "WATER")
         water = sum(1 for row in grid for k in row if k == "WATER")
         nbox = sum(len(st) for st in stacks)
@@ -749,6 +962,10 @@ def main():
                                           "previews by " + args.preview_tool if args.preview_tool else "own previews"))
     if tmp_dir:
         shutil.rmtree(tmp_dir, ignore_errors=True)
+    write_manifest(manifest)
+    if refused:
+        print("%d level file(s) kept because they changed since the last build; --force replaces them" % refused)
+        sys.exit(1)
     if failures:
         print("%d level(s) failed the development check" % failures)
         sys.exit(1)
