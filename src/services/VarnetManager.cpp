@@ -49,11 +49,46 @@ std::string JsonText(std::string_view text) {
   return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The attribution forwarding's view of the manager.
+class ManagerAttributionHost final : public AttributionHost {
+ public:
+  explicit ManagerAttributionHost(VarnetManager& owner) : m(owner) {}
+  RoutineRunner* Routines() override { return m.Environment().routines; }
+  bool Started() override { return m.initialized; }
+  std::string AttributionAppToken() override { return m.Remote().gameSettings.adjust_id; }
+  std::string AppVersion() override { return m.appVersion; }
+  std::string DeviceId() override { return m.deviceId; }
+  std::string Source() override { return m.source; }
+  std::string ExternalDeviceId() override { return m.externalDeviceId; }
+  void SetExternalDeviceId(std::string id) override { m.externalDeviceId = std::move(id); }
+  void SendEvent(std::string_view eventName, std::string_view context) override {
+    m.SendEvent(eventName, context);
+  }
+  void SendEventAfterInit(std::string eventName, std::string context) override {
+    m.SendEventAfterInit(std::move(eventName), std::move(context));
+  }
+  void SendAttribution(std::string source, std::string campaign, std::string creative,
+                       std::string trackerToken, std::string externalDeviceId, std::string adGroup) override {
+    m.SendAttribution(std::move(source), std::move(campaign), std::move(creative), std::move(trackerToken),
+                      std::move(externalDeviceId), std::move(adGroup));
+  }
+  std::string ApplyCampaignTier(const std::string& campaign) override {
+    VarnetRemoteConfig& remote = m.Remote();
+    const AdsAdditionalSettings* tiers =
+        remote.adsConfig.additional_time_settings ? &*remote.adsConfig.additional_time_settings : nullptr;
+    remote.UpdateCampaignTimeSettings(tiers, campaign);
+    return remote.statusOfAdsTimeConfig;
+  }
+
+ private:
+  VarnetManager& m;
+};
+
 }  // namespace
 
 VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(environment)), remote(*this) {
   if (!env.adReports) {
-    ownAdReports = std::make_unique<VarnetAdRevenueReports>(env);
+    ownAdReports = std::make_unique<VarnetAdRevenueReports>(env.attribution, env.native);
     env.adReports = ownAdReports.get();
   }
 }
@@ -202,7 +237,8 @@ Routine VarnetManager::StartupRoutine() {
   NimbaraKey = remote.gameSettings.nimbara_key;
 
   if (!remote.gameSettings.adjust_id.empty() && !attribution) {
-    attribution = std::make_unique<VarnetAttribution>(*this, env.attribution);
+    attributionHost = std::make_unique<ManagerAttributionHost>(*this);
+    attribution = std::make_unique<VarnetAttribution>(*attributionHost, env.attribution);
     attribution->Init();
   }
   CrashCustomKey("adjust_init", "");

@@ -32,6 +32,7 @@ class PreferenceStore;
 class Random;
 class VarnetNativeLayer;
 class AttributionSdk;
+class AttributionHost;
 class VarnetAttribution;
 
 // What the manager runs on; everything is owned by the application and outlives it.
@@ -220,6 +221,8 @@ class VarnetManager : public VarnetBackend {
   std::unique_ptr<AdRevenueReports> ownAdReports;  // installed when the application passed none
   VarnetRemoteConfig remote;
   VarnetLocalization localization;
+  // What the attribution forwarding sees of this manager; outlives it.
+  std::unique_ptr<AttributionHost> attributionHost;
   std::unique_ptr<VarnetAttribution> attribution;
   std::vector<RoutineHandle> routines;
   std::int64_t startedAtMs = 0;

@@ -12,12 +12,15 @@
 
 namespace cakeants {
 
-struct VarnetEnvironment;
+class AttributionSdk;
+class VarnetNativeLayer;
 
 class VarnetAdRevenueReports : public AdRevenueReports {
  public:
-  // Reads the SDKs from env at each call, so a later change of either is followed.
-  explicit VarnetAdRevenueReports(const VarnetEnvironment& env) : env(env) {}
+  // Reads the two SDK pointers at each call, so a later change of either is
+  // followed; both pointers (not what they point to) must outlive this object.
+  VarnetAdRevenueReports(AttributionSdk* const& attributionSdk, VarnetNativeLayer* const& nativeLayer)
+      : attribution(attributionSdk), native(nativeLayer) {}
 
   void TrackAdRevenue(const AttributionAdRevenue& report) override;
   void AnalyticsAdRevenue(std::string_view adFormat, double revenue, std::string_view networkName,
@@ -26,7 +29,8 @@ class VarnetAdRevenueReports : public AdRevenueReports {
                                const std::map<std::string, double>& parameters) override;
 
  private:
-  const VarnetEnvironment& env;
+  AttributionSdk* const& attribution;
+  VarnetNativeLayer* const& native;
 };
 
 }  // namespace cakeants

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
-#include "services/VarnetManager.h"
 #include "services/common/VarnetJson.h"
 
 namespace cakeants {
@@ -76,40 +75,40 @@ std::string AttributionRawData::ToJsonText() const {
   return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-VarnetAttribution::VarnetAttribution(VarnetManager& owner, AttributionSdk* attributionSdk)
-    : manager(owner), sdk(attributionSdk) {}
+VarnetAttribution::VarnetAttribution(AttributionHost& owner, AttributionSdk* attributionSdk)
+    : host(owner), sdk(attributionSdk) {}
 
 VarnetAttribution::~VarnetAttribution() {
-  if (RoutineRunner* runner = manager.Environment().routines) runner->Stop(routine);
+  if (RoutineRunner* runner = host.Routines()) runner->Stop(routine);
 }
 
 void VarnetAttribution::Init() {
   if (started) return;
   started = true;
-  RoutineRunner* runner = manager.Environment().routines;
+  RoutineRunner* runner = host.Routines();
   if (!runner) return;
   routine = runner->Start(ForwardingRoutine());
 }
 
 bool VarnetAttribution::Running() const {
-  const RoutineRunner* runner = manager.Environment().routines;
+  const RoutineRunner* runner = host.Routines();
   return runner && runner->IsRunning(routine);
 }
 
 Routine VarnetAttribution::ForwardingRoutine() {
-  co_await WaitUntil([this] { return manager.initialized; });
+  co_await WaitUntil([this] { return host.Started(); });
   if (!sdk) {
     Log::Error("[Varnet Adjust] No attribution SDK in this build; attribution not forwarded");
     co_return;
   }
-  const std::string appToken = manager.Remote().gameSettings.adjust_id;
-  sdk->AddGlobalCallbackParameter("app_version", manager.appVersion);
-  manager.SendEvent("attribution_start", appToken);
+  const std::string appToken = host.AttributionAppToken();
+  sdk->AddGlobalCallbackParameter("app_version", host.AppVersion());
+  host.SendEvent("attribution_start", appToken);
 
   AttributionConfig config;
   config.appToken = appToken;
   config.environment = AttributionEnvironment::Production;
-  config.externalDeviceId = manager.deviceId;
+  config.externalDeviceId = host.DeviceId();
   config.sendInBackground = true;
   config.costDataInAttribution = true;
   sdk->Start(config);
@@ -122,7 +121,7 @@ Routine VarnetAttribution::ForwardingRoutine() {
   if (adidAnswer->empty()) {
     Log::Warning("[Varnet Adjust] Failed to retrieve Adjust Adid: Adid is null or empty.");
   } else {
-    manager.externalDeviceId = *adidAnswer;  // saved with the next attribution
+    host.SetExternalDeviceId(*adidAnswer);  // saved with the next attribution
   }
 
   // The attribution check; there is no retry.
@@ -140,7 +139,7 @@ Routine VarnetAttribution::ForwardingRoutine() {
   }
   const AttributionRecord record = *attributionAnswer;
   Log::Info("Adjust attribution retrieved: " + record.network);
-  if (record.network != manager.source) ForwardAttribution(record, 0);
+  if (record.network != host.Source()) ForwardAttribution(record, 0);
 }
 
 void VarnetAttribution::ForwardAttribution(const AttributionRecord& attribution, int tryCount) {
@@ -162,16 +161,12 @@ void VarnetAttribution::ForwardAttribution(const AttributionRecord& attribution,
                  "); the network's fields are used");
     }
   }
-  manager.SendAttribution(source, campaign, creative, attribution.trackerToken, manager.externalDeviceId,
-                          attribution.adgroup);
-  manager.SendEvent("conversion_data",
-                    AttributionRawData::From(attribution, manager.externalDeviceId, tryCount).ToJsonText());
-
-  VarnetRemoteConfig& remote = manager.Remote();
-  const AdsAdditionalSettings* tiers =
-      remote.adsConfig.additional_time_settings ? &*remote.adsConfig.additional_time_settings : nullptr;
-  remote.UpdateCampaignTimeSettings(tiers, attribution.campaign);
-  manager.SendEventAfterInit("ads_timing_config", remote.statusOfAdsTimeConfig);
+  const std::string externalDeviceId = host.ExternalDeviceId();
+  host.SendAttribution(source, campaign, creative, attribution.trackerToken, externalDeviceId,
+                       attribution.adgroup);
+  host.SendEvent("conversion_data",
+                 AttributionRawData::From(attribution, externalDeviceId, tryCount).ToJsonText());
+  host.SendEventAfterInit("ads_timing_config", host.ApplyCampaignTier(attribution.campaign));
 }
 
 }  // namespace cakeants
