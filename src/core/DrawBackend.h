@@ -100,6 +100,11 @@ class DrawBackend {
   // Loads "Textures/<name>.png" from the application data folder once; 0 when
   // missing (the caller draws its fallback).
   virtual TextureId LoadTexture(std::string_view name) = 0;
+  // The pixels of "Textures/<name>.png" itself, for pictures the drawing
+  // composes from it once and keeps as a made texture; false when the file is
+  // missing or unreadable, or the backend keeps no pixels (then the caller
+  // draws with the loaded texture).
+  virtual bool LoadTextureImage(std::string_view /*name*/, Image& /*image*/) { return false; }
   virtual bool TextureSize(TextureId texture, int& width, int& height) const = 0;
 
   // A texture made from an image in memory (level previews, tool pictures),

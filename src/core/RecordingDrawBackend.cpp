@@ -51,6 +51,13 @@ TextureId RecordingDrawBackend::LoadTexture(std::string_view name) {
   return static_cast<TextureId>(std::distance(availableTextures.begin(), availableTextures.find(name)) + 1);
 }
 
+bool RecordingDrawBackend::LoadTextureImage(std::string_view name, Image& image) {
+  const auto it = textureImages.find(name);
+  if (it == textureImages.end()) return false;
+  image = it->second;
+  return true;
+}
+
 RecordingDrawBackend::CreatedTexture* RecordingDrawBackend::Created(TextureId texture) {
   const long index = static_cast<long>(texture) - CREATED_TEXTURE_BASE;
   if (index < 0 || index >= static_cast<long>(createdTextures.size())) return nullptr;

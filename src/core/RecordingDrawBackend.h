@@ -4,6 +4,7 @@
 // texture loads. Texts measure as sizePx * 0.5 per character by sizePx high.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ class RecordingDrawBackend : public DrawBackend {
   void SetClipRect(const PixelRect& rect) override;
   void ClearClipRect() override;
   TextureId LoadTexture(std::string_view name) override;
+  bool LoadTextureImage(std::string_view name, Image& image) override;
   bool TextureSize(TextureId texture, int& w, int& h) const override;
   TextureId CreateTexture(const Image& image) override;
   bool UpdateTexture(TextureId texture, const Image& image) override;
@@ -61,6 +63,8 @@ class RecordingDrawBackend : public DrawBackend {
   }
   // Textures that "exist"; others load as 0. Each is 64 x 64.
   std::set<std::string, std::less<>> availableTextures;
+  // The pixels LoadTextureImage gives, by name; none unless a test puts them.
+  std::map<std::string, Image, std::less<>> textureImages;
   std::set<std::string, std::less<>> availableFonts{"OpenSans", "OpenSansRegular", "LilitaOne"};
 
   // Everything recorded since the last Clear, in order; the open batch counts

@@ -75,6 +75,35 @@ bool IsAxisAlignedQuad(const Vertex* v, SDL_FRect& rect) {
   return true;
 }
 
+// Whether six vertices are a textured quad as the canvas builds it, upright,
+// untinted, the whole texture on whole pixels at its own size: then `rect`
+// is where it goes and a plain copy gives the pixels the triangles would,
+// to a level or two of rounding in the blending.
+bool IsPixelCopy(const Vertex* v, int textureW, int textureH, int screenW, int screenH, SDL_Rect& rect) {
+  SDL_FRect f{};
+  if (!IsAxisAlignedQuad(v, f)) return false;
+  constexpr VertexColor white{255, 255, 255, 255};
+  if (!(v[0].color == white)) return false;
+  const Vertex& tl = v[0];
+  const Vertex& tr = v[1];
+  const Vertex& br = v[2];
+  const Vertex& bl = v[5];
+  if (v[3].u != tl.u || v[3].v != tl.v || v[4].u != br.u || v[4].v != br.v) return false;
+  if (tl.u != 0.0f || tl.v != 0.0f || tr.u != 1.0f || tr.v != 0.0f || br.u != 1.0f || br.v != 1.0f ||
+      bl.u != 0.0f || bl.v != 1.0f)
+    return false;
+  if (tl.x != f.x || tl.y != f.y || f.w != static_cast<float>(textureW) ||
+      f.h != static_cast<float>(textureH))
+    return false;
+  if (f.x != std::floor(f.x) || f.y != std::floor(f.y)) return false;
+  // SDL cuts a copy at the screen's edge otherwise than the triangles.
+  if (f.x < 0.0f || f.y < 0.0f || f.x + f.w > static_cast<float>(screenW) ||
+      f.y + f.h > static_cast<float>(screenH))
+    return false;
+  rect = SDL_Rect{static_cast<int>(f.x), static_cast<int>(f.y), textureW, textureH};
+  return true;
+}
+
 // The quad's texture coordinates put the whole image upright on `rect`:
 // (0, 0) at its top-left corner, (1, 1) at its bottom-right.
 bool WholeImageOn(const Vertex* v, const SDL_FRect& rect) {
@@ -281,13 +310,28 @@ void SdlDrawBackend::SubmitSoftwareTextured(std::span<const Vertex> vertices, Te
                                             SDL_Texture* tex) {
   const std::size_t n = vertices.size();
   const Vertex* v = vertices.data();
-  const bool hasPixels = textures[static_cast<std::size_t>(id - 1)].pixels != nullptr;
+  const TextureEntry& entry = textures[static_cast<std::size_t>(id - 1)];
+  const bool hasPixels = entry.pixels != nullptr;
   // The batch counts as one draw call however many copies it takes.
   const auto callsBefore = stats.drawCalls;
   float scaleX = 1.0f, scaleY = 1.0f;
   SDL_RenderGetScale(renderer, &scaleX, &scaleY);
   std::size_t runStart = 0;
-  for (std::size_t i = 0; hasPixels && scaleX == 1.0f && scaleY == 1.0f && i + 6 <= n;) {
+  for (std::size_t i = 0; (hasPixels || entry.created) && scaleX == 1.0f && scaleY == 1.0f && i + 6 <= n;) {
+    // A made picture at its own size (a cached box) is blended in as it is.
+    SDL_Rect copy{};
+    if (entry.created && IsPixelCopy(v + i, entry.width, entry.height, screenWidth, screenHeight, copy)) {
+      RenderGeometry(vertices.subspan(runStart, i - runStart), tex);
+      if (SDL_RenderCopy(renderer, tex, nullptr, &copy) != 0)
+        Log::Error(std::string("Copying a texture failed: ") + SDL_GetError());
+      i += 6;
+      runStart = i;
+      continue;
+    }
+    if (!hasPixels) {
+      i += 3;
+      continue;
+    }
     SDL_FRect rect{};
     if (!IsAxisAlignedQuad(v + i, rect) || !WholeImageOn(v + i, rect)) {
       i += 3;
@@ -471,19 +515,42 @@ TextureId SdlDrawBackend::LoadTexture(std::string_view name) {
   return id;
 }
 
+bool SdlDrawBackend::LoadTextureImage(std::string_view name, Image& image) {
+  const fs::path file = fs::path(dataDir) / "Textures" / (std::string(name) + ".png");
+  if (!IsFile(file)) return false;
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (loaded == nullptr) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (rgba == nullptr) return false;
+  const bool locked = SDL_MUSTLOCK(rgba) && SDL_LockSurface(rgba) == 0;
+  image.Resize(rgba->w, rgba->h);
+  const std::size_t row = static_cast<std::size_t>(rgba->w) * 4u;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* from =
+        static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    std::copy_n(from, row, image.pixels.data() + static_cast<std::size_t>(y) * row);
+  }
+  if (locked) SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
 TextureId SdlDrawBackend::CreateTexture(const Image& image) {
   if (image.Empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4u)
     return 0;
-  SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       image.width, image.height);
+  // The software renderer blends a texture fastest from the format it draws
+  // into.
+  const Uint32 format = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+  SDL_Texture* tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
   if (!tex) {
     Log::Warning(std::string("A texture of ") + std::to_string(image.width) + "x" +
                  std::to_string(image.height) + " could not be created: " + SDL_GetError());
     return 0;
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_UpdateTexture(tex, nullptr, image.pixels.data(), image.width * 4);
-  textures.push_back({tex, image.width, image.height, true});
+  textures.push_back({tex, image.width, image.height, true, nullptr, format});
+  PutPixels(textures.back(), image);
   return static_cast<TextureId>(textures.size());
 }
 
@@ -495,7 +562,18 @@ bool SdlDrawBackend::UpdateTexture(TextureId texture, const Image& image) {
     return false;
   // A batch drawn with the old pixels goes out first.
   if (batchTexture == texture) Flush();
-  return SDL_UpdateTexture(t.texture, nullptr, image.pixels.data(), image.width * 4) == 0;
+  return PutPixels(t, image);
+}
+
+bool SdlDrawBackend::PutPixels(const TextureEntry& t, const Image& image) {
+  const int pitch = image.width * 4;
+  if (t.format == SDL_PIXELFORMAT_RGBA32)
+    return SDL_UpdateTexture(t.texture, nullptr, image.pixels.data(), pitch) == 0;
+  convertScratch.resize(image.pixels.size());
+  if (SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), pitch,
+                        t.format, convertScratch.data(), pitch) != 0)
+    return false;
+  return SDL_UpdateTexture(t.texture, nullptr, convertScratch.data(), pitch) == 0;
 }
 
 void SdlDrawBackend::ReleaseTexture(TextureId texture) {

@@ -49,6 +49,7 @@ class SdlDrawBackend : public DrawBackend {
   void SetClipRect(const PixelRect& rect) override;
   void ClearClipRect() override;
   TextureId LoadTexture(std::string_view name) override;
+  bool LoadTextureImage(std::string_view name, Image& image) override;
   bool TextureSize(TextureId texture, int& width, int& height) const override;
   TextureId CreateTexture(const Image& image) override;
   bool UpdateTexture(TextureId texture, const Image& image) override;
@@ -88,7 +89,11 @@ class SdlDrawBackend : public DrawBackend {
     bool created = false;  // made from an image, released by ReleaseTexture
     // Software renderer: the loaded image's pixels, for the baked copies.
     SDL_Surface* pixels = nullptr;
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;  // of a made texture
   };
+  // Puts an image's pixels into a made texture, converted to its format.
+  bool PutPixels(const TextureEntry& texture, const Image& image);
+  std::vector<std::uint8_t> convertScratch;
   struct CachedText {
     SDL_Texture* texture = nullptr;
     int width = 0;

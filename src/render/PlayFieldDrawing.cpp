@@ -24,11 +24,12 @@ constexpr float BOX_H = AntBoxSystem::BOX_HEIGHT;
 constexpr float COL_PITCH = AntBoxSystem::COL_PITCH;
 constexpr float ROW_PITCH = AntBoxSystem::ROW_PITCH;
 constexpr float AREA_TOP = AntBoxSystem::AREA_TOP_Y;
+static_assert(BOX_W == BoxTextureCache::BOX_W && BOX_H == BoxTextureCache::BOX_H);
 
 constexpr Color HOLE_SHADOW{0.0f, 0.0f, 0.0f, 0.2f};
 constexpr Color HOLE_INSIDE{0.04f, 0.02f, 0.01f, 1.0f};
 constexpr Color GLINT_BLUE{0.6f, 0.85f, 1.0f, 1.0f};
-constexpr Color BOX_SHADOW{0.0f, 0.0f, 0.0f, 0.2f};
+constexpr Color BOX_SHADOW = BoxTextureCache::SHADOW_TINT;
 constexpr Color NAME_OUTLINE{0.1f, 0.1f, 0.1f, 1.0f};
 constexpr Color SECRET_OUTLINE{0.15f, 0.15f, 0.15f, 1.0f};
 
@@ -95,7 +96,8 @@ struct AntFrame {
 
 }  // namespace
 
-PlayFieldDrawing::PlayFieldDrawing(GameRenderer& renderer, Random& rng) : r(renderer), random(rng) {}
+PlayFieldDrawing::PlayFieldDrawing(GameRenderer& renderer, Random& rng)
+    : r(renderer), random(rng), boxPictures(renderer.Backend()) {}
 
 // --- Background, hole, water ------------------------------------------------
 
@@ -471,7 +473,29 @@ void PlayFieldDrawing::DrawBoxVisual(float x, float y, float w, float h, int cou
                                      bool top, bool secret, float pulse) {
   const ColorData& colors = secret ? SECRET_BOX : own;
   const RendererTextures& tex = r.Textures();
+  const float a = top ? 1.0f : 0.5f;
+  const bool icon = !secret && tex.antIconTex != 0;
+  const BoxTextureCache::Picture* picture = nullptr;
   if (tex.boxTex != 0) {
+    const BoxLook look{colors.Fill, icon ? WithAlpha(colors.Dark, a) : Color{0, 0, 0, 0}, top};
+    picture = boxPictures.Find(look, r.Projection().scale);
+  }
+  if (picture != nullptr) {
+    const CanvasProjection canvas = r.Projection();
+    if (w == BOX_W && h == BOX_H) {
+      // At rest: pixel for pixel from the nearest whole pixel.
+      r.SetProjection({});
+      r.DrawTexturedQuad(picture->Texture, std::round(canvas.offsetX + canvas.scale * x),
+                         std::round(canvas.offsetY + canvas.scale * y), static_cast<float>(picture->Width),
+                         static_cast<float>(picture->Height), WHITE);
+      r.SetProjection(canvas);
+    } else {
+      // Grown by the wave or the idle hint: the same picture, stretched.
+      const float k = w / (BOX_W * canvas.scale);
+      r.DrawTexturedQuad(picture->Texture, x, y, k * static_cast<float>(picture->Width),
+                         h / BOX_H * static_cast<float>(picture->Height) / canvas.scale, WHITE);
+    }
+  } else if (tex.boxTex != 0) {
     if (top) r.DrawTexturedQuad(tex.boxTex, x + 2.0f, y + 2.0f, w, h, BOX_SHADOW);
     r.DrawTexturedQuad(tex.boxTex, x, y, w, h, colors.Fill);
     if (tex.boxHighlightTex != 0) r.DrawTexturedQuad(tex.boxHighlightTex, x, y, w, h, WHITE);
@@ -484,12 +508,11 @@ void PlayFieldDrawing::DrawBoxVisual(float x, float y, float w, float h, int cou
 
   const float cx = x + w / 2.0f;
   const float cy = y + h / 2.0f;
-  const float a = top ? 1.0f : 0.5f;
   if (secret) {
     r.QueueText(cx, cy, "?", 24, 1.0f, WHITE, a, true, WithAlpha(SECRET_OUTLINE, a));
     return;
   }
-  if (tex.antIconTex != 0) {
+  if (icon && picture == nullptr) {
     r.DrawTexturedQuad(tex.antIconTex, cx - 20.5f, cy - 8.5f, 17.0f, 17.0f, WithAlpha(colors.Dark, a));
   }
   char digits[16] = {};

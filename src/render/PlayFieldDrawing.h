@@ -15,6 +15,7 @@
 #include "core/Color.h"
 #include "core/Random.h"
 #include "model/ColorData.h"
+#include "render/BoxTextureCache.h"
 #include "render/TextPool.h"
 #include "sim/AntBoxSystem.h"
 
@@ -75,7 +76,8 @@ class PlayFieldDrawing {
   void DrawAntBoxes(const AntBoxSystem& boxes);
   void DrawGroupConnectors(const AntBoxSystem& boxes);
 
-  // One box at (x, y) of w x h; a secret box is grey with "?".
+  // One box at (x, y) of w x h; a secret box is grey with "?". With the box
+  // images at hand it is one cached picture, copied pixel for pixel at rest.
   void DrawBoxVisual(float x, float y, float w, float h, int count, const ColorData& colors, bool top,
                      bool secret, float pulse);
   // One ant, with the colours of its box; `cubeSize` sizes a carried cube.
@@ -88,6 +90,7 @@ class PlayFieldDrawing {
   const std::unordered_set<int>& AntsReturning() const { return antsReturning; }
   // The group points of the last DrawGroupConnectors, by group id.
   const std::map<int, std::vector<GroupPoint>>& GroupPoints() const { return _groupPoints; }
+  const BoxTextureCache& BoxPictures() const { return boxPictures; }
 
  private:
   void SpawnLandingDust(float x, float y);
@@ -104,6 +107,7 @@ class PlayFieldDrawing {
   std::map<int, std::vector<GroupPoint>> _groupPoints;
   std::vector<std::vector<GroupPoint>> _gpPool;
   TextItem countItem;  // reused for the box counts
+  BoxTextureCache boxPictures;
 };
 
 }  // namespace cakeants

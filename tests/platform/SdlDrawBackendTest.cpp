@@ -437,6 +437,72 @@ TEST_F(DrawFixture, SoftwareDrawingGivesSdlsOwnPixels) {
   draw->SetSoftwareTarget(nullptr);
 }
 
+TEST_F(DrawFixture, AMadeTextureAtItsOwnSizeGivesTheTrianglesPixels) {
+  // A picture of every alpha over a mixed background: drawn on whole pixels
+  // at its size it is copied, elsewhere or tinted it is triangles, and
+  // either way the pixels are those SDL's triangles give.
+  Image picture;
+  picture.Resize(40, 30);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      std::uint8_t* p = picture.Pixel(x, y);
+      p[0] = static_cast<std::uint8_t>(6 * x);
+      p[1] = static_cast<std::uint8_t>(8 * y);
+      p[2] = 200;
+      p[3] = static_cast<std::uint8_t>((x * 37 + y * 11) % 256);
+    }
+  }
+  const TextureId made = draw->CreateTexture(picture);
+  ASSERT_NE(made, 0);
+  struct Case {
+    const char* name;
+    std::vector<Vertex> quad;
+  };
+  const Case cases[] = {
+      {"own size, whole pixels", Quad(17, 9, 40, 30, WHITE)},
+      {"own size, half a pixel off", Quad(17.5f, 9, 40, 30, WHITE)},
+      {"stretched", Quad(70, 5, 80, 60, WHITE)},
+      {"tinted", Quad(150, 40, 40, 30, {1, 0.5f, 0.5f, 0.8f})},
+      {"partly outside", Quad(180, 80, 40, 30, WHITE)},
+  };
+  Reference ref;
+  SDL_Texture* refTexture =
+      SDL_CreateTexture(ref.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 40, 30);
+  SDL_SetTextureBlendMode(refTexture, SDL_BLENDMODE_BLEND);
+  SDL_UpdateTexture(refTexture, nullptr, picture.pixels.data(), 40 * 4);
+  draw->SetSoftwareTarget(surface);
+  Clear();
+  const std::vector<Vertex> stripes = MixedGeometry(4);
+  draw->DrawTriangles(stripes);
+  ref.Draw(stripes);
+  for (const Case& c : cases) {
+    draw->DrawTriangles(c.quad, made);
+    constexpr int STRIDE = static_cast<int>(sizeof(Vertex));
+    const std::vector<Vertex>& v = c.quad;
+    SDL_RenderGeometryRaw(ref.renderer, refTexture, &v[0].x, STRIDE,
+                          reinterpret_cast<const SDL_Color*>(&v[0].color), STRIDE, &v[0].u, STRIDE,
+                          static_cast<int>(v.size()), nullptr, 0, 0);
+  }
+  draw->Flush();
+  SDL_RenderFlush(ref.renderer);
+  // Copied or drawn from a texture of the renderer's own format, the
+  // blending rounds a level or two otherwise than SDL's triangles from an
+  // RGBA texture; a misplaced, lost or doubled quad differs by far more.
+  SDL_LockSurface(surface);
+  SDL_LockSurface(ref.surface);
+  int worst = 0;
+  for (int y = 0; y < H; ++y) {
+    const auto* a = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    const auto* b = static_cast<const Uint8*>(ref.surface->pixels) + y * ref.surface->pitch;
+    for (int k = 0; k < 4 * W; ++k) worst = std::max(worst, std::abs(a[k] - b[k]));
+  }
+  SDL_UnlockSurface(ref.surface);
+  SDL_UnlockSurface(surface);
+  EXPECT_LE(worst, 4);
+  SDL_DestroyTexture(refTexture);
+  draw->SetSoftwareTarget(nullptr);
+}
+
 TEST_F(DrawFixture, AFlippedRectangleCoversItsArea) {
   // Corners given right to left: SDL's own conversion drops such a
   // rectangle; its two triangles cover the area, and so does the fill.

@@ -527,6 +527,63 @@ TEST_F(BoxDrawingTest, TexturedBoxesUseTheBoxAndIconTextures) {
   }
 }
 
+TEST_F(BoxDrawingTest, WithTheBoxImagesEachBoxIsOneCachedPictureOnWholePixels) {
+  backend.availableTextures = {"BoxWhite", "BoxHighlight", "AntIcon"};
+  Image white;
+  white.Resize(8, 8);
+  std::fill(white.pixels.begin(), white.pixels.end(), std::uint8_t{255});
+  backend.textureImages = {{"BoxWhite", white}, {"BoxHighlight", white}, {"AntIcon", white}};
+  renderer.Start();
+  boxes.Init({{AntBox{"R", 3}, AntBox{"B", 5}}}, TestPalette());
+  // A phone's scale and an offset off the pixel grid.
+  const CanvasProjection screen{2.5f, 10.3f, 0.0f};
+  const auto drawBoxes = [&] {
+    renderer.SetProjection(screen);
+    field.DrawAntBoxes(boxes);
+    renderer.FlushBatch();
+    backend.Flush();
+    std::vector<std::pair<TextureId, DrawnQuad>> quads;
+    for (const RecordingDrawBackend::Batch& batch : backend.batches) {
+      for (const DrawnQuad& q : Quads(batch.vertices)) quads.emplace_back(batch.texture, q);
+    }
+    backend.Clear();
+    return quads;
+  };
+
+  const auto quads = drawBoxes();
+  ASSERT_EQ(quads.size(), 2u) << "one quad per box, the icon inside the picture";
+  const float x = screen.offsetX + screen.scale * boxes.StartX;
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    const auto& [texture, q] = quads[i];
+    int w = 0, h = 0;
+    ASSERT_TRUE(backend.TextureSize(texture, w, h)) << i;
+    EXPECT_GE(texture, RecordingDrawBackend::CREATED_TEXTURE_BASE) << i;
+    ExpectColor(q.color, WHITE, "untinted " + std::to_string(i));
+    EXPECT_EQ(q.x0, std::round(x)) << i;
+    EXPECT_EQ(q.y0, std::round(screen.scale * (660.0f + 56.0f * static_cast<float>(i)))) << i;
+    EXPECT_EQ(q.x1 - q.x0, static_cast<float>(w)) << "pixel for pixel " << i;
+    EXPECT_EQ(q.y1 - q.y0, static_cast<float>(h)) << i;
+  }
+  int topW = 0, topH = 0, lowW = 0, lowH = 0;
+  backend.TextureSize(quads[0].first, topW, topH);
+  backend.TextureSize(quads[1].first, lowW, lowH);
+  EXPECT_EQ(lowW, 160);
+  EXPECT_EQ(topW, 160 + 5) << "the top box's picture holds its shadow";
+  const std::size_t made = backend.createdTextures.size();
+  EXPECT_EQ(made, 2u);
+
+  // The same boxes again make nothing new; grown by the idle hint the top
+  // box is its picture stretched.
+  EXPECT_EQ(drawBoxes().size(), 2u);
+  boxes.IdleHintActive = true;
+  boxes.IdleHintPulse = 1.0f;
+  const auto pulsing = drawBoxes();
+  ASSERT_EQ(pulsing.size(), 2u);
+  EXPECT_EQ(pulsing[0].first, quads[0].first);
+  EXPECT_NEAR(pulsing[0].second.x1 - pulsing[0].second.x0, 1.1f * static_cast<float>(topW), 1e-3f);
+  EXPECT_EQ(backend.createdTextures.size(), made);
+}
+
 TEST_F(BoxDrawingTest, GroupConnectorsIncludeHiddenBoxesAndSameColumnPairs) {
   AntStack tall;
   for (int j = 0; j < 6; ++j) tall.push_back(AntBox{"R", 1, false, j == 5 ? 1 : 0});

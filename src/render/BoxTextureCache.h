@@ -1,0 +1,101 @@
+// Pictures of the ant boxes as they appear on screen (shadow, tinted body,
+// highlight, ant icon), each composed once from the box images at the pixel
+// size the boxes are drawn at and kept as a made texture, so a box costs one
+// textured quad copied pixel for pixel instead of three or four scaled ones.
+// A cache of the drawing side only: it may be emptied at any time and is made
+// again on demand. Owned by PlayFieldDrawing; the backend must outlive it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/Color.h"
+#include "core/DrawBackend.h"
+#include "core/Image.h"
+
+namespace cakeants {
+
+// What one box picture shows.
+struct BoxLook {
+  Color Body;              // tint of the box image
+  Color Icon{0, 0, 0, 0};  // tint of the ant icon; no icon when its alpha is 0
+  bool Shadow = false;     // the box image in SHADOW_TINT under it, SHADOW_OFFSET down and right
+};
+
+class BoxTextureCache {
+ public:
+  // Canvas units of a box and of what is drawn with it, from its top-left.
+  static constexpr float BOX_W = 64.0f;
+  static constexpr float BOX_H = 52.0f;
+  static constexpr float SHADOW_OFFSET = 2.0f;
+  static constexpr Color SHADOW_TINT{0.0f, 0.0f, 0.0f, 0.2f};
+  static constexpr float ICON_X = BOX_W / 2.0f - 20.5f;
+  static constexpr float ICON_Y = BOX_H / 2.0f - 8.5f;
+  static constexpr float ICON_SIZE = 17.0f;
+  // Pictures kept at most; the one used longest ago makes room. A frame
+  // shows fewer boxes than this.
+  static constexpr std::size_t MAX_PICTURES = 48;
+
+  // Resource names of the images the pictures are made from.
+  static constexpr const char* BOX_IMAGE = "BoxWhite";
+  static constexpr const char* HIGHLIGHT_IMAGE = "BoxHighlight";
+  static constexpr const char* ICON_IMAGE = "AntIcon";
+
+  // A picture: the box's top-left is its top-left; with a shadow it is
+  // wider and higher by the shadow's offset.
+  struct Picture {
+    TextureId Texture = 0;
+    int Width = 0;   // pixels
+    int Height = 0;  // pixels
+  };
+
+  explicit BoxTextureCache(DrawBackend& backend);
+  ~BoxTextureCache();
+  BoxTextureCache(const BoxTextureCache&) = delete;
+  BoxTextureCache& operator=(const BoxTextureCache&) = delete;
+
+  // The picture of `look` for boxes drawn at `pixelsPerUnit`, made on first
+  // use. Null when the backend gives no box image or no texture (the caller
+  // then draws the box from the loaded textures). A new scale empties the
+  // cache. The pointer holds until the next Find or Clear.
+  const Picture* Find(const BoxLook& look, float pixelsPerUnit);
+
+  // Releases every picture.
+  void Clear();
+  std::size_t Size() const { return entries.size(); }
+
+  // Composes the picture of `look` into `out`: box images sampled at the
+  // pixel centres, layers blended in order; `highlight` and `icon` may be
+  // empty. Exposed for tests.
+  static void Compose(const BoxLook& look, float pixelsPerUnit, const Image& box, const Image& highlight,
+                      const Image& icon, Image& out);
+
+ private:
+  struct Key {
+    VertexColor body;
+    VertexColor icon;
+    bool shadow = false;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct Entry {
+    Key key;
+    Picture picture;
+    std::uint64_t lastUse = 0;
+  };
+
+  bool HaveImages();
+
+  DrawBackend& backend;
+  enum class Images { NotLoaded, Loaded, Missing };
+  Images images = Images::NotLoaded;
+  Image box;
+  Image highlight;
+  Image icon;
+  float scale = 0.0f;
+  std::uint64_t uses = 0;
+  std::vector<Entry> entries;
+  Image scratch;  // the picture being made, kept so its pixels are reused
+};
+
+}  // namespace cakeants
