@@ -34,15 +34,16 @@ const LevelDef& BigLevel() {
 // One play of the tap list through the play controller, frame by frame.
 bool PlayHeadless(const LevelDef& level, const std::vector<int>& taps, std::uint64_t seed) {
   Random random(seed);
+  ComposerBridgeState handOff;
+  handOff.CustomLevel = level;
+  handOff.CameFromComposer = true;
+  handOff.AutoPlayPath = taps;
   GameManager::Services services;
   services.random = &random;
-  ComposerBridge().CustomLevel = level;
-  ComposerBridge().CameFromComposer = true;
-  ComposerBridge().AutoPlayPath = taps;
+  services.handOff = &handOff;
   GameManager game(std::move(services), GameManager::Hooks{});
   game.Start();
   for (int frame = 0; frame < 60 * 3600 && game.State() == GameState::Playing; ++frame) game.Update();
-  ComposerBridge() = ComposerBridgeState{};
   return game.State() == GameState::Won;
 }
 

@@ -35,6 +35,44 @@ int FramesToReach(float seconds) {
   return n;
 }
 
+// Play's clocks as frame numbers. Every one starts from the same value
+// whenever it starts, so the frames at which it fires are the same counted
+// from its start: a slot's release clock from the tap that filled it, its
+// jump, a column's slide, and auto-play's tap clock from the first frame.
+struct Clocks {
+  std::vector<int> release;  // frames after the tap at which a slot tries to release an ant
+  int jump = 0;              // frames after the tap the box lands in its slot
+  int slide = 0;             // frames after the tap its column is at rest again
+  std::vector<int> tapAt;    // frames at which auto-play tries a tap
+
+  Clocks() {
+    float timer = 0.0f;
+    for (int k = 1; static_cast<int>(release.size()) < FRAME_LIMIT / 10; ++k) {
+      timer += FRAME_DT;
+      if (timer >= AntBoxSystem::RELEASE_INTERVAL) {
+        timer -= AntBoxSystem::RELEASE_INTERVAL;
+        release.push_back(k);
+      }
+    }
+    for (float t = AntBoxSystem::JUMP_DURATION; t > 0.0f; ++jump) t = std::max(0.0f, t - FRAME_DT);
+    for (float offset = AntBoxSystem::ROW_PITCH; offset > 0.0f; ++slide)
+      offset = std::max(0.0f, offset - AntBoxSystem::SCROLL_SPEED * FRAME_DT);
+    float autoTimer = 0.0f;
+    for (int f = 1; f <= FRAME_LIMIT + 60; ++f) {
+      autoTimer -= FRAME_DT;
+      if (autoTimer <= 0.0f) {
+        autoTimer = TAP_INTERVAL;
+        tapAt.push_back(f);
+      }
+    }
+  }
+};
+
+const Clocks& PlayClocks() {
+  static const Clocks clocks;
+  return clocks;
+}
+
 }  // namespace
 
 PreparedLevel::PreparedLevel(const LevelDef& level) {
@@ -90,7 +128,7 @@ SettledPlay::SettledPlay(std::shared_ptr<const PreparedLevel> prepared, std::uin
   const std::size_t cells = lv.CellColor.size();
   remainingCubes = lv.TotalCubes;
   tops.assign(lv.Stacks.size(), 0);
-  slideFrames.assign(lv.Stacks.size(), 0);
+  slideEnd.assign(lv.Stacks.size(), 0);
   int maxGroup = 0;
   for (const auto& stack : lv.Stacks)
     for (const PreparedLevel::Box& box : stack) maxGroup = std::max(maxGroup, box.Group);
@@ -102,7 +140,8 @@ SettledPlay::SettledPlay(std::shared_ptr<const PreparedLevel> prepared, std::uin
   reserved.assign(cells, 0);
   accessible.assign(cells, 0);
   reachableOfColor.assign(lv.Colors.size(), 0);
-  availableOfColor.assign(lv.Colors.size(), 0);
+  availableCells.assign(lv.Colors.size(), {});
+  availableAt.assign(cells, -1);
 
   // Routes in start below the picture or beside it; the ring row above it is
   // walked only from its corners.
@@ -160,7 +199,7 @@ SettledPlay::SettledPlay(std::shared_ptr<const PreparedLevel> prepared, std::uin
       if (!open) continue;
       accessible[static_cast<std::size_t>(cell)] = 1;
       ++reachableOfColor[static_cast<std::size_t>(color)];
-      ++availableOfColor[static_cast<std::size_t>(color)];
+      MakeAvailable(cell);
     }
   }
 }
@@ -192,7 +231,7 @@ bool SettledPlay::GroupCanMove(int group) const {
   int onTop = 0;
   for (int c = 0; c < Columns(); ++c) {
     const PreparedLevel::Box* top = TopBox(c);
-    if (top != nullptr && top->Group == group && slideFrames[static_cast<std::size_t>(c)] == 0) ++onTop;
+    if (top != nullptr && top->Group == group && frame >= slideEnd[static_cast<std::size_t>(c)]) ++onTop;
   }
   const int members = groupMembers[static_cast<std::size_t>(group)];
   return onTop == members && FreeSlots() >= members;
@@ -201,7 +240,7 @@ bool SettledPlay::GroupCanMove(int group) const {
 bool SettledPlay::CanTap(int column) const {
   if (state != GameState::Playing || column < 0 || column >= Columns()) return false;
   const PreparedLevel::Box* top = TopBox(column);
-  if (top == nullptr || slideFrames[static_cast<std::size_t>(column)] != 0) return false;
+  if (top == nullptr || frame < slideEnd[static_cast<std::size_t>(column)]) return false;
   if (top->Group > 0) return GroupCanMove(top->Group);
   return FreeSlots() > 0;
 }
@@ -237,37 +276,49 @@ bool SettledPlay::Tap(int column) {
       if (slot.Active) continue;
       slot.Color = box.Color;
       slot.Count = box.Count;
-      slot.Timer = 0.0f;
-      slot.JumpTimer = AntBoxSystem::JUMP_DURATION;
+      slot.Since = frame;
+      slot.Releases = 0;
       slot.Active = true;
       break;
     }
     ++tops[static_cast<std::size_t>(c)];
-    // The column slides up by one row pitch at the scroll speed.
-    float offset = AntBoxSystem::ROW_PITCH;
-    int frames = 0;
-    while (offset > 0.0f) {
-      offset = std::max(0.0f, offset - AntBoxSystem::SCROLL_SPEED * FRAME_DT);
-      ++frames;
-    }
-    slideFrames[static_cast<std::size_t>(c)] = frames;
+    // The column slides up by one row pitch.
+    slideEnd[static_cast<std::size_t>(c)] = frame + PlayClocks().slide;
   }
   ++taps;
   return true;
 }
 
+void SettledPlay::MakeAvailable(int cell) {
+  std::vector<int>& list =
+      availableCells[static_cast<std::size_t>(level->CellColor[static_cast<std::size_t>(cell)])];
+  availableAt[static_cast<std::size_t>(cell)] = static_cast<int>(list.size());
+  list.push_back(cell);
+}
+
+void SettledPlay::MakeUnavailable(int cell) {
+  std::vector<int>& list =
+      availableCells[static_cast<std::size_t>(level->CellColor[static_cast<std::size_t>(cell)])];
+  const int at = availableAt[static_cast<std::size_t>(cell)];
+  if (at < 0) return;
+  list[static_cast<std::size_t>(at)] = list.back();
+  availableAt[static_cast<std::size_t>(list.back())] = at;
+  list.pop_back();
+  availableAt[static_cast<std::size_t>(cell)] = -1;
+}
+
 int SettledPlay::NearestAvailable(int color, float fromX, float fromY) const {
-  if (availableOfColor[static_cast<std::size_t>(color)] == 0) return -1;
+  // Play walks every cube of the colour in creation order and keeps a strictly
+  // nearer one; among the cubes in reach that is the nearest, ties going to
+  // the lowest cell (cubes are created row by row).
   int best = -1;
   float bestDistance = 0.0f;
-  for (int cell : level->CubesOfColor[static_cast<std::size_t>(color)]) {
+  for (int cell : availableCells[static_cast<std::size_t>(color)]) {
     const auto k = static_cast<std::size_t>(cell);
-    if (reserved[k] != 0 || eaten[k] != 0) continue;
     const float dx = level->CellX[k] - fromX;
     const float dy = level->CellY[k] - fromY;
     const float distance = dx * dx + dy * dy;
-    if (best >= 0 && distance >= bestDistance) continue;
-    if (accessible[k] == 0) continue;
+    if (best >= 0 && (distance > bestDistance || (distance == bestDistance && cell > best))) continue;
     best = cell;
     bestDistance = distance;
   }
@@ -286,7 +337,7 @@ void SettledPlay::Release(int i, int cell) {
   const PreparedLevel& lv = *level;
   const auto k = static_cast<std::size_t>(cell);
   reserved[k] = 1;
-  --availableOfColor[static_cast<std::size_t>(lv.CellColor[k])];
+  MakeUnavailable(cell);
 
   const float slotX = AntBoxSystem::BASE_SLOT_START_X + AntBoxSystem::COL_PITCH * static_cast<float>(i);
   const float x = slotX + AntBoxSystem::BOX_WIDTH / 2.0f + (random.Value() - 0.5f) * SPAWN_JITTER;
@@ -348,24 +399,26 @@ void SettledPlay::Release(int i, int cell) {
   const int gone =
       take + WalkFrames(outside, Ant::ANT_RETURN_SPEED) + WalkFrames(toHole, Ant::ANT_RETURN_SPEED) + 1;
   ants.push_back({cell, take, gone});
+  nextAntFrame = std::min(nextAntFrame, take);
 }
 
-void SettledPlay::UpdateSlot(int i, float dt) {
+int SettledPlay::NextRelease(const SlotState& slot) {
+  const std::vector<int>& release = PlayClocks().release;
+  const std::size_t n = static_cast<std::size_t>(slot.Releases);
+  return n < release.size() ? slot.Since + release[n] : std::numeric_limits<int>::max();
+}
+
+void SettledPlay::TryRelease(int i) {
   SlotState& slot = slots[static_cast<std::size_t>(i)];
-  if (!slot.Active) return;
-  slot.Timer += dt;
-  if (slot.Timer >= AntBoxSystem::RELEASE_INTERVAL) {
-    slot.Timer -= AntBoxSystem::RELEASE_INTERVAL;
-    const float fromX = AntBoxSystem::BASE_SLOT_START_X + AntBoxSystem::COL_PITCH * static_cast<float>(i) +
-                        AntBoxSystem::BOX_WIDTH / 2.0f;
-    const int cell = NearestAvailable(slot.Color, fromX, AntBoxSystem::SLOT_ROW_Y);
-    if (cell >= 0) {
-      Release(i, cell);
-      slot.Count -= 1;
-      slot.Active = slot.Count > 0;
-    }
-  }
-  if (slot.JumpTimer > 0.0f) slot.JumpTimer = std::max(0.0f, slot.JumpTimer - dt);
+  // The interval is spent whether or not an ant can leave.
+  ++slot.Releases;
+  const float fromX = AntBoxSystem::BASE_SLOT_START_X + AntBoxSystem::COL_PITCH * static_cast<float>(i) +
+                      AntBoxSystem::BOX_WIDTH / 2.0f;
+  const int cell = NearestAvailable(slot.Color, fromX, AntBoxSystem::SLOT_ROW_Y);
+  if (cell < 0) return;
+  Release(i, cell);
+  slot.Count -= 1;
+  slot.Active = slot.Count > 0;
 }
 
 void SettledPlay::OpenCell(int cell) {
@@ -409,7 +462,7 @@ void SettledPlay::OpenCell(int cell) {
       if (color < 0 || eaten[n] != 0 || accessible[n] != 0) continue;
       accessible[n] = 1;
       ++reachableOfColor[static_cast<std::size_t>(color)];
-      if (reserved[n] == 0) ++availableOfColor[static_cast<std::size_t>(color)];
+      if (reserved[n] == 0) MakeAvailable(static_cast<int>(n));
     }
   };
   markNeighbours(r0, c0);
@@ -447,9 +500,9 @@ void SettledPlay::TakeCube(int cell) {
 bool SettledPlay::Settled() const {
   if (!ants.empty()) return false;
   for (const SlotState& slot : slots)
-    if (slot.Active && slot.JumpTimer > 0.0f) return false;
-  for (int frames : slideFrames)
-    if (frames != 0) return false;
+    if (slot.Active && frame < slot.Since + PlayClocks().jump) return false;
+  for (int end : slideEnd)
+    if (frame < end) return false;
   return true;
 }
 
@@ -466,14 +519,14 @@ void SettledPlay::CheckWinLose() {
   bool anyOccupiedAvailable = false;
   std::int64_t antsLeft = 0;
   for (const SlotState& slot : slots) {
-    if (slot.Active && slot.JumpTimer > 0.0f) return;
+    if (slot.Active && frame < slot.Since + PlayClocks().jump) return;
     if (!slot.Active) {
       allOccupied = false;
       continue;
     }
     anyOccupied = true;
     antsLeft += slot.Count;
-    if (availableOfColor[static_cast<std::size_t>(slot.Color)] > 0) anyOccupiedAvailable = true;
+    if (!availableCells[static_cast<std::size_t>(slot.Color)].empty()) anyOccupiedAvailable = true;
   }
   bool boxesLeft = false;
   bool sliding = false;
@@ -483,7 +536,7 @@ void SettledPlay::CheckWinLose() {
       antsLeft += stack[b].Count;
       boxesLeft = true;
     }
-    sliding = sliding || slideFrames[static_cast<std::size_t>(c)] != 0;
+    sliding = sliding || frame < slideEnd[static_cast<std::size_t>(c)];
   }
   const bool tappable = AnyBoxTappable();
   if (antsLeft == 0 || (allOccupied && !anyOccupiedAvailable) || (!anyOccupied && boxesLeft && !tappable) ||
@@ -491,27 +544,50 @@ void SettledPlay::CheckWinLose() {
     state = GameState::Lost;
 }
 
-void SettledPlay::StepFrame() {
-  ++frame;
-  const float dt = FRAME_DT;
-  for (int& frames : slideFrames)
-    if (frames > 0) --frames;
-  for (int i = 0; i < SLOTS; ++i) UpdateSlot(i, dt);
+void SettledPlay::StepToNextEvent() {
+  // Frames where no slot tries a release, no ant takes a cube or leaves, no
+  // box lands, no column comes to rest and auto-play tries no tap change
+  // nothing in play: the next frame where one of them happens is run.
+  const Clocks& clocks = PlayClocks();
+  int next = nextAntFrame;
+  if (tapIndex < clocks.tapAt.size()) next = std::min(next, clocks.tapAt[tapIndex]);
+  for (const SlotState& slot : slots) {
+    if (!slot.Active) continue;
+    next = std::min(next, NextRelease(slot));
+    if (slot.Since + clocks.jump > frame) next = std::min(next, slot.Since + clocks.jump);
+  }
+  for (int end : slideEnd)
+    if (end > frame) next = std::min(next, end);
+  frame = std::max(next, frame + 1);
+
+  for (int i = 0; i < SLOTS; ++i) {
+    const SlotState& slot = slots[static_cast<std::size_t>(i)];
+    if (slot.Active && NextRelease(slot) == frame) TryRelease(i);
+  }
   // Ants: cubes taken this frame open their cells for the next one.
-  for (std::size_t i = ants.size(); i-- > 0;) {
-    if (ants[i].TakeFrame == frame) TakeCube(ants[i].Cell);
-    if (ants[i].GoneFrame <= frame) ants.erase(ants.begin() + static_cast<std::ptrdiff_t>(i));
+  if (frame >= nextAntFrame) {
+    nextAntFrame = std::numeric_limits<int>::max();
+    for (std::size_t i = ants.size(); i-- > 0;) {
+      if (ants[i].TakeFrame == frame) TakeCube(ants[i].Cell);
+      if (ants[i].GoneFrame <= frame) {
+        ants.erase(ants.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      nextAntFrame =
+          std::min(nextAntFrame, ants[i].TakeFrame > frame ? ants[i].TakeFrame : ants[i].GoneFrame);
+    }
   }
   CheckWinLose();
 }
 
 void SettledPlay::AdvanceToTap() {
+  const std::vector<int>& tapAt = PlayClocks().tapAt;
   while (state == GameState::Playing) {
-    StepFrame();
+    StepToNextEvent();
     if (state != GameState::Playing) return;
-    autoTimer -= FRAME_DT;
-    if (autoTimer <= 0.0f) {
-      autoTimer = TAP_INTERVAL;
+    while (tapIndex < tapAt.size() && tapAt[tapIndex] < frame) ++tapIndex;
+    if (tapIndex < tapAt.size() && tapAt[tapIndex] == frame) {
+      ++tapIndex;
       if (Settled() && AnyBoxTappable()) return;
     }
     if (frame > FRAME_LIMIT) state = GameState::Lost;

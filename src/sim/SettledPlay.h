@@ -92,8 +92,8 @@ class SettledPlay {
   struct SlotState {
     int Color = 0;
     int Count = 0;
-    float Timer = 0.0f;
-    float JumpTimer = 0.0f;
+    int Since = 0;     // frame of the tap that filled it
+    int Releases = 0;  // release attempts made since
     bool Active = false;
   };
   struct AntTrip {
@@ -102,8 +102,9 @@ class SettledPlay {
     int GoneFrame = 0;
   };
 
-  void StepFrame();
-  void UpdateSlot(int i, float dt);
+  void StepToNextEvent();
+  static int NextRelease(const SlotState& slot);
+  void TryRelease(int i);
   void Release(int i, int cell);
   void TakeCube(int cell);
   void OpenCell(int cell);
@@ -113,6 +114,8 @@ class SettledPlay {
   bool Settled() const;
   int AreaIndexOfCell(int cell) const;
   int NearestAvailable(int color, float fromX, float fromY) const;
+  void MakeAvailable(int cell);
+  void MakeUnavailable(int cell);
   // Frames of a straight walk of `length` units at `speed` units a second.
   static int WalkFrames(float length, float speed);
 
@@ -121,23 +124,27 @@ class SettledPlay {
   GameState state = GameState::Playing;
   int frame = 0;
   int taps = 0;
-  float autoTimer = 0.0f;
+  std::size_t tapIndex = 0;  // auto-play's next tap attempt
   int remainingCubes = 0;
   std::array<SlotState, SLOTS> slots{};
   std::vector<int> tops;          // per column: index of its top box
-  std::vector<int> slideFrames;   // per column: frames left sliding up
+  std::vector<int> slideEnd;      // per column: first frame at rest again
   std::vector<int> groupMembers;  // per group number: boxes not yet moved
   std::vector<char> eaten;        // per grid cell
   std::vector<char> reserved;     // per grid cell
   std::vector<char> accessible;   // per grid cell holding a cube
   std::vector<int> reachableOfColor;
-  std::vector<int> availableOfColor;  // accessible, neither reserved nor taken
+  // Per colour: the cubes in reach, neither reserved nor taken (any order),
+  // and per cell its place in that list (-1: none).
+  std::vector<std::vector<int>> availableCells;
+  std::vector<int> availableAt;
   // Search area: the grid and its one-cell ring. Steps from outside the
   // picture (below or beside it) and the outside x of that route.
   std::vector<int> dist;
   std::vector<float> entryX;
   std::vector<float> entryY;
   std::vector<AntTrip> ants;
+  int nextAntFrame = 0;    // the next frame some ant takes its cube or is gone
   std::vector<int> queue;  // scratch
 };
 
