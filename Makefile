@@ -44,10 +44,14 @@ asan: setup
 # Builds the libFuzzer targets with clang and both sanitizers, then runs each
 # for FUZZ_SECONDS, one after another. Inputs that crash, leak or take over a
 # second are written to tests/data/fuzz/<target>/, where `make test` replays them.
+# The services target has a build of its own (address sanitizer only, see
+# tests/fuzz/CMakeLists.txt).
 fuzz:
 	@bash scripts/setup.sh --fuzz
 	cmake --preset fuzz && cmake --build build-fuzz -j $(JOBS) --target cakeants_fuzz_targets
+	cmake --preset fuzz-services && cmake --build build-fuzz-services -j $(JOBS) --target cakeants_fuzz_targets
 	bash scripts/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
+	bash scripts/run-fuzz.sh build-fuzz-services $(FUZZ_SECONDS)
 
 # The game as a web page in build-web/ (emscripten; the libraries it needs are
 # built once from Debian's source packages into build-web/deps/).
@@ -65,6 +69,6 @@ format:
 	find src apps tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz build-fuzz-services
 	@# build-web/deps/ (the libraries built from source) is kept: `rm -rf build-web` removes it too.
 	find build-web -mindepth 1 -maxdepth 1 ! -name deps -exec rm -rf {} + 2>/dev/null || true

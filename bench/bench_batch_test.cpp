@@ -1,5 +1,5 @@
-// `cakeants-levels test` on a folder of 2000 levels (most of them small, a
-// few capped ones up to 200 x 200), run as the level maker runs it, with one
+// `cakeants-levels test` on a folder of 2000 levels (most of them 20 to 50
+// cells a side, one in 20 a capped one up to 200 x 200), run as the level maker runs it, with one
 // worker and with eight; the program is the cakeants-levels built beside
 // this benchmark. Prints the speed-up at the end.
 #include <benchmark/benchmark.h>
@@ -38,15 +38,12 @@ struct Folder {
     fs::create_directories(dir);
     std::mt19937 rng(7);
     for (int i = 0; i < LEVELS; ++i) {
-      // One level in 40 is a capped one of 60 to 200 cells a side.
-      const bool large = i % 40 == 39;
-      const int rows = large ? 60 + 35 * (i / 40 % 5) : std::uniform_int_distribution<int>(8, 24)(rng);
-      const int cols = large ? rows : std::uniform_int_distribution<int>(8, 24)(rng);
-      LevelDef level = MakeCapped(rows, cols, 5, static_cast<unsigned>(i + 1));
-      if (!large) {
-        // Small ones solvable: no walled cube, boxes dealt over the stacks.
-        level = MakeBacktracking(std::min(rows, cols), static_cast<unsigned>(i + 1));
-      }
+      // Mostly pictures of 20 to 50 cells a side peeled ring by ring, as the
+      // shipped ones are; one level in 20 a capped one of 60 to 200.
+      const bool large = i % 20 == 19;
+      const int size = large ? 60 + 35 * (i / 20 % 5) : std::uniform_int_distribution<int>(20, 50)(rng);
+      LevelDef level = large ? MakeCapped(size, size, 5, static_cast<unsigned>(i + 1))
+                             : MakeBacktracking(size, static_cast<unsigned>(i + 1));
       level.Id = "level" + std::to_string(i);
       const fs::path file = dir / (level.Id + ".json");
       std::ofstream(file) << LevelJsonSerializer::Serialize(level);

@@ -144,6 +144,12 @@ class DevServer {
       line += " auth=" + AuthState(req);
       if (req.has_header("X-SIGN")) line += " x-sign=" + req.get_header_value("X-SIGN");
       line += " -> " + std::to_string(res.status);
+      // The collector's count of events it had already: duplicates the client sent.
+      if (req.path == "/events" && res.status == 200) {
+        const std::optional<nlohmann::json> answer = BoundedJson::Parse(res.body, nullptr);
+        if (answer && answer->is_object() && (*answer)["duplicates"].is_number_integer())
+          line += " duplicates=" + std::to_string((*answer)["duplicates"].get<long long>());
+      }
       Print(line);
     });
 

@@ -45,8 +45,8 @@ class PlayHarness {
     services.routines = &routines;
     // Sounds, ads, reports and the hand-off go through the process-wide
     // objects, which the fixtures reset.
-    services.effects = ProcessPlayContext().effects;
-    services.handOff = ProcessPlayContext().handOff;
+    services.effects = effects ? effects : ProcessPlayContext().effects;
+    services.handOff = handOff ? handOff : ProcessPlayContext().handOff;
     services.loadLevel = loadLevel ? loadLevel : [this](const std::string& id) -> std::optional<LevelDef> {
       auto it = files.find(id);
       if (it == files.end()) return std::nullopt;
@@ -95,6 +95,9 @@ class PlayHarness {
   std::function<std::optional<LevelDef>(const std::string& id)> loadLevel;  // `files` when empty
   bool settingsOpen = false;
   std::vector<std::string> loadedScenes;
+  // The process-wide ones when null.
+  PlayEffects* effects = nullptr;
+  ComposerBridgeState* handOff = nullptr;
   std::unique_ptr<GameManager> manager;
 };
 

@@ -51,7 +51,8 @@ void VarnetOfflineManager::Loop() {
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     sample.serverTime = server.GetServerTime(&cancelled);
     if (cancelled) break;
-    if (sample.serverTime != -1) lastServerTime = sample.serverTime;
+    // -1 while offline: a stale time is never handed out.
+    lastServerTime = sample.serverTime;
     std::unique_lock<std::mutex> lock(mutex);
     samples.push_back(sample);
     wake.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return cancelled.load(); });

@@ -25,15 +25,19 @@ int VarnetServerManager::ParseServerTime(std::string_view body) {
   return ts;
 }
 
-std::shared_ptr<HttpTransfer> VarnetServerManager::StartServerTimeRequest() const {
-  if (!http || endpoint.empty()) return nullptr;
+HttpRequest VarnetServerManager::InfoRequest() const {
   HttpRequest request;
   request.url = endpoint + "/info";
   request.headers = {{"Authorization", "Bearer " + appToken}, {"X-SIGN", signatureHash}};
   request.connectTimeoutSeconds = TIMEOUT_SECONDS;
   request.totalTimeoutSeconds = TIMEOUT_SECONDS;
   request.maxBodyBytes = MAX_ANSWER_BYTES;
-  return http->Get(request);
+  return request;
+}
+
+std::shared_ptr<HttpTransfer> VarnetServerManager::StartServerTimeRequest() const {
+  if (!http || endpoint.empty()) return nullptr;
+  return http->Get(InfoRequest());
 }
 
 int VarnetServerManager::ServerTimeOf(const HttpResponse& response) {

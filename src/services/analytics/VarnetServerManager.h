@@ -13,6 +13,7 @@
 namespace cakeants {
 
 class HttpClient;
+struct HttpRequest;
 class HttpTransfer;
 struct HttpResponse;
 
@@ -26,6 +27,8 @@ struct VarnetServerManager {
   std::string appToken;
   std::string signatureHash;
 
+  // The GET of /info, started by GetServerTime and by VarnetServerTime.
+  HttpRequest InfoRequest() const;
   // Unix seconds from the server, or -1 on any failure. Blocks up to 3 s; gives
   // up early when cancel becomes true. Never on the main thread.
   int GetServerTime(const std::atomic<bool>* cancel = nullptr) const;
