@@ -10,7 +10,6 @@
 #include "core/SceneManager.h"
 #include "core/ScreenCapture.h"
 #include "game/PlayContext.h"
-#include "levels/LevelFileStore.h"
 #include "render/PlayRenderer.h"
 
 namespace cakeants {
@@ -52,7 +51,7 @@ void GameplayScene::Start() {
   services.effects = play.effects;
   services.handOff = play.handOff;
   services.persistentDir = ctx.persistentDir;
-  services.loadLevel = [](const std::string& id) { return LevelFileStore::LoadFromFile(id); };
+  services.loadLevel = play.loadLevel;
 
   GameManager::Hooks hooks;
   if (ctx.draw) {
