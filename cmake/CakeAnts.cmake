@@ -8,12 +8,17 @@ target_compile_options(cakeants_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno
   # bug 105329); the warning is noise there.
   $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 
-if(CAKEANTS_FUZZ)
+option(CAKEANTS_FUZZ_UBSAN "the fuzz build also has the undefined-behaviour sanitizer" ON)
+if(CAKEANTS_FUZZ AND CAKEANTS_FUZZ_UBSAN)
   # Everything is instrumented for libFuzzer's coverage; only the fuzz
   # programs link its driver (tests/fuzz/).
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+elseif(CAKEANTS_FUZZ)
+  # The services' build (see tests/fuzz/CMakeLists.txt): the address sanitizer only.
+  add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address)
 elseif(CAKEANTS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,9 @@ struct HttpRequest {
   std::size_t maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
 
   static constexpr std::size_t DEFAULT_MAX_BODY_BYTES = 64 * 1024;
+  // May outlive the program (a page being closed); no answer may ever come.
+  // A client that cannot do that sends it as a plain request.
+  bool keepAlive = false;
 };
 
 // The error of an answer cut off at request.maxBodyBytes.
@@ -31,11 +36,18 @@ inline std::string BodyTooLargeError(std::size_t maxBodyBytes) {
 }
 
 struct HttpResponse {
-  bool ok = false;    // a 2xx answer arrived in full
-  long status = 0;    // HTTP status; 0 when no answer arrived
-  std::string body;   // as received, also for error statuses
-  std::string error;  // why ok is false ("HTTP 500", "Timeout was reached", ...)
+  bool ok = false;                  // a 2xx answer arrived in full
+  long status = 0;                  // HTTP status; 0 when no answer arrived
+  std::string body;                 // as received, also for error statuses
+  std::string error;                // why ok is false ("HTTP 500", "Timeout was reached", ...)
+  bool timedOut = false;            // the time-out ended it (no full answer in time)
+  double retryAfterSeconds = -1.0;  // the answer's Retry-After, in seconds from now; -1: none
 };
+
+// A Retry-After header's value in seconds from now: delta-seconds ("120") or
+// an HTTP date ("Wed, 21 Oct 2026 07:28:00 GMT"; a past one is 0); -1 when it
+// is neither.
+double RetryAfterSeconds(std::string_view value, std::time_t now);
 
 // One request in flight. Done() may be asked every frame; Result() is valid
 // once Done() is true. Dropping the last reference cancels the transfer.

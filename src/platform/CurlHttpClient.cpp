@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <ctime>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -54,6 +56,25 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* ta
   return n;
 }
 
+// Retry-After as delta-seconds or as an HTTP date; -1 when absent or unreadable.
+std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* target) {
+  const std::size_t n = size * count;
+  std::string line(data, n);
+  // Each answer's headers start with its status line (a 100 Continue comes first).
+  if (line.starts_with("HTTP/")) *static_cast<double*>(target) = -1.0;
+  constexpr std::string_view NAME = "retry-after:";
+  if (line.size() > NAME.size()) {
+    std::string lower = line.substr(0, NAME.size());
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == NAME) {
+      const double seconds =
+          RetryAfterSeconds(std::string_view(line).substr(NAME.size()), std::time(nullptr));
+      if (seconds >= 0.0) *static_cast<double*>(target) = seconds;
+    }
+  }
+  return n;
+}
+
 int CheckCancelled(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<SharedState*>(state)->cancelled.load() ? 1 : 0;
 }
@@ -95,6 +116,8 @@ HttpResponse Fetch(const HttpRequest& request, SharedState& state) {
       std::min(Milliseconds(request.connectTimeoutSeconds), Milliseconds(request.totalTimeoutSeconds)));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Milliseconds(request.totalTimeoutSeconds));
   BodySink sink{&response.body, request.maxBodyBytes};
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.retryAfterSeconds);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   // A declared length over the limit is refused before any of it comes.
@@ -110,6 +133,7 @@ HttpResponse Fetch(const HttpRequest& request, SharedState& state) {
     response.error = BodyTooLargeError(request.maxBodyBytes);
   } else if (code != CURLE_OK) {
     response.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
   } else if (response.status < 200 || response.status > 299) {
     response.error = "HTTP " + std::to_string(response.status);
   } else {

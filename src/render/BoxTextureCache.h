@@ -1,7 +1,9 @@
 // Pictures of the ant boxes as they appear on screen (shadow, tinted body,
 // highlight, ant icon), each composed once from the box images at the pixel
 // size the boxes are drawn at and kept as a made texture, so a box costs one
-// textured quad copied pixel for pixel instead of three or four scaled ones.
+// textured quad copied pixel for pixel instead of three or four scaled ones;
+// likewise the frames of the slots, instead of their many translucent
+// triangles.
 // A cache of the drawing side only: it may be emptied at any time and is made
 // again on demand. Owned by PlayFieldDrawing; the backend must outlive it.
 #pragma once
@@ -37,6 +39,14 @@ class BoxTextureCache {
   // shows fewer boxes than this.
   static constexpr std::size_t MAX_PICTURES = 48;
 
+  // The frame of a slot: a faint round rectangle with an outline, this far
+  // around the box that lands in it.
+  static constexpr float SLOT_MARGIN = 2.0f;
+  static constexpr float SLOT_W = BOX_W + 2.0f * SLOT_MARGIN;
+  static constexpr float SLOT_H = BOX_H + 2.0f * SLOT_MARGIN;
+  static constexpr float SLOT_RADIUS = 8.0f;
+  static constexpr float SLOT_OUTLINE = 1.5f;
+
   // Resource names of the images the pictures are made from.
   static constexpr const char* BOX_IMAGE = "BoxWhite";
   static constexpr const char* HIGHLIGHT_IMAGE = "BoxHighlight";
@@ -61,6 +71,11 @@ class BoxTextureCache {
   // cache. The pointer holds until the next Find or Clear.
   const Picture* Find(const BoxLook& look, float pixelsPerUnit);
 
+  // The picture of a slot's frame of `fill` and `outline`, its top-left
+  // the frame's. Made only where the backend gives the box images, like the
+  // boxes' pictures; null otherwise.
+  const Picture* FindSlotFrame(Color fill, Color outline, float pixelsPerUnit);
+
   // Releases every picture.
   void Clear();
   std::size_t Size() const { return entries.size(); }
@@ -70,11 +85,15 @@ class BoxTextureCache {
   // empty. Exposed for tests.
   static void Compose(const BoxLook& look, float pixelsPerUnit, const Image& box, const Image& highlight,
                       const Image& icon, Image& out);
+  // Draws the slot frame's shapes into `out` as the screen would blend them.
+  static void ComposeSlotFrame(Color fill, Color outline, float pixelsPerUnit, Image& out);
 
  private:
+  enum class Kind { Box, SlotFrame };
   struct Key {
-    VertexColor body;
-    VertexColor icon;
+    Kind kind = Kind::Box;
+    VertexColor body;  // a slot frame's fill
+    VertexColor icon;  // a slot frame's outline
     bool shadow = false;
     friend bool operator==(const Key&, const Key&) = default;
   };
@@ -85,6 +104,10 @@ class BoxTextureCache {
   };
 
   bool HaveImages();
+  // The entry of `key` for `pixelsPerUnit`, made by `compose` into the
+  // scratch image when missing.
+  template <typename Compose>
+  const Picture* FindOrMake(const Key& key, float pixelsPerUnit, Compose&& compose);
 
   DrawBackend& backend;
   enum class Images { NotLoaded, Loaded, Missing };

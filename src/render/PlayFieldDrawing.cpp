@@ -294,14 +294,26 @@ void PlayFieldDrawing::DrawSlots(const AntBoxSystem& boxes, float dt) {
 
     float fill = 0.06f;
     float outline = slot.Active ? 0.15f : 0.3f;
-    if (boxes.BonusSlotFlashTimer > 0.0f && i == newest) {
+    const bool flashing = boxes.BonusSlotFlashTimer > 0.0f && i == newest;
+    if (flashing) {
       const float f = std::min(1.0f, std::fabs(std::sin(2.0f * PI * boxes.BonusSlotFlashTimer)));
       fill = 0.06f + 0.29f * f;
       outline = 0.3f + 0.7f * f;
     }
-    r.FillRoundRect(pos.x - 2.0f, pos.y - 2.0f, BOX_W + 4.0f, BOX_H + 4.0f, 8.0f, WithAlpha(WHITE, fill));
-    r.DrawRoundRectOutline(pos.x - 2.0f, pos.y - 2.0f, BOX_W + 4.0f, BOX_H + 4.0f, 8.0f,
-                           WithAlpha(WHITE, outline), 1.5f);
+    constexpr float margin = BoxTextureCache::SLOT_MARGIN;
+    const Color fillColor = WithAlpha(WHITE, fill);
+    const Color outlineColor = WithAlpha(WHITE, outline);
+    // A flashing frame changes every frame: drawn as shapes, not kept.
+    const BoxTextureCache::Picture* frame =
+        flashing ? nullptr : boxPictures.FindSlotFrame(fillColor, outlineColor, r.Projection().scale);
+    if (frame != nullptr) {
+      DrawPictureAt(*frame, pos.x - margin, pos.y - margin);
+      continue;
+    }
+    r.FillRoundRect(pos.x - margin, pos.y - margin, BoxTextureCache::SLOT_W, BoxTextureCache::SLOT_H,
+                    BoxTextureCache::SLOT_RADIUS, fillColor);
+    r.DrawRoundRectOutline(pos.x - margin, pos.y - margin, BoxTextureCache::SLOT_W, BoxTextureCache::SLOT_H,
+                           BoxTextureCache::SLOT_RADIUS, outlineColor, BoxTextureCache::SLOT_OUTLINE);
   }
 
   for (const DustParticle& p : dust) {
@@ -469,6 +481,16 @@ void PlayFieldDrawing::QueueNameTag(const Ant& ant) {
 
 // --- Boxes ---------------------------------------------------------------------
 
+void PlayFieldDrawing::DrawPictureAt(const BoxTextureCache::Picture& picture, float x, float y) {
+  // Pixel for pixel from the nearest whole pixel.
+  const CanvasProjection canvas = r.Projection();
+  r.SetProjection({});
+  r.DrawTexturedQuad(picture.Texture, std::round(canvas.offsetX + canvas.scale * x),
+                     std::round(canvas.offsetY + canvas.scale * y), static_cast<float>(picture.Width),
+                     static_cast<float>(picture.Height), WHITE);
+  r.SetProjection(canvas);
+}
+
 void PlayFieldDrawing::DrawBoxVisual(float x, float y, float w, float h, int count, const ColorData& own,
                                      bool top, bool secret, float pulse) {
   const ColorData& colors = secret ? SECRET_BOX : own;
@@ -483,12 +505,7 @@ void PlayFieldDrawing::DrawBoxVisual(float x, float y, float w, float h, int cou
   if (picture != nullptr) {
     const CanvasProjection canvas = r.Projection();
     if (w == BOX_W && h == BOX_H) {
-      // At rest: pixel for pixel from the nearest whole pixel.
-      r.SetProjection({});
-      r.DrawTexturedQuad(picture->Texture, std::round(canvas.offsetX + canvas.scale * x),
-                         std::round(canvas.offsetY + canvas.scale * y), static_cast<float>(picture->Width),
-                         static_cast<float>(picture->Height), WHITE);
-      r.SetProjection(canvas);
+      DrawPictureAt(*picture, x, y);
     } else {
       // Grown by the wave or the idle hint: the same picture, stretched.
       const float k = w / (BOX_W * canvas.scale);

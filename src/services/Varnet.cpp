@@ -205,9 +205,9 @@ void Varnet::StartBannerAutoRefresh() {
 }
 
 int Varnet::GetServerTime() {
-  // The request would stall the frame for up to 3 s: the offline tracker's
-  // worker asks once a second, and this returns its latest answer.
-  return OnManager("GetServerTime", -1, [](VarnetManager& m) { return m.LastServerTime(); });
+  // A request would stall the frame for up to 3 s: the answer comes from the
+  // background asks (the offline tracker's, or one started here when stale).
+  return OnManager("GetServerTime", -1, [](VarnetManager& m) { return m.ServerTimeNow(); });
 }
 
 void Varnet::CrashCustomKey(std::string_view key, std::string_view value) {

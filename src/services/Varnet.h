@@ -74,8 +74,10 @@ class Varnet {
   static void HideBanner();
   static void StopBannerAutoRefresh();
   static void StartBannerAutoRefresh();
-  // Unix seconds from the publisher's server, or -1: the latest answer of the
-  // services' background ask (never a request on the calling thread).
+  // Unix seconds from the publisher's server, or -1 (no answer yet, or the
+  // latest ask failed). Never waits: the latest answer, at most 30 s old,
+  // carried forward by the steady clock; a staler one is asked again in the
+  // background (once a second while offline-time tracking runs).
   static int GetServerTime();
   static void CrashCustomKey(std::string_view key, std::string_view value);
   static bool debug();

@@ -257,9 +257,11 @@ Routine VarnetManager::StartupRoutine() {
   SendEvent("app_signature", StringExtensions::AddColons(native.GetAppSignatureHash()), false);
   SendEvent("fcm_token", native.GetFcmToken());
   Start(PingRoutine());
+  const VarnetServerManager timeServer{env.http, env.build.serverTimeEndpoint, appToken,
+                                       native.GetAppSignatureHash()};
+  serverTime = std::make_unique<VarnetServerTime>(timeServer);
   if (remote.gameInternalSettings.offline_time_enabled && env.http) {
-    offlineTracker = std::make_unique<VarnetOfflineManager>(
-        VarnetServerManager{env.http, env.build.serverTimeEndpoint, appToken, native.GetAppSignatureHash()});
+    offlineTracker = std::make_unique<VarnetOfflineManager>(timeServer, 1000, env.workerThreads);
     offlineTracker->StartTracking();
   }
   SendEventAfterInit("ads_timing_config", remote.statusOfAdsTimeConfig);
@@ -299,6 +301,7 @@ void VarnetManager::Update() {
   if (offlineTracker && initialized) {
     for (const VarnetOfflineManager::Sample& sample : offlineTracker->TakeSamples()) {
       OfflineStep(sample.realSeconds, sample.serverTime == -1);
+      if (serverTime) serverTime->Record(sample.serverTime, sample.realSeconds);
     }
   }
 }
@@ -706,8 +709,8 @@ void VarnetManager::OfflineStep(double now, bool offline) {
   offlineStartTime = 0.0;
 }
 
-int VarnetManager::LastServerTime() const {
-  return offlineTracker ? offlineTracker->LastServerTime() : -1;
+int VarnetManager::ServerTimeNow() {
+  return serverTime ? serverTime->Now() : -1;
 }
 
 void VarnetManager::LogException(std::string_view condition, std::string_view stackTrace) {

@@ -17,6 +17,7 @@
 #include "services/VarnetBackend.h"
 #include "services/ads/AdMediationSdk.h"
 #include "services/analytics/VarnetOfflineManager.h"
+#include "services/analytics/VarnetServerTime.h"
 #include "services/common/VarnetBuildSettings.h"
 #include "services/common/VarnetSavedSettings.h"
 #include "services/config/VarnetLocalization.h"
@@ -64,6 +65,8 @@ struct VarnetEnvironment {
   AdUnitIds fallbackAdUnits;
   // The active scene's name, for exception reports.
   std::function<std::string()> activeSceneName;
+  // False on a platform without threads: background work is stepped from Update.
+  bool workerThreads = true;
 };
 
 class VarnetManager : public VarnetBackend {
@@ -139,8 +142,9 @@ class VarnetManager : public VarnetBackend {
   void SendFPSEvent(std::string_view eventName, int level, int stage, std::string_view fps);
   // Reports a logged exception as "unity_exception" (length budget, duplicates within 5 s once).
   void LogException(std::string_view condition, std::string_view stackTrace);
-  // Server time from the worker that tracks offline time, -1 until one arrived.
-  int LastServerTime() const;
+  // Server time now, never waiting for the network (see VarnetServerTime): -1
+  // before the services started, until a first answer arrived, and while offline.
+  int ServerTimeNow();
 
   void NoAds();
   void DisableNoAds();
@@ -225,6 +229,7 @@ class VarnetManager : public VarnetBackend {
   std::vector<RoutineHandle> routines;
   std::int64_t startedAtMs = 0;
   std::unique_ptr<VarnetOfflineManager> offlineTracker;
+  std::unique_ptr<VarnetServerTime> serverTime;
   double offlineStartTime = 0.0;  // steady seconds the current offline stretch began; 0: none
   std::vector<std::tuple<std::string, std::string, std::string>> recentExceptions;
   double lastExceptionSent = 0.0;

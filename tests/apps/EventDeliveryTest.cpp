@@ -131,6 +131,55 @@ TEST_F(EventDeliveryTest, KilledRunsLoseNoEventAndTheCollectorGetsEachOnce) {
   EXPECT_NE(first.find(R"("payload":{"level":)"), std::string::npos) << first;
 }
 
+// Short runs killed at random while the collector is down, then runs with it
+// up: every event arrives, and at most one batch is sent twice in all.
+TEST_F(EventDeliveryTest, KilledRunsWithTheCollectorDownThenUpLoseNothingAndDuplicateAtMostOneBatch) {
+  std::string base;
+  {
+    DevServerProcess probe({"--config-dir", (dir / "cfg").string()}, dir / "probe.txt");
+    base = probe.Base();
+  }  // nothing listens there now
+  std::mt19937 rng(20270102);
+  std::set<std::string> handedOver;
+  for (int run = 0; run < 10; ++run) {
+    const pid_t pid = Spawn(base, GameArgs(std::to_string(run + 1), false));
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 400)(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (const OutboxRecord& r : VarnetEventOutbox::ReadFolder((dir / "persistent").string()))
+      handedOver.insert(r.id);
+  }
+  ASSERT_FALSE(handedOver.empty());
+  DevServerProcess server(
+      {"--config-dir", (dir / "cfg").string(), "--events-out", (dir / "events.jsonl").string()},
+      dir / "server.txt");
+  ASSERT_GT(server.Port(), 0);
+  for (int start = 0; start < 20 && !VarnetEventOutbox::ReadFolder((dir / "persistent").string()).empty();
+       ++start) {
+    std::vector<std::string> args = {"CAKEANTS_CONFIG_ENDPOINT=" + server.Base(),
+                                     "CAKEANTS_EVENTS_ENDPOINT=" + server.Base()};
+    for (const std::string& a : GameArgs(std::to_string(50 + start), true)) args.push_back(a);
+    const testing::ProcessResult run = testing::RunProcess("/usr/bin/env", args, dir / "last.txt");
+    EXPECT_TRUE(run.status == 0 || run.status == 3) << run.err;
+    // What this run handed over counts too.
+    for (const OutboxRecord& r : VarnetEventOutbox::ReadFolder((dir / "persistent").string()))
+      handedOver.insert(r.id);
+  }
+  EXPECT_TRUE(VarnetEventOutbox::ReadFolder((dir / "persistent").string()).empty());
+  const std::vector<std::string> delivered = ServerIds();
+  const std::set<std::string> unique(delivered.begin(), delivered.end());
+  for (const std::string& id : handedOver) EXPECT_TRUE(unique.count(id)) << "lost: " << id;
+  long duplicates = 0;
+  for (const std::string& line : server.Lines()) {
+    const std::size_t at = line.find(" duplicates=");
+    if (line.starts_with("POST /events") && at != std::string::npos)
+      duplicates += std::stol(line.substr(at + 12));
+  }
+  EXPECT_LE(duplicates, static_cast<long>(VarnetEventOutbox::MAX_BATCH));
+}
+
 TEST_F(EventDeliveryTest, AWonRunDeliversItsEventsWithThePayloadMembersInOrder) {
   DevServerProcess server(
       {"--config-dir", (dir / "cfg").string(), "--events-out", (dir / "events.jsonl").string()},

@@ -21,8 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::DevServerProcess;
 
-constexpr const char* GAME_ID = "01JGCAKEANTS5QRZ8X4M2N7WVB";
-
 std::string Arrays(int depth) {
   return std::string(static_cast<std::size_t>(depth), '[') +
          std::string(static_cast<std::size_t>(depth), ']');
@@ -85,7 +83,6 @@ TEST(HostileDocumentsTest, DeepServicesFilesInThePersistentFolderNeitherCrashSta
         {"--print-outbox", "--persistent-dir", (dir / "persistent").string()}, dir / "err.txt");
     EXPECT_EQ(print.status, 0) << print.err;
   }
-  (void)GAME_ID;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // the outbox without its acknowledgement.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 
 #include "DevServerProcess.h"
 #include "ProcessRun.h"
+#include "platform/CurlHttpClient.h"
 #include "services/analytics/VarnetEventOutbox.h"
 #include "support/ScratchDir.h"
 
@@ -98,6 +101,47 @@ TEST_F(HostileServerTest, EveryHostileAnswerIsAFailedFetchAndPlayStartsWithTheSt
       EXPECT_GE(waiting, Stored());
     }
   }
+}
+
+// A collector that answers long after the game has closed: the batch in flight
+// is waited for a bounded time, then left in the outbox, not dropped.
+TEST_F(HostileServerTest, ClosingDuringALateAnswerKeepsTheBatchForTheNextRun) {
+  fs::create_directories(dir / "persistent");
+  DevServerProcess server({"--config-dir", (dir / "cfg").string(), "--events-out",
+                           (dir / "events.jsonl").string(), "--slow-ms", "20000"},
+                          dir / "server.txt");
+  ASSERT_GT(server.Port(), 0);
+  const ProcessResult run = Play(server.Base());
+  EXPECT_TRUE(run.status == 0 || run.status == 3) << run.status << run.err;
+  EXPECT_EQ(LevelPlayed(run), "castle") << run.err;
+  const std::vector<OutboxRecord> waiting = VarnetEventOutbox::ReadFolder((dir / "persistent").string());
+  EXPECT_FALSE(waiting.empty());
+  EXPECT_GE(waiting.size(), Stored()) << "a stored but unacknowledged event left the outbox";
+}
+
+// A collector slower than the time-out: the outbox sends smaller batches with
+// more time until the answers come in time, and then everything is delivered.
+TEST_F(HostileServerTest, ACollectorSlowerThanTheTimeOutIsDrainedWithLongerTimeOuts) {
+  DevServerProcess server({"--config-dir", (dir / "cfg").string(), "--token", "t0k", "--events-out",
+                           (dir / "events.jsonl").string(), "--slow-ms", "1500"},
+                          dir / "server.txt");
+  ASSERT_GT(server.Port(), 0);
+  CurlHttpClient http;
+  VarnetEventOutbox::Settings s;
+  s.dir = (dir / "outbox").string();
+  s.endpoint = server.Base();
+  s.token = "t0k";
+  s.http = &http;
+  s.firstRetrySeconds = 0.05;
+  s.requestTimeoutSeconds = 1.0;  // below the collector's 1.5 s
+  s.maxRequestTimeoutSeconds = 4.0;
+  VarnetEventOutbox outbox(s);
+  for (int i = 0; i < 10; ++i) outbox.Append("e" + std::to_string(i), "{}", "");
+  for (int i = 0; i < 3000 && outbox.PendingCount() > 0; ++i) ::usleep(10000);
+  EXPECT_EQ(outbox.PendingCount(), 0u);
+  EXPECT_EQ(outbox.DeliveredCount(), 10u);
+  EXPECT_GE(outbox.BatchesSent(), 2u);  // the first timed out
+  EXPECT_EQ(Stored(), 10u);
 }
 
 }  // namespace

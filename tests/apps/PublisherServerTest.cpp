@@ -226,6 +226,12 @@ TEST_F(PublisherServerTest, BadCommandLinesExitWithTwo) {
       {"--config-dir", dir.string(), "--fail-stage", "3"},
       {"--config-dir", dir.string(), "--body-file", (dir / "missing.txt").string()},
       {"--config-dir", dir.string(), "--events-out", (dir / "missing" / "events.jsonl").string()},
+      {"--config-dir", dir.string(), "--huge-body", "10"},
+      {"--config-dir", dir.string(), "--huge-body", "2x"},
+      {"--config-dir", dir.string(), "--deep-json", "0"},
+      {"--config-dir", dir.string(), "--slow-ms", "-1"},
+      {"--config-dir", dir.string(), "--endless-body", "--deep-json", "5"},
+      {"--config-dir", dir.string(), "--web-root", (dir / "missing").string()},
       {"--bogus"}};
   for (const auto& args : cases) {
     const ProcessResult run = testing::RunProcess(program, args, dir / "err.txt");

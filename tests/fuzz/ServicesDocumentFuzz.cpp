@@ -1,9 +1,10 @@
 // Fuzz entry point for what the publisher services read from outside: the
 // first-stage answer, the configuration document (and its game block applied
 // to the settings block; the saved copy is the same document), the saved
-// settings file, the server-time answer and a line of the event outbox. None may throw,
-// crash or hang, whatever the bytes. Replayed over its saved inputs by
-// `make test` (see tests/fuzz/CMakeLists.txt for why `make fuzz` skips it).
+// settings file, the server-time answer and a line of the event outbox. None
+// may throw, crash or hang, whatever the bytes. Replayed over its saved inputs
+// by `make test`; `make fuzz` fuzzes it in a build of its own (see
+// tests/fuzz/CMakeLists.txt).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -87,6 +87,34 @@ TEST(BoxTextureCacheTest, PictureLayersShadowBodyHighlightAndIconAsBlendingWould
   ExpectPixel(plain, 1, 1, FILL, "no highlight image");
 }
 
+TEST(BoxTextureCacheTest, SlotFrameIsAFaintRoundRectangleWithItsOutline) {
+  Image frame;
+  const Color fill = WithAlpha(WHITE, 0.06f);
+  const Color outline = WithAlpha(WHITE, 0.3f);
+  BoxTextureCache::ComposeSlotFrame(fill, outline, 1.0f, frame);
+  ASSERT_EQ(frame.width, 68);
+  ASSERT_EQ(frame.height, 56);
+  const float edge = 0.3f + 0.06f * 0.7f;  // the outline over the fill
+  struct Case {
+    int x, y;
+    Color want;
+    const char* what;
+  };
+  const Case cases[] = {
+      {34, 28, WithAlpha(WHITE, 0.06f), "inside: the fill alone, once"},
+      {34, 0, WithAlpha(WHITE, edge), "top edge"},
+      {0, 28, WithAlpha(WHITE, edge), "left edge"},
+      {34, 55, WithAlpha(WHITE, edge), "bottom edge"},
+      {0, 0, {0, 0, 0, 0}, "outside the rounded corner"},
+      {67, 55, {0, 0, 0, 0}, "outside the opposite corner"},
+  };
+  for (const Case& c : cases) ExpectPixel(frame, c.x, c.y, c.want, c.what);
+  // Between the corners' fans the fill is laid once.
+  for (int y = 4; y < 52; ++y) {
+    for (int x = 17; x < 51; ++x) ASSERT_EQ(frame.Pixel(x, y)[3], PackChannel(0.06f)) << x << "," << y;
+  }
+}
+
 class BoxTextureCacheFindTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -584,6 +584,39 @@ TEST_F(BoxDrawingTest, WithTheBoxImagesEachBoxIsOneCachedPictureOnWholePixels) {
   EXPECT_EQ(backend.createdTextures.size(), made);
 }
 
+TEST_F(BoxDrawingTest, WithTheBoxImagesSlotFramesArePicturesButAFlashingOneIsShapes) {
+  Image white;
+  white.Resize(8, 8);
+  std::fill(white.pixels.begin(), white.pixels.end(), std::uint8_t{255});
+  backend.textureImages = {{"BoxWhite", white}};
+  boxes.Init({{AntBox{"R", 3}}}, TestPalette());
+  boxes.BonusSlots = 1;
+  const auto draw = [&] {
+    renderer.SetProjection({2.5f, 10.3f, 0.0f});
+    field.DrawSlots(boxes, 0.0f);
+    renderer.FlushBatch();
+    backend.Flush();
+    int pictures = 0;
+    std::size_t shapeVertices = 0;
+    for (const RecordingDrawBackend::Batch& batch : backend.batches) {
+      if (batch.texture >= RecordingDrawBackend::CREATED_TEXTURE_BASE)
+        pictures += static_cast<int>(batch.vertices.size() / 6);
+      else if (batch.texture == 0)
+        shapeVertices += batch.vertices.size();
+    }
+    backend.Clear();
+    return std::make_pair(pictures, shapeVertices);
+  };
+  const int slots = AntBoxSystem::NUM_SLOTS + 1;
+  EXPECT_EQ(draw(), std::make_pair(slots, std::size_t{0}));
+  EXPECT_EQ(backend.createdTextures.size(), 1u) << "every empty slot looks the same";
+  boxes.BonusSlotFlashTimer = 0.1f;
+  const auto [pictures, shapes] = draw();
+  EXPECT_EQ(pictures, slots - 1);
+  EXPECT_GT(shapes, 0u) << "the flashing newest slot";
+  EXPECT_EQ(backend.createdTextures.size(), 1u);
+}
+
 TEST_F(BoxDrawingTest, GroupConnectorsIncludeHiddenBoxesAndSameColumnPairs) {
   AntStack tall;
   for (int j = 0; j < 6; ++j) tall.push_back(AntBox{"R", 1, false, j == 5 ? 1 : 0});

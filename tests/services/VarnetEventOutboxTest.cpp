@@ -1,9 +1,12 @@
 #include "services/analytics/VarnetEventOutbox.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -33,9 +36,16 @@ class FakeCollector : public HttpClient {
     ++batches;
     lastUrl = request.url;
     lastHeaders = request.headers;
-    if (batches <= failures)
-      return std::make_shared<FinishedHttpTransfer>(HttpResponse{false, 503, "", "HTTP 503"});
     const nlohmann::json body = nlohmann::json::parse(request.body);
+    requests.push_back({SteadyNow(), body["events"].size(), request.totalTimeoutSeconds});
+    if (batches <= failures) return std::make_shared<FinishedHttpTransfer>(failure);
+    if (hold) {
+      // Answered by the test, with the acknowledgement of this batch.
+      for (const nlohmann::json& e : body["events"]) acknowledged.push_back(e["id"].get<std::string>());
+      held.push_back(std::make_shared<HeldTransfer>());
+      held.back()->response = {true, 200, "{\"accepted\":" + std::to_string(body["events"].size()) + "}", ""};
+      return held.back();
+    }
     if (!answer.empty()) return std::make_shared<FinishedHttpTransfer>(HttpResponse{true, 200, answer, ""});
     for (const nlohmann::json& e : body["events"]) {
       acknowledged.push_back(e["id"].get<std::string>());
@@ -53,8 +63,36 @@ class FakeCollector : public HttpClient {
     return batches;
   }
 
+  struct Request {
+    double at;  // steady seconds
+    std::size_t events;
+    double timeoutSeconds;
+  };
+  class HeldTransfer : public HttpTransfer {
+   public:
+    bool Done() const override { return done.load(); }
+    HttpResponse Result() const override { return response; }
+    std::atomic<bool> done{false};
+    HttpResponse response;
+  };
+  static double SteadyNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+  std::vector<Request> Requests() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return requests;
+  }
+  std::vector<std::shared_ptr<HeldTransfer>> Held() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return held;
+  }
+
   std::mutex mutex;
   int failures = 0;
+  HttpResponse failure{false, 503, "", "HTTP 503"};  // what the first `failures` batches get
+  bool hold = false;                                 // every batch waits for the test to answer it
+  std::vector<std::shared_ptr<HeldTransfer>> held;
+  std::vector<Request> requests;
   std::string answer;  // set: every batch gets this 200 answer and nothing is kept
   int batches = 0;
   std::string lastUrl;
@@ -131,9 +169,13 @@ TEST_F(OutboxTest, ALaterRunTakesOverAnEndedRunsEventsAndSkipsATornLastLine) {
   EXPECT_EQ(skipped, 2u);
   {
     VarnetEventOutbox outbox(Settings(false));
+    // Taken over on the outbox's own thread, where the file stays (locked) until delivered.
+    ASSERT_TRUE(Eventually([&] { return outbox.Adopted(); }));
     EXPECT_EQ(outbox.PendingCount(), 2u);
-    EXPECT_FALSE(fs::exists(dir / "VarnetEvents-1-dead.outbox"));
-    EXPECT_EQ(Read(outbox.FilePath()), good1 + "\n" + good2 + "\n");
+    const int probe = ::open((dir / "VarnetEvents-1-dead.outbox").c_str(), O_RDONLY);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0) << "another run could take it over too";
+    ::close(probe);
+    EXPECT_EQ(Read(outbox.FilePath()), "");
   }
   // Undelivered, so the file stays for the next run.
   EXPECT_EQ(VarnetEventOutbox::ReadFolder(dir.string()).size(), 2u);
@@ -157,8 +199,8 @@ TEST_F(OutboxTest, TheSenderRetriesWhileTheCollectorFailsAndSendsNothingTwice) {
     for (int i = 0; i < 250; ++i) handed.insert(outbox.Append("e" + std::to_string(i), "{}", ""));
     ASSERT_TRUE(Eventually([&] { return outbox.PendingCount() == 0; }));
     EXPECT_EQ(outbox.DeliveredCount(), 250u);
-    // Compacted once acknowledged: nothing left in the file.
-    EXPECT_EQ(Read(outbox.FilePath()), "");
+    // Once all is acknowledged the segment goes: nothing left in the file.
+    EXPECT_TRUE(Eventually([&] { return Read(outbox.FilePath()).empty(); }));
   }
   const std::vector<std::string> acked = collector.Acknowledged();
   EXPECT_EQ(acked.size(), 250u);
@@ -222,24 +264,222 @@ TEST_F(OutboxTest, AnAnswerThatDoesNotAcknowledgeKeepsTheEventsAndWarnsOnce) {
       1);
 }
 
-TEST_F(OutboxTest, BeyondTheCapTheOldestAreDroppedWithOneWarning) {
-  std::vector<std::string> warnings;
-  const auto id = Log::AddListener([&](LogLevel level, std::string_view line) {
-    if (level == LogLevel::Warning) warnings.emplace_back(line);
+TEST_F(OutboxTest, ClosingWaitsForTheBatchInFlightAndNeverSendsItTwice) {
+  collector.hold = true;
+  VarnetEventOutbox::Settings s = Settings(true);
+  s.shutdownWaitSeconds = 60.0;  // the test answers long before
+  auto outbox = std::make_unique<VarnetEventOutbox>(s);
+  for (int i = 0; i < 5; ++i) outbox->Append("e" + std::to_string(i), "{}", "");
+  ASSERT_TRUE(Eventually([&] { return !collector.Held().empty(); }));
+  std::atomic<bool> closed{false};
+  std::thread closing([&] {
+    outbox.reset();
+    closed = true;
   });
-  VarnetEventOutbox::Settings s = Settings(false);
-  s.maxEvents = 5;
+  // Each answer arrives while the outbox is closing: it still counts.
+  while (!closed) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const auto& transfer : collector.Held()) transfer->done = true;
+  }
+  closing.join();
+  const std::vector<std::string> sent = collector.Acknowledged();
+  EXPECT_EQ(sent.size(), 5u);
+  EXPECT_EQ(std::set<std::string>(sent.begin(), sent.end()).size(), sent.size()) << "an event was sent twice";
+  EXPECT_TRUE(VarnetEventOutbox::ReadFolder(dir.string()).empty());
+}
+
+TEST_F(OutboxTest, ABatchStillInFlightAfterTheWaitIsLeftForALaterRunNotSentAgain) {
+  collector.hold = true;
+  VarnetEventOutbox::Settings s = Settings(true);
+  s.shutdownWaitSeconds = 0.05;
   {
     VarnetEventOutbox outbox(s);
-    for (int i = 0; i < 8; ++i) outbox.Append("e" + std::to_string(i), "{}", "");
-    EXPECT_EQ(outbox.PendingCount(), 5u);
+    for (int i = 0; i < 5; ++i) outbox.Append("e" + std::to_string(i), "{}", "");
+    ASSERT_TRUE(Eventually([&] { return !collector.Held().empty(); }));
+  }  // never answered
+  EXPECT_EQ(collector.Requests().size(), 1u);
+  EXPECT_EQ(VarnetEventOutbox::ReadFolder(dir.string()).size(), 5u);
+}
+
+TEST_F(OutboxTest, AfterATimeOutTheBatchIsHalvedAndTheTimeOutLengthenedWithinBounds) {
+  collector.failures = 6;
+  collector.failure = {false, 0, "", "Timeout was reached"};
+  collector.failure.timedOut = true;
+  VarnetEventOutbox::Settings s = Settings(true);
+  s.requestTimeoutSeconds = 10.0;
+  s.maxRequestTimeoutSeconds = 40.0;
+  // Waiting from an earlier run, so the first batch is a full one.
+  {
+    std::ofstream earlier(dir / "VarnetEvents-1-dead.outbox", std::ios::binary);
+    for (int i = 0; i < 300; ++i)
+      earlier << VarnetEventOutbox::FormatLine("id-" + std::to_string(i), "e", "{}", "") << "\n";
   }
-  Log::RemoveListener(id);
-  EXPECT_EQ(warnings.size(), 1u);
-  const std::vector<OutboxRecord> left = VarnetEventOutbox::ReadFolder(dir.string());
-  ASSERT_EQ(left.size(), 5u);
-  EXPECT_EQ(left.front().name, "e3");
-  EXPECT_EQ(left.back().name, "e7");
+  {
+    VarnetEventOutbox outbox(s);
+    ASSERT_TRUE(Eventually([&] { return outbox.Adopted() && outbox.PendingCount() == 0; }));
+  }
+  const std::vector<FakeCollector::Request> requests = collector.Requests();
+  ASSERT_GE(requests.size(), 8u);
+  const std::size_t sizes[] = {200, 100, 50, 25, 12, 6, 3, 6};
+  const double timeouts[] = {10, 20, 40, 40, 40, 40, 40, 40};
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(requests[i].events, sizes[i]) << i;
+    EXPECT_EQ(requests[i].timeoutSeconds, timeouts[i]) << i;
+  }
+  EXPECT_EQ(collector.Acknowledged().size(), 300u);
+}
+
+TEST_F(OutboxTest, RetryAfterOn429And503IsHonoured) {
+  for (const long status : {429L, 503L}) {
+    SCOPED_TRACE(status);
+    collector.requests.clear();
+    collector.batches = 0;
+    collector.failures = 1;
+    collector.failure = {false, status, "", "HTTP " + std::to_string(status)};
+    collector.failure.retryAfterSeconds = 0.3;
+    VarnetEventOutbox::Settings s = Settings(true);  // its own back-off would retry after 0.01 s
+    s.maxRetrySeconds = 5.0;
+    {
+      VarnetEventOutbox outbox(s);
+      outbox.Append("e", "{}", "");
+      ASSERT_TRUE(Eventually([&] { return outbox.PendingCount() == 0; }));
+    }
+    const std::vector<FakeCollector::Request> requests = collector.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_GE(requests[1].at - requests[0].at, 0.3);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+}
+
+TEST_F(OutboxTest, BeyondTheCapTheOldestAreDroppedWithOneWarning) {
+  // Every record's line has the same length: the byte cap holds five too.
+  const std::size_t lineBytes = VarnetEventOutbox::FormatLine(std::string(32, '0'), "e0", "{}", "").size();
+  struct Case {
+    const char* cap;
+    std::size_t maxEvents;
+    std::size_t maxBytes;
+  };
+  const Case cases[] = {{"events", 5, VarnetEventOutbox::MAX_BYTES}, {"bytes", 1000, 5 * lineBytes + 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cap);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::vector<std::string> warnings;
+    const auto id = Log::AddListener([&](LogLevel level, std::string_view line) {
+      if (level == LogLevel::Warning) warnings.emplace_back(line);
+    });
+    VarnetEventOutbox::Settings s = Settings(false);
+    s.maxEvents = c.maxEvents;
+    s.maxBytes = c.maxBytes;
+    {
+      VarnetEventOutbox outbox(s);
+      for (int i = 0; i < 8; ++i) outbox.Append("e" + std::to_string(i), "{}", "");
+      EXPECT_TRUE(Eventually([&] { return outbox.PendingCount() == 5u; }));
+    }
+    Log::RemoveListener(id);
+    EXPECT_EQ(warnings.size(), 1u);
+    const std::vector<OutboxRecord> left = VarnetEventOutbox::ReadFolder(dir.string());
+    ASSERT_EQ(left.size(), 5u);
+    EXPECT_EQ(left.front().name, "e3");
+    EXPECT_EQ(left.back().name, "e7");
+  }
+}
+
+// Transfers that stay open until the test answers them, as the browser's do
+// between frames.
+class HeldCollector : public HttpClient {
+ public:
+  struct Held : HttpTransfer {
+    bool Done() const override { return done; }
+    HttpResponse Result() const override { return response; }
+    bool done = false;
+    HttpResponse response;
+  };
+  std::shared_ptr<HttpTransfer> Get(const HttpRequest& request) override {
+    requests.push_back(request);
+    transfers.push_back(std::make_shared<Held>());
+    return transfers.back();
+  }
+  // Answers the last request: acknowledged (200) or refused (503).
+  void Answer(bool ok) {
+    // The collector's answer counts the events it stored.
+    const std::string stored = "{\"accepted\": " + std::to_string(EventsIn(requests.size() - 1)) + "}";
+    transfers.back()->response =
+        ok ? HttpResponse{true, 200, stored, ""} : HttpResponse{false, 503, "", "HTTP 503"};
+    transfers.back()->done = true;
+  }
+  std::size_t EventsIn(std::size_t request) const {
+    return nlohmann::json::parse(requests.at(request).body)["events"].size();
+  }
+  std::vector<HttpRequest> requests;
+  std::vector<std::shared_ptr<Held>> transfers;
+};
+
+TEST_F(OutboxTest, WithoutThreadsPollSendsOneBatchAtATimeAndRetriesARefusedOne) {
+  HeldCollector held;
+  VarnetEventOutbox::Settings s = Settings(true);
+  s.http = &held;
+  s.threads = false;
+  s.firstRetrySeconds = 0.0;  // the retry is due at once
+  VarnetEventOutbox outbox(s);
+  for (int i = 0; i < 250; ++i) outbox.Append("e" + std::to_string(i), "{}", "");
+  outbox.Poll();
+  ASSERT_EQ(held.requests.size(), 1u);
+  EXPECT_EQ(held.EventsIn(0), VarnetEventOutbox::MAX_BATCH);
+  EXPECT_FALSE(held.requests[0].keepAlive);
+  outbox.Poll();  // still in flight: nothing new starts, nothing waits
+  EXPECT_EQ(held.requests.size(), 1u);
+
+  held.Answer(false);
+  outbox.Poll();  // the refusal is taken in; nothing was delivered
+  EXPECT_EQ(outbox.PendingCount(), 250u);
+  outbox.Poll();
+  ASSERT_EQ(held.requests.size(), 2u);
+  EXPECT_EQ(held.requests[1].body, held.requests[0].body);  // the same batch again
+
+  held.Answer(true);
+  outbox.Poll();
+  EXPECT_EQ(outbox.PendingCount(), 50u);
+  EXPECT_EQ(VarnetEventOutbox::ReadFolder(dir.string()).size(), 50u);
+  outbox.Poll();
+  ASSERT_EQ(held.requests.size(), 3u);
+  EXPECT_EQ(held.EventsIn(2), 50u);
+  held.Answer(true);
+  outbox.Poll();
+  EXPECT_EQ(outbox.PendingCount(), 0u);
+  EXPECT_EQ(outbox.DeliveredCount(), 250u);
+}
+
+TEST_F(OutboxTest, WithoutThreadsAPageBeingHiddenSendsAKeepAliveBatchThatStaysUntilConfirmed) {
+  HeldCollector held;
+  VarnetEventOutbox::Settings s = Settings(true);
+  s.http = &held;
+  s.threads = false;
+  s.firstRetrySeconds = 3600.0;
+  VarnetEventOutbox outbox(s);
+  outbox.Append("a", "{}", "");
+  outbox.Poll();
+  held.Answer(false);
+  outbox.Poll();  // refused: the next attempt is an hour away
+  outbox.Append("b", "{}", "");
+  outbox.Poll();
+  ASSERT_EQ(held.requests.size(), 1u);
+
+  // Hidden: sent now despite the wait, as a request that may outlive the page.
+  outbox.SendBeforeHidden();
+  ASSERT_EQ(held.requests.size(), 2u);
+  EXPECT_TRUE(held.requests[1].keepAlive);
+  EXPECT_EQ(held.EventsIn(1), 2u);
+  outbox.SendBeforeHidden();  // one in flight is enough
+  EXPECT_EQ(held.requests.size(), 2u);
+  // No answer yet (the page may be gone): the records stay in the file.
+  outbox.Poll();
+  EXPECT_EQ(VarnetEventOutbox::ReadFolder(dir.string()).size(), 2u);
+  held.Answer(true);
+  outbox.Poll();
+  EXPECT_EQ(outbox.PendingCount(), 0u);
+  EXPECT_TRUE(VarnetEventOutbox::ReadFolder(dir.string()).empty());
 }
 
 }  // namespace

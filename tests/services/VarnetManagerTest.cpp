@@ -267,3 +267,20 @@ TEST_F(ManagerTest, TheFacadeForwardsToTheInstalledManager) {
 
 }  // namespace
 }  // namespace cakeants::testing
+
+namespace cakeants::testing {
+namespace {
+
+TEST_F(ManagerTest, ServerTimeIsAskedOnDemandWhenOfflineTrackingIsOff) {
+  build.serverTimeEndpoint = "http://127.0.0.1:9";
+  http.AnswerError(0, "Couldn't connect to server");  // first stage: the stored copy (tracking off)
+  ASSERT_TRUE(StartServices());
+  const std::size_t before = http.requests.size();
+  http.AnswerOk(R"({"ts_int":1700000123})");
+  EXPECT_EQ(manager->ServerTimeNow(), 1700000123);
+  ASSERT_EQ(http.requests.size(), before + 1);
+  EXPECT_EQ(http.requests.back().url, "http://127.0.0.1:9/info");
+}
+
+}  // namespace
+}  // namespace cakeants::testing

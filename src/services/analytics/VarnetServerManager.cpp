@@ -25,23 +25,35 @@ int VarnetServerManager::ParseServerTime(std::string_view body) {
   return ts;
 }
 
-int VarnetServerManager::GetServerTime(const std::atomic<bool>* cancel) const {
-  if (!http || endpoint.empty()) return -1;
+HttpRequest VarnetServerManager::InfoRequest() const {
   HttpRequest request;
   request.url = endpoint + "/info";
   request.headers = {{"Authorization", "Bearer " + appToken}, {"X-SIGN", signatureHash}};
   request.connectTimeoutSeconds = TIMEOUT_SECONDS;
   request.totalTimeoutSeconds = TIMEOUT_SECONDS;
   request.maxBodyBytes = MAX_ANSWER_BYTES;
-  std::shared_ptr<HttpTransfer> transfer = http->Get(request);
+  return request;
+}
+
+std::shared_ptr<HttpTransfer> VarnetServerManager::StartServerTimeRequest() const {
+  if (!http || endpoint.empty()) return nullptr;
+  return http->Get(InfoRequest());
+}
+
+int VarnetServerManager::ServerTimeOf(const HttpResponse& response) {
+  if (!response.ok || response.status != 200) return -1;
+  return ParseServerTime(response.body);
+}
+
+int VarnetServerManager::GetServerTime(const std::atomic<bool>* cancel) const {
+  std::shared_ptr<HttpTransfer> transfer = StartServerTimeRequest();
+  if (!transfer) return -1;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(4000);
   while (!transfer->Done()) {
     if ((cancel && cancel->load()) || std::chrono::steady_clock::now() > giveUp) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  const HttpResponse response = transfer->Result();
-  if (!response.ok || response.status != 200) return -1;
-  return ParseServerTime(response.body);
+  return ServerTimeOf(transfer->Result());
 }
 
 }  // namespace cakeants
