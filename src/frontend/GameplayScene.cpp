@@ -15,11 +15,11 @@
 namespace cakeants {
 
 std::string GameplayReport::ToJson() const {
-  char numbers[160] = {};
-  std::snprintf(
-      numbers, sizeof numbers,
-      "\"simSeconds\": %.3f, \"frames\": %lld, \"taps\": %d, \"cubesLeft\": %d, \"antsReleased\": %d",
-      simSeconds, frames, taps, cubesLeft, antsReleased);
+  char numbers[200] = {};
+  std::snprintf(numbers, sizeof numbers,
+                "\"simSeconds\": %.3f, \"frames\": %lld, \"taps\": %d, \"cubesLeft\": %d, \"antsReleased\": "
+                "%d, \"boxesLeft\": %d",
+                simSeconds, frames, taps, cubesLeft, antsReleased, boxesLeft);
   std::string escaped;
   for (char ch : level) {
     if (ch == '"' || ch == '\\') escaped += '\\';
@@ -155,6 +155,8 @@ void GameplayScene::FillReport() {
   report->taps = manager->TapsPassed();
   report->cubesLeft = manager->Cake().RemainingCubes();
   report->antsReleased = manager->AntsReleasedCount();
+  report->boxesLeft = 0;
+  for (const AntStack& stack : manager->Boxes().Stacks) report->boxesLeft += static_cast<int>(stack.size());
   report->skippedLevels = manager->LevelManagerSystem().SkippedLevels();
 }
 
