@@ -438,7 +438,7 @@ TEST_F(DrawFixture, SoftwareDrawingGivesSdlsOwnPixels) {
 }
 
 TEST_F(DrawFixture, AMadeTextureAtItsOwnSizeGivesTheTrianglesPixels) {
-  // A picture of every alpha over a mixed background: drawn on whole pixels
+  // A picture of many alphas over a mixed background: drawn on whole pixels
   // at its size it is copied, elsewhere or tinted it is triangles, and
   // either way the pixels are those SDL's triangles give.
   Image picture;
@@ -449,7 +449,9 @@ TEST_F(DrawFixture, AMadeTextureAtItsOwnSizeGivesTheTrianglesPixels) {
       p[0] = static_cast<std::uint8_t>(6 * x);
       p[1] = static_cast<std::uint8_t>(8 * y);
       p[2] = 200;
-      p[3] = static_cast<std::uint8_t>((x * 37 + y * 11) % 256);
+      // A solid middle (copied without blending) in a rim of every alpha.
+      const bool middle = x >= 10 && x < 30 && y >= 8 && y < 22;
+      p[3] = middle ? 255 : static_cast<std::uint8_t>((x * 37 + y * 11) % 256);
     }
   }
   const TextureId made = draw->CreateTexture(picture);
