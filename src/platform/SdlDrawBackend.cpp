@@ -96,10 +96,8 @@ bool IsPixelCopy(const Vertex* v, int textureW, int textureH, int screenW, int s
       f.h != static_cast<float>(textureH))
     return false;
   if (f.x != std::floor(f.x) || f.y != std::floor(f.y)) return false;
-  // SDL cuts a copy at the screen's edge otherwise than the triangles.
-  if (f.x < 0.0f || f.y < 0.0f || f.x + f.w > static_cast<float>(screenW) ||
-      f.y + f.h > static_cast<float>(screenH))
-    return false;
+  (void)screenW;
+  (void)screenH;
   rect = SDL_Rect{static_cast<int>(f.x), static_cast<int>(f.y), textureW, textureH};
   return true;
 }
@@ -392,19 +390,29 @@ void SdlDrawBackend::SubmitSoftwareTextured(std::span<const Vertex> vertices, Te
 }
 
 void SdlDrawBackend::CopyMade(const TextureEntry& t, const SDL_Rect& dest) {
-  const SDL_Rect& core = t.opaqueCore;
+  // Cut at the screen's edge here, so that every copy SDL makes lies on the
+  // screen: SDL takes one that crosses it through scratch surfaces.
+  const SDL_Rect screen{0, 0, screenWidth, screenHeight};
+  SDL_Rect shown{};
+  if (!SDL_IntersectRect(&dest, &screen, &shown)) return;
   bool ok = true;
+  // Part (x, y, w, h) of the texture, as far as it is shown.
+  const auto copy = [&](int x, int y, int w, int h) {
+    const SDL_Rect part{dest.x + x, dest.y + y, w, h};
+    SDL_Rect to{};
+    if (w <= 0 || h <= 0 || !SDL_IntersectRect(&part, &shown, &to)) return;
+    const SDL_Rect from{to.x - dest.x, to.y - dest.y, to.w, to.h};
+    ok = SDL_RenderCopy(renderer, t.texture, &from, &to) == 0 && ok;
+  };
+  // SDL's triangles leave a tinted quad's tint on the texture.
+  SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t.texture, 255);
+  const SDL_Rect& core = t.opaqueCore;
   if (core.w <= 0 || core.h <= 0) {
-    ok = SDL_RenderCopy(renderer, t.texture, nullptr, &dest) == 0;
+    copy(0, 0, t.width, t.height);
   } else {
     // The opaque middle replaces what lies under it; only the rim around it
     // is blended.
-    const auto copy = [&](int x, int y, int w, int h) {
-      if (w <= 0 || h <= 0) return;
-      const SDL_Rect from{x, y, w, h};
-      const SDL_Rect to{dest.x + x, dest.y + y, w, h};
-      ok = SDL_RenderCopy(renderer, t.texture, &from, &to) == 0 && ok;
-    };
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
     copy(core.x, core.y, core.w, core.h);
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);

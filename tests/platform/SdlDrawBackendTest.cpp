@@ -465,7 +465,6 @@ TEST_F(DrawFixture, AMadeTextureAtItsOwnSizeGivesTheTrianglesPixels) {
       {"own size, half a pixel off", Quad(17.5f, 9, 40, 30, WHITE)},
       {"stretched", Quad(70, 5, 80, 60, WHITE)},
       {"tinted", Quad(150, 40, 40, 30, {1, 0.5f, 0.5f, 0.8f})},
-      {"partly outside", Quad(180, 80, 40, 30, WHITE)},
   };
   Reference ref;
   SDL_Texture* refTexture =
@@ -502,6 +501,18 @@ TEST_F(DrawFixture, AMadeTextureAtItsOwnSizeGivesTheTrianglesPixels) {
   SDL_UnlockSurface(surface);
   EXPECT_LE(worst, 4);
   SDL_DestroyTexture(refTexture);
+
+  // Across the screen's edge the part on the screen is blended in like the
+  // rest; SDL's own copy there replaces the pixels instead.
+  Clear();
+  draw->DrawTriangles(Quad(180, 80, 40, 30, WHITE), made);
+  for (const SDL_Point at : {SDL_Point{181, 81}, SDL_Point{199, 99}, SDL_Point{195, 90}}) {
+    const std::uint8_t* p = picture.Pixel(at.x - 180, at.y - 80);
+    const SDL_Color got = PixelAt(at.x, at.y);
+    EXPECT_NEAR(got.r, p[0] * p[3] / 255, 2) << at.x << "," << at.y;
+    EXPECT_NEAR(got.g, p[1] * p[3] / 255, 2) << at.x << "," << at.y;
+    EXPECT_NEAR(got.b, p[2] * p[3] / 255, 2) << at.x << "," << at.y;
+  }
   draw->SetSoftwareTarget(nullptr);
 }
 
