@@ -1,6 +1,6 @@
 # Entry points for people and CI. `make run` and `make test` each install what
 # is missing, configure and build first, so each works alone on a fresh machine.
-.PHONY: setup configure build run test bench asan debug fuzz clean format
+.PHONY: setup configure build run test bench asan debug fuzz clean format web serve-web web-for-tests
 
 JOBS ?= $(shell nproc)
 BUILD := build
@@ -22,8 +22,14 @@ build: setup configure
 run: build
 	$(BUILD)/bin/cakeants $(RUN_ARGS)
 
-test: build
+test: build web-for-tests
 	bash scripts/run-tests.sh $(BUILD)
+
+# The web build the browser tests play (CAKEANTS_SKIP_WEB=1 leaves it and them out).
+web-for-tests:
+	@if [ -n "$${CAKEANTS_SKIP_WEB:-}" ]; then \
+	  echo "make test: CAKEANTS_SKIP_WEB is set: no web build, its browser tests are skipped"; \
+	else JOBS=$(JOBS) bash scripts/build-web.sh build-web; fi
 
 bench: build
 	bash scripts/run-bench.sh $(BUILD)
@@ -47,8 +53,22 @@ fuzz:
 	bash scripts/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
 	bash scripts/run-fuzz.sh build-fuzz-services $(FUZZ_SECONDS)
 
+# The game as a web page in build-web/ (emscripten; the libraries it needs are
+# built once from Debian's source packages into build-web/deps/).
+web:
+	JOBS=$(JOBS) bash scripts/build-web.sh build-web
+
+# Serves build-web/ on http://127.0.0.1:$(WEB_PORT)/ with the local publisher
+# server answering the game's requests on the same origin.
+WEB_PORT ?= 8080
+WEB_ARGS ?=
+serve-web: web build
+	$(BUILD)/bin/cakeants-devserver --web-root build-web --config-dir web-config --port $(WEB_PORT) $(WEB_ARGS)
+
 format:
 	find src apps tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz build-fuzz-services
+	@# build-web/deps/ (the libraries built from source) is kept: `rm -rf build-web` removes it too.
+	find build-web -mindepth 1 -maxdepth 1 ! -name deps -exec rm -rf {} + 2>/dev/null || true

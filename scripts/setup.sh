@@ -2,7 +2,9 @@
 # Installs every Debian package the project needs, but only those that are
 # missing. Safe to run again and again; `make run` and `make test` call it.
 # With --fuzz it also installs clang and its fuzzer runtime, which only
-# `make fuzz` needs.
+# `make fuzz` needs; with --web, emscripten and chromium, which `make web` and
+# its browser tests need (the web build's libraries come from Debian's source
+# packages, fetched by scripts/build-web-deps.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +18,9 @@ PACKAGES=(
 )
 if [ "${1:-}" = "--fuzz" ]; then
   PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "--web" ]; then
+  PACKAGES+=(emscripten chromium python3)
 fi
 
 missing=()

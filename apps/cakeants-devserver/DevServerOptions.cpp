@@ -42,11 +42,11 @@ DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> a
       o.allowRemote = true;
       continue;
     }
-    const bool takesValue = flag == "--port" || flag == "--config-dir" || flag == "--token" ||
-                            flag == "--host" || flag == "--country" || flag == "--fail-stage" ||
-                            flag == "--status" || flag == "--delay-ms" || flag == "--body-file" ||
-                            flag == "--events-out" || flag == "--fail-events" || flag == "--huge-body" ||
-                            flag == "--deep-json" || flag == "--slow-ms" || flag == "--head-timeout-ms";
+    const bool takesValue =
+        flag == "--port" || flag == "--config-dir" || flag == "--token" || flag == "--host" ||
+        flag == "--country" || flag == "--fail-stage" || flag == "--status" || flag == "--delay-ms" ||
+        flag == "--body-file" || flag == "--events-out" || flag == "--fail-events" || flag == "--huge-body" ||
+        flag == "--deep-json" || flag == "--slow-ms" || flag == "--head-timeout-ms" || flag == "--web-root";
     if (!takesValue) {
       r.error = "unknown flag '" + std::string(flag) + "'";
       return r;
@@ -85,6 +85,8 @@ DevServerOptionsResult ParseDevServerOptions(std::span<const std::string_view> a
       o.bodyFile = std::string(value);
     } else if (flag == "--events-out") {
       o.eventsOut = std::string(value);
+    } else if (flag == "--web-root") {
+      o.webRoot = std::string(value);
     } else if (flag == "--fail-events") {
       if (!ToInt(value, 0, 1000000, o.failEvents)) return bad();
     } else if (flag == "--huge-body") {
@@ -148,6 +150,9 @@ Options:
   --events-out FILE append each event the collector accepts to FILE (one JSON
                     line; an id already in FILE is dropped)
   --fail-events N   answer 503 to the first N event batches
+  --web-root DIR    also serve the files of DIR (the web build's folder, e.g.
+                    build-web): the page then reaches these answers on its own
+                    origin; no other origin is answered cross-origin
 
 Hostile servers (each answer of both stages, /info and /events; with
 --fail-stage only that stage's):

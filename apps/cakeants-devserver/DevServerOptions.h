@@ -30,6 +30,7 @@ struct DevServerOptions {
   int deepJson = 0;             // the real answer with a member nested this deep
   int slowMs = 0;               // the collector answers this late (the batch is stored at once)
   bool ackGarbage = false;      // the collector stores the batch but answers a captive portal's page
+  std::string webRoot;          // also serve the files of this folder (the web build's page)
   bool help = false;
 
   bool HostileBody() const { return endlessBody || hugeBodyBytes > 0 || deepJson > 0; }

@@ -133,6 +133,7 @@ class DevServer {
       }
       Answer(0, res, answer);
     });
+    if (!options.webRoot.empty() && !ServeWebRoot()) return 2;
     server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
       std::string line = req.method + " " + req.path;
       if (!req.params.empty()) {
@@ -192,6 +193,31 @@ class DevServer {
   }
 
  private:
+  // The web build's files: right types for the browser, and "no-cache" so a
+  // reload asks again (the page's service worker keeps the offline copy).
+  bool ServeWebRoot() {
+    static constexpr std::pair<const char*, const char*> TYPES[] = {
+        {"html", "text/html; charset=utf-8"},
+        {"js", "text/javascript; charset=utf-8"},
+        {"wasm", "application/wasm"},
+        {"data", "application/octet-stream"},
+        {"json", "application/json"},
+        {"webmanifest", "application/manifest+json"},
+        {"png", "image/png"},
+        {"css", "text/css; charset=utf-8"}};
+    for (const auto& [extension, type] : TYPES)
+      server.set_file_extension_and_mimetype_mapping(extension, type);
+    if (!server.set_mount_point("/", options.webRoot)) {
+      std::fprintf(stderr, "cakeants-devserver: --web-root %s is not a folder\n", options.webRoot.c_str());
+      return false;
+    }
+    server.set_file_request_handler([](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Cache-Control", "no-cache");
+      res.set_header("X-Content-Type-Options", "nosniff");
+    });
+    return true;
+  }
+
   std::string AuthState(const httplib::Request& req) const {
     if (!req.has_header("Authorization")) return "none";
     return req.get_header_value("Authorization") == "Bearer " + options.token ? "ok" : "wrong";

@@ -32,8 +32,8 @@ std::string LanguageCode() {
 }  // namespace
 
 PublisherServices::PublisherServices(AppContext& context, std::string gameId, std::string appVersion,
-                                     AdsMode ads, bool drawAds)
-    : ctx(context), random(context.seed ^ 0x5A17C0DEull) {
+                                     AdsMode ads, bool drawAds, HttpClient& httpClient, bool threads)
+    : ctx(context), http(httpClient), workerThreads(threads), random(context.seed ^ 0x5A17C0DEull) {
   VarnetBuildSettings build;
   build.gameId = std::move(gameId);
   build.appToken = CAKEANTS_APP_TOKEN;
@@ -49,6 +49,7 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   outboxSettings.endpoint = build.eventsEndpoint;
   outboxSettings.token = build.appToken;
   outboxSettings.http = &http;
+  outboxSettings.threads = workerThreads;
   native = std::make_unique<DesktopVarnetNative>(build, ctx.seed, language);
   native->UseOutbox(std::move(outboxSettings));
 
@@ -56,6 +57,7 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   env.prefs = ctx.prefs;
   env.native = native.get();
   env.http = &http;
+  env.workerThreads = workerThreads;
   env.routines = ctx.appRoutines;
   env.clock = ctx.clock;
   env.random = &random;
@@ -117,6 +119,8 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   if (ctx.pauseChanged) {
     pauseToken = ctx.pauseChanged->Subscribe([this](bool paused) {
       if (manager) manager->OnApplicationPause(paused);
+      if (VarnetEventOutbox* outbox = native ? native->Outbox() : nullptr; paused && outbox)
+        outbox->SendBeforeHidden();
     });
   }
   // The ads and the consent popup are drawn over the scene.
@@ -143,6 +147,7 @@ void PublisherServices::FrameUpdate() {
     }
   }
   if (manager) manager->Update();
+  if (VarnetEventOutbox* outbox = native ? native->Outbox() : nullptr) outbox->Poll();
 }
 
 Routine PublisherServices::DrawAdsRoutine() {

@@ -1,6 +1,6 @@
 // The publisher services of the game executable: the build settings (with the
 // data folder's file and the environment over them), the desktop native layer,
-// the curl HTTP client, the test ad network with its ad-quality stand-in and
+// the events outbox over the platform's HTTP client, the test ad network with its ad-quality stand-in and
 // its view over the scene, the attribution stand-in, the consent popup over
 // the scene, and the services' manager installed on Varnet.
 #pragma once
@@ -10,10 +10,10 @@
 
 #include "core/AppContext.h"
 #include "core/AppOptions.h"
+#include "core/HttpClient.h"
 #include "core/Random.h"
 #include "core/Routine.h"
 #include "core/UrlOpener.h"
-#include "platform/CurlHttpClient.h"
 #include "services/VarnetManager.h"
 #include "services/analytics/VarnetEventOutbox.h"
 #include "services/common/VarnetBuildSettings.h"
@@ -31,7 +31,11 @@ class PublisherServices {
   // Reads the settings and installs the manager as the facade's backend;
   // Varnet::Init then starts it. AdsMode::None runs without an ad network;
   // drawAds false (--no-render) runs the ads and the consent popup without drawing them.
-  PublisherServices(AppContext& ctx, std::string gameId, std::string appVersion, AdsMode ads, bool drawAds);
+  // workerThreads false (a platform without threads): the outbox and the
+  // offline tracker are stepped every frame instead, and a pause starts a
+  // keep-alive delivery of the waiting events. `http` outlives this object.
+  PublisherServices(AppContext& ctx, std::string gameId, std::string appVersion, AdsMode ads, bool drawAds,
+                    HttpClient& http, bool workerThreads = true);
   ~PublisherServices();
   PublisherServices(const PublisherServices&) = delete;
   PublisherServices& operator=(const PublisherServices&) = delete;
@@ -44,7 +48,8 @@ class PublisherServices {
   void FrameUpdate();
 
   AppContext& ctx;
-  CurlHttpClient http;
+  HttpClient& http;
+  bool workerThreads = true;
   // The services' own generator: the engine's shared one drives play, and a
   // request id or a first device id must not shift it.
   Random random;

@@ -24,6 +24,7 @@
 #include "model/ComposerBridge.h"
 #include "platform/App.h"
 #include "platform/AppPaths.h"
+#include "platform/CurlHttpClient.h"
 #include "platform/SdlRumbleHaptics.h"
 #include "process/AudioManager.h"
 #include "process/GameSettings.h"
@@ -173,9 +174,10 @@ int main(int argc, char** argv) {
 
   // Application-load hooks, once, before the first scene.
   GameSettings::Bind(ctx.prefs);
+  CurlHttpClient http;
   PublisherServices services(ctx, CAKEANTS_GAME_ID, CAKEANTS_VERSION,
                              options.ads.value_or(options.headless ? AdsMode::None : AdsMode::Player),
-                             !options.noRender);
+                             !options.noRender, http);
   if (options.consentPopup) services.ShowConsentPopupWhenStarted();
   VarnetConfig::init(CAKEANTS_GAME_ID);
   if (const int refused = PreparePlayRun(options); refused != 0) {

@@ -355,6 +355,9 @@ void LevelBrowserView::DrawBatchPopup(float scale, float width, float height) {
         const float y = 24.0f * static_cast<float>(i);
         rc.Text(rows[i].name, 8, y, rowW * 0.45f - 8, 24, 12, {0.8f, 0.8f, 0.8f, 1}, Align::Left);
         rc.Text(rows[i].status, rowW * 0.45f, y, rowW * 0.55f - 8, 24, 12, rows[i].statusColor, Align::Right);
+        // The colour-matcher's band, between the name and the verdict.
+        if (!rows[i].band.empty())
+          rc.Text(rows[i].band, rowW * 0.40f, y, rowW * 0.2f, 24, 12, {0.95f, 0.8f, 0.35f, 1}, Align::Left);
       }
       ImGui::SetCursorScreenPos(top);
       ImGui::Dummy(ImVec2(rowW * scale, 24.0f * static_cast<float>(rows.size()) * scale));

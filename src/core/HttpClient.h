@@ -25,6 +25,9 @@ struct HttpRequest {
   std::size_t maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
 
   static constexpr std::size_t DEFAULT_MAX_BODY_BYTES = 64 * 1024;
+  // May outlive the program (a page being closed); no answer may ever come.
+  // A client that cannot do that sends it as a plain request.
+  bool keepAlive = false;
 };
 
 // The error of an answer cut off at request.maxBodyBytes.

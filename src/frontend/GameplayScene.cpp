@@ -10,17 +10,16 @@
 #include "core/SceneManager.h"
 #include "core/ScreenCapture.h"
 #include "game/PlayContext.h"
-#include "levels/LevelFileStore.h"
 #include "render/PlayRenderer.h"
 
 namespace cakeants {
 
 std::string GameplayReport::ToJson() const {
-  char numbers[160] = {};
-  std::snprintf(
-      numbers, sizeof numbers,
-      "\"simSeconds\": %.3f, \"frames\": %lld, \"taps\": %d, \"cubesLeft\": %d, \"antsReleased\": %d",
-      simSeconds, frames, taps, cubesLeft, antsReleased);
+  char numbers[200] = {};
+  std::snprintf(numbers, sizeof numbers,
+                "\"simSeconds\": %.3f, \"frames\": %lld, \"taps\": %d, \"cubesLeft\": %d, \"antsReleased\": "
+                "%d, \"boxesLeft\": %d",
+                simSeconds, frames, taps, cubesLeft, antsReleased, boxesLeft);
   std::string escaped;
   for (char ch : level) {
     if (ch == '"' || ch == '\\') escaped += '\\';
@@ -52,7 +51,7 @@ void GameplayScene::Start() {
   services.effects = play.effects;
   services.handOff = play.handOff;
   services.persistentDir = ctx.persistentDir;
-  services.loadLevel = [](const std::string& id) { return LevelFileStore::LoadFromFile(id); };
+  services.loadLevel = play.loadLevel;
 
   GameManager::Hooks hooks;
   if (ctx.draw) {
@@ -156,6 +155,8 @@ void GameplayScene::FillReport() {
   report->taps = manager->TapsPassed();
   report->cubesLeft = manager->Cake().RemainingCubes();
   report->antsReleased = manager->AntsReleasedCount();
+  report->boxesLeft = 0;
+  for (const AntStack& stack : manager->Boxes().Stacks) report->boxesLeft += static_cast<int>(stack.size());
   report->skippedLevels = manager->LevelManagerSystem().SkippedLevels();
 }
 

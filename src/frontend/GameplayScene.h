@@ -41,6 +41,7 @@ struct GameplayReport {
   int taps = 0;
   int cubesLeft = 0;
   int antsReleased = 0;
+  int boxesLeft = 0;  // boxes still in the stacks (a tap that places one lowers it)
   // Ids of the level sequence that could not be loaded during the run.
   std::vector<std::string> skippedLevels;
 

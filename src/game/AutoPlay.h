@@ -36,6 +36,18 @@ class AutoPlay {
 
   const std::vector<int>& Path() const { return path; }
 
+  // Fast-forward: while auto-playing, each drawn frame runs `speed` normal
+  // steps of the frame's length one after another, never one longer step, so
+  // the level ends as it does at 1. Only 1, 2, 4 and 8 are taken. Separate
+  // from the player's speed boost and the debug simulation speed; kept
+  // across levels.
+  void SetSpeed(int newSpeed) {
+    if (newSpeed == 1 || newSpeed == 2 || newSpeed == 4 || newSpeed == 8) speed = newSpeed;
+  }
+  int Speed() const { return speed; }
+  // The in-play control: 1, 2, 4, 8, then 1 again.
+  void NextSpeed() { speed = speed >= 8 ? 1 : speed * 2; }
+
   bool Simulating = false;
 
  private:
@@ -43,6 +55,7 @@ class AutoPlay {
 
   float timer = 0.0f;
   std::vector<int> path;  // front is the next column
+  int speed = 1;
 };
 
 // A solution for the field as it stands now (cubes left, water, boxes in the

@@ -92,7 +92,7 @@ PlayView GameManager::View() const {
   view.NotchSimulation = debugTools.NotchSimulation;
   view.ClearDataConfirm = debugTools.ClearDataConfirm;
   view.AutoSimulating = autoPlay.Simulating;
-  view.AutoPlaySpeed = autoPlaySpeed;
+  view.AutoPlaySpeed = autoPlay.Speed();
   view.AdsDisabled = AdsDisabled();
   view.SimSpeed = debugTools.SimSpeed;
   return view;
@@ -191,7 +191,7 @@ void GameManager::Update() {
   const float frameTime = services.clock ? services.clock->DeltaTime() : 1.0f / 60.0f;
   const float unscaledFrameTime = services.clock ? services.clock->UnscaledDeltaTime() : 1.0f / 60.0f;
   if (!levelManager->LevelLoaded()) ClearAutoPlay();
-  const int steps = autoPlay.Simulating ? autoPlaySpeed : 1;
+  const int steps = autoPlay.Simulating ? autoPlay.Speed() : 1;
   for (int i = 0; i < steps; ++i) StepPlay(frameTime, k, scale);
   StepOutcomeOverlay(unscaledFrameTime);
 
@@ -232,14 +232,6 @@ void GameManager::StepPlay(float frameTime, int k, float scale) {
   }
   autoPlay.Step(frameTime, debugTools.SimSpeed, debugTools.DebugOverlayOpen, levelManager->State,
                 *antBoxSystem, *antManager, [this](int col) { return PassColumnTapToBoxes(col); });
-}
-
-void GameManager::SetAutoPlaySpeed(int speed) {
-  if (speed == 1 || speed == 2 || speed == 4 || speed == 8) autoPlaySpeed = speed;
-}
-
-void GameManager::NextAutoPlaySpeed() {
-  autoPlaySpeed = autoPlaySpeed >= 8 ? 1 : autoPlaySpeed * 2;
 }
 
 void GameManager::StepOutcomeOverlay(float unscaledFrameTime) {
@@ -305,7 +297,7 @@ void GameManager::HandleInput() {
   }
   if (hooks.IsSettingsOpen && hooks.IsSettingsOpen()) return;
   if (autoPlay.Simulating && !debugTools.UIHidden && autoSpeedBtn.Contains(p)) {
-    NextAutoPlaySpeed();
+    autoPlay.NextSpeed();
     return;
   }
   if (SpeedButtonShown() && speedBtn.Contains(p)) {

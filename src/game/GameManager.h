@@ -120,14 +120,10 @@ class GameManager : public PlayViewSource {
   // Stops auto-play and forgets its taps (every level load does this).
   void ClearAutoPlay() { autoPlay.Clear(); }
   bool AutoSimulating() const { return autoPlay.Simulating; }
-  // Fast-forward while auto-playing: each drawn frame runs `speed` normal
-  // steps of the frame's length one after another, never one longer step, so
-  // the level ends as it does at 1. Only 1, 2, 4 and 8 are taken. Separate
-  // from the player's speed boost and the debug simulation speed.
-  void SetAutoPlaySpeed(int speed);
-  int AutoPlaySpeed() const { return autoPlaySpeed; }
-  // The in-play control: 1, 2, 4, 8, then 1 again.
-  void NextAutoPlaySpeed();
+  // Auto-play's fast-forward (AutoPlay::SetSpeed).
+  void SetAutoPlaySpeed(int speed) { autoPlay.SetSpeed(speed); }
+  int AutoPlaySpeed() const { return autoPlay.Speed(); }
+  void NextAutoPlaySpeed() { autoPlay.NextSpeed(); }
 
   // Boosts, offers, hints, debug.
   void ToggleSpeedBoost();
@@ -233,7 +229,6 @@ class GameManager : public PlayViewSource {
   std::map<int, std::string> specialAtIndex;
   int antsReleasedCount = 0;
   AutoPlay autoPlay;
-  int autoPlaySpeed = 1;
   DebugTools debugTools;
   LossOffers lossOffers;
   int tapsPassed = 0;

@@ -3,13 +3,16 @@
 // effects port (sounds, haptics, ads and rewarded offers, the rate popup, level
 // reports, the stored current level), the menu port (version, services
 // started, the player's counters and switches), the scenes' hand-off record,
-// the configuration in force and the random generator. apps/ builds it once over the process-wide objects
-// (wiring/ProcessPlay.h); a test builds the one it wants.
+// the configuration in force, the random generator and the level store. apps/ builds it once over the
+// process-wide objects (wiring/ProcessPlay.h); a test builds the one it wants.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "model/LevelDef.h"
 
 namespace cakeants {
 
@@ -77,6 +80,8 @@ struct PlayContext {
   ComposerBridgeState* handOff = nullptr;
   const RemoteGameConfig* config = nullptr;
   Random* random = nullptr;
+  // Reads the level of an id from the level store; empty: no level loads.
+  std::function<std::optional<LevelDef>(const std::string& id)> loadLevel;
 };
 
 }  // namespace cakeants

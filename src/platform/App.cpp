@@ -20,6 +20,12 @@
 #include "platform/SdlScreenCapture.h"
 #include "platform/SdlSystemInfo.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/web/WebPage.h"
+#endif
+
 namespace cakeants {
 namespace {
 
@@ -91,8 +97,16 @@ bool App::Init(std::string& error) {
       return false;
     }
   } else {
+#ifdef __EMSCRIPTEN__
+    // The canvas takes the page's game area in CSS pixels, at the device's
+    // pixel density; the page tells when that area changes.
+    const PageSize page = WebPage::Size();
+    window = SDL_CreateWindow("Cake Ants", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, page.width,
+                              page.height, SDL_WINDOW_ALLOW_HIGHDPI);
+#else
     window = SDL_CreateWindow("Cake Ants", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+#endif
     if (!window) {
       error = std::string("no display available (") + SDL_GetError() +
               "); use --headless to run without a window";
@@ -118,7 +132,11 @@ bool App::Init(std::string& error) {
   // Headless runs are silent so that they behave the same on every machine.
   audio = CreateAudioDevice(paths.dataDir, options.mute || headless);
   system = std::make_unique<SdlSystemInfo>();
-  imgui = std::make_unique<ImGuiLayer>(window, renderer, draw.get(), input, clock);
+#ifndef __EMSCRIPTEN__
+  auto layer = std::make_unique<ImGuiLayer>(window, renderer, draw.get(), input, clock);
+  imgui = layer.get();
+  ui = std::move(layer);
+#endif
 
   const std::uint64_t seed =
       options.seed ? *options.seed
@@ -132,7 +150,7 @@ bool App::Init(std::string& error) {
   ctx.audio = audio.get();
   ctx.system = system.get();
   ctx.capture = capture.get();
-  ctx.ui = imgui.get();
+  ctx.ui = ui.get();
   ctx.scenes = scenes.get();
   ctx.appRoutines = &appRoutines;
   ctx.frameUpdate = &frameUpdate;
@@ -142,11 +160,19 @@ bool App::Init(std::string& error) {
   ctx.persistentDir = paths.persistentDir;
   ctx.ownsPersistentDir = OwnsPreferences();
   ctx.headless = headless;
+#ifdef __EMSCRIPTEN__
+  WebPage::OnResize([this] {
+    const PageSize page = WebPage::Size();
+    if (window) SDL_SetWindowSize(window, page.width, page.height);
+  });
+  WebPage::OnVisibilityChange([this](bool hidden) { PageVisibilityChanged(hidden); });
+#else
   if (window)
     ctx.resizeWindow = [this](int w, int h) {
       SDL_SetWindowSize(window, w, h);
       SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     };
+#endif
   ctx.seed = seed;
   Log::Info("Data folder: " + paths.dataDir + "; persistent data folder: " + paths.persistentDir);
   return true;
@@ -208,7 +234,9 @@ void App::RunFrame() {
     SDL_RenderClear(renderer);
   }
 
-  imgui->BeginFrame();
+#ifndef __EMSCRIPTEN__
+  if (imgui) imgui->BeginFrame();
+#endif
   frameUpdate.Invoke();
   scenes->Update();
   scenes->StepRoutines();
@@ -216,7 +244,9 @@ void App::RunFrame() {
   scenes->AfterRender();
   draw->Flush();
   draw->ClearClipRect();
-  imgui->Render();
+#ifndef __EMSCRIPTEN__
+  if (imgui) imgui->Render();
+#endif
 
   scenes->StepEndOfFrame();
   appRoutines.StepEndOfFrame();
@@ -248,16 +278,53 @@ int App::Run(std::string_view firstScene) {
   }
   if (!scenes->LoadScene(firstScene)) return 2;
   scenes->ApplyPendingLoad();
+#ifdef __EMSCRIPTEN__
+  // One frame per animation frame of the page; nothing here ever waits.
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        App& app = *static_cast<App*>(self);
+        const bool first = app.clock.FrameCount() == 0;
+        app.RunFrame();
+        if (first) WebPage::FirstFrameShown();
+        if (app.ctx.quitRequested) {
+          emscripten_cancel_main_loop();
+          app.scenes->UnloadActive();
+          app.prefs->Save();
+          WebPage::SaveFilesSoon();
+        }
+      },
+      this, 0, 0);
+  return 0;
+#endif
   while (!ctx.quitRequested) RunFrame();
   scenes->UnloadActive();
   if (!prefs->Save()) Log::Error("The preferences could not be saved");
   return screenshotFailed ? 1 : 0;
 }
 
+// The page went to the background (or away) or came back: the browser runs
+// no frames while it is hidden, so the pause is told, the preferences saved
+// and the saved files written back to the browser's storage right away.
+void App::PageVisibilityChanged(bool hidden) {
+  if (hidden) focusChanged.Invoke(false);
+  pauseChanged.Invoke(hidden);
+  if (!hidden) {
+    focusChanged.Invoke(true);
+    // The time spent in the background is no frame's time.
+    lastCounter = 0;
+    return;
+  }
+  if (prefs) prefs->Save();
+#ifdef __EMSCRIPTEN__
+  WebPage::SaveFilesSoon();
+#endif
+}
+
 void App::Shutdown() {
   if (scenes) scenes->UnloadActive();
   appRoutines.StopAll();
-  imgui.reset();
+  imgui = nullptr;
+  ui.reset();
   audio.reset();
   capture.reset();
   draw.reset();

@@ -27,6 +27,7 @@ namespace cakeants {
 
 class AudioDevice;
 class ImGuiLayer;
+class ImmediateUi;
 class JsonFilePreferenceStore;
 class SdlDrawBackend;
 class SdlScreenCapture;
@@ -60,7 +61,9 @@ class App {
   }
 
   // Loads the first scene and runs frames until a quit request, a closed
-  // window or the --frames limit; returns the process exit code.
+  // window or the --frames limit; returns the process exit code. In the
+  // browser the page's frames run it instead: Run returns at once with 0
+  // (the objects it uses must outlive main) and a quit request stops the frames.
   int Run(std::string_view firstScene);
   // One frame of the loop (Run calls it; tests may too).
   void RunFrame();
@@ -68,6 +71,7 @@ class App {
  private:
   void PollEvents();
   void Shutdown();
+  void PageVisibilityChanged(bool hidden);
 
   AppOptions options;
   AppContext ctx;
@@ -88,7 +92,9 @@ class App {
   std::unique_ptr<JsonFilePreferenceStore> prefs;
   std::unique_ptr<AudioDevice> audio;
   std::unique_ptr<SystemInfo> system;
-  std::unique_ptr<ImGuiLayer> imgui;
+  // The tool UI (none on the web, where the level tools do not run).
+  std::unique_ptr<ImmediateUi> ui;
+  ImGuiLayer* imgui = nullptr;
 
   std::function<void(InputState&, std::int64_t)> inputInjector;
   std::uint64_t lastCounter = 0;

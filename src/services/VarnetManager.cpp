@@ -261,7 +261,7 @@ Routine VarnetManager::StartupRoutine() {
                                        native.GetAppSignatureHash()};
   serverTime = std::make_unique<VarnetServerTime>(timeServer);
   if (remote.gameInternalSettings.offline_time_enabled && env.http) {
-    offlineTracker = std::make_unique<VarnetOfflineManager>(timeServer);
+    offlineTracker = std::make_unique<VarnetOfflineManager>(timeServer, 1000, env.workerThreads);
     offlineTracker->StartTracking();
   }
   SendEventAfterInit("ads_timing_config", remote.statusOfAdsTimeConfig);

@@ -65,6 +65,8 @@ struct VarnetEnvironment {
   AdUnitIds fallbackAdUnits;
   // The active scene's name, for exception reports.
   std::function<std::string()> activeSceneName;
+  // False on a platform without threads: background work is stepped from Update.
+  bool workerThreads = true;
 };
 
 class VarnetManager : public VarnetBackend {

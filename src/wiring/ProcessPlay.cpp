@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/Random.h"
+#include "levels/LevelFileStore.h"
 #include "model/ComposerBridge.h"
 #include "process/AudioManager.h"
 #include "process/GameSettings.h"
@@ -58,8 +59,10 @@ class ProcessMenuServices final : public MenuServices {
 PlayContext& ProcessPlayContext() {
   static ProcessPlayEffects effects;
   static ProcessMenuServices menu;
-  static PlayContext context{&effects, &menu, &ComposerBridge(), &VarnetConfig::remoteConfig,
-                             &EngineRandom()};
+  static PlayContext context{
+      &effects,          &menu,
+      &ComposerBridge(), &VarnetConfig::remoteConfig,
+      &EngineRandom(),   [](const std::string& id) { return LevelFileStore::LoadFromFile(id); }};
   return context;
 }
 

@@ -231,6 +231,7 @@ TEST_F(PublisherServerTest, BadCommandLinesExitWithTwo) {
       {"--config-dir", dir.string(), "--deep-json", "0"},
       {"--config-dir", dir.string(), "--slow-ms", "-1"},
       {"--config-dir", dir.string(), "--endless-body", "--deep-json", "5"},
+      {"--config-dir", dir.string(), "--web-root", (dir / "missing").string()},
       {"--bogus"}};
   for (const auto& args : cases) {
     const ProcessResult run = testing::RunProcess(program, args, dir / "err.txt");

@@ -25,7 +25,6 @@ class GameplaySceneTest : public FrontendTest {
  protected:
   void SetUp() override {
     FrontendTest::SetUp();
-    VarnetConfig::remoteConfig = RemoteGameConfig();
     LevelStorePaths paths;
     paths.PackagedRoot = CAKEANTS_PACKAGED_DIR;
     paths.DataDir = CAKEANTS_ASSETS_DIR;
@@ -40,7 +39,6 @@ class GameplaySceneTest : public FrontendTest {
   }
   void TearDown() override {
     scene.reset();
-    VarnetConfig::remoteConfig = RemoteGameConfig();
     FrontendTest::TearDown();
   }
 

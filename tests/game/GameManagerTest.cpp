@@ -62,7 +62,6 @@ class GameManagerTest : public GameTestFixture, public test::PlayHarness {
   void SetUp() override {
     GameTestFixture::SetUp();
     Varnet::SetBackend(std::make_unique<RecordingBackend>(calls, pendingRewarded));
-    ComposerBridge() = ComposerBridgeState{};
     config.levelSequence = "a,b,c,d,e";
     for (const char* id : {"a", "b", "c", "d", "e"})
       files[id] = MakeLevel({"RR", "BB"}, {{Box("R", 2)}, {Box("B", 2)}});
@@ -70,8 +69,6 @@ class GameManagerTest : public GameTestFixture, public test::PlayHarness {
   }
   void TearDown() override {
     manager.reset();
-    Varnet::SetBackend(nullptr);
-    ComposerBridge() = ComposerBridgeState{};
     GameTestFixture::TearDown();
   }
 

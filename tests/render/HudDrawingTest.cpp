@@ -84,7 +84,6 @@ class HudDrawingTest : public GameTestFixture, public test::PlayHarness {
   HudDrawingTest() : PlayHarness(5) {}
   void SetUp() override {
     GameTestFixture::SetUp();
-    ComposerBridge() = ComposerBridgeState{};
     VarnetConfig::remoteConfig.levelSequence = "a,b,c,d,e";
     configSource = &VarnetConfig::remoteConfig;
     prefs = &store;
@@ -96,7 +95,6 @@ class HudDrawingTest : public GameTestFixture, public test::PlayHarness {
   void TearDown() override {
     renderer.reset();
     manager.reset();
-    ComposerBridge() = ComposerBridgeState{};
     GameTestFixture::TearDown();
   }
 

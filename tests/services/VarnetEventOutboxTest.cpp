@@ -386,5 +386,101 @@ TEST_F(OutboxTest, BeyondTheCapTheOldestAreDroppedWithOneWarning) {
   }
 }
 
+// Transfers that stay open until the test answers them, as the browser's do
+// between frames.
+class HeldCollector : public HttpClient {
+ public:
+  struct Held : HttpTransfer {
+    bool Done() const override { return done; }
+    HttpResponse Result() const override { return response; }
+    bool done = false;
+    HttpResponse response;
+  };
+  std::shared_ptr<HttpTransfer> Get(const HttpRequest& request) override {
+    requests.push_back(request);
+    transfers.push_back(std::make_shared<Held>());
+    return transfers.back();
+  }
+  // Answers the last request: acknowledged (200) or refused (503).
+  void Answer(bool ok) {
+    // The collector's answer counts the events it stored.
+    const std::string stored = "{\"accepted\": " + std::to_string(EventsIn(requests.size() - 1)) + "}";
+    transfers.back()->response =
+        ok ? HttpResponse{true, 200, stored, ""} : HttpResponse{false, 503, "", "HTTP 503"};
+    transfers.back()->done = true;
+  }
+  std::size_t EventsIn(std::size_t request) const {
+    return nlohmann::json::parse(requests.at(request).body)["events"].size();
+  }
+  std::vector<HttpRequest> requests;
+  std::vector<std::shared_ptr<Held>> transfers;
+};
+
+TEST_F(OutboxTest, WithoutThreadsPollSendsOneBatchAtATimeAndRetriesARefusedOne) {
+  HeldCollector held;
+  VarnetEventOutbox::Settings s = Settings(true);
+  s.http = &held;
+  s.threads = false;
+  s.firstRetrySeconds = 0.0;  // the retry is due at once
+  VarnetEventOutbox outbox(s);
+  for (int i = 0; i < 250; ++i) outbox.Append("e" + std::to_string(i), "{}", "");
+  outbox.Poll();
+  ASSERT_EQ(held.requests.size(), 1u);
+  EXPECT_EQ(held.EventsIn(0), VarnetEventOutbox::MAX_BATCH);
+  EXPECT_FALSE(held.requests[0].keepAlive);
+  outbox.Poll();  // still in flight: nothing new starts, nothing waits
+  EXPECT_EQ(held.requests.size(), 1u);
+
+  held.Answer(false);
+  outbox.Poll();  // the refusal is taken in; nothing was delivered
+  EXPECT_EQ(outbox.PendingCount(), 250u);
+  outbox.Poll();
+  ASSERT_EQ(held.requests.size(), 2u);
+  EXPECT_EQ(held.requests[1].body, held.requests[0].body);  // the same batch again
+
+  held.Answer(true);
+  outbox.Poll();
+  EXPECT_EQ(outbox.PendingCount(), 50u);
+  EXPECT_EQ(VarnetEventOutbox::ReadFolder(dir.string()).size(), 50u);
+  outbox.Poll();
+  ASSERT_EQ(held.requests.size(), 3u);
+  EXPECT_EQ(held.EventsIn(2), 50u);
+  held.Answer(true);
+  outbox.Poll();
+  EXPECT_EQ(outbox.PendingCount(), 0u);
+  EXPECT_EQ(outbox.DeliveredCount(), 250u);
+}
+
+TEST_F(OutboxTest, WithoutThreadsAPageBeingHiddenSendsAKeepAliveBatchThatStaysUntilConfirmed) {
+  HeldCollector held;
+  VarnetEventOutbox::Settings s = Settings(true);
+  s.http = &held;
+  s.threads = false;
+  s.firstRetrySeconds = 3600.0;
+  VarnetEventOutbox outbox(s);
+  outbox.Append("a", "{}", "");
+  outbox.Poll();
+  held.Answer(false);
+  outbox.Poll();  // refused: the next attempt is an hour away
+  outbox.Append("b", "{}", "");
+  outbox.Poll();
+  ASSERT_EQ(held.requests.size(), 1u);
+
+  // Hidden: sent now despite the wait, as a request that may outlive the page.
+  outbox.SendBeforeHidden();
+  ASSERT_EQ(held.requests.size(), 2u);
+  EXPECT_TRUE(held.requests[1].keepAlive);
+  EXPECT_EQ(held.EventsIn(1), 2u);
+  outbox.SendBeforeHidden();  // one in flight is enough
+  EXPECT_EQ(held.requests.size(), 2u);
+  // No answer yet (the page may be gone): the records stay in the file.
+  outbox.Poll();
+  EXPECT_EQ(VarnetEventOutbox::ReadFolder(dir.string()).size(), 2u);
+  held.Answer(true);
+  outbox.Poll();
+  EXPECT_EQ(outbox.PendingCount(), 0u);
+  EXPECT_TRUE(VarnetEventOutbox::ReadFolder(dir.string()).empty());
+}
+
 }  // namespace
 }  // namespace cakeants

@@ -66,6 +66,8 @@ class FrontendTest : public ::testing::Test {
   }
   void TearDown() override { test::ProcessState::Reset(); }
 
+  // Also puts the level store's folders back once the fixture is gone.
+  test::ProcessState processState;
   MemoryPreferenceStore prefs;
   ScriptedVarnet::Script services;
   InputState input;

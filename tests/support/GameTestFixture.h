@@ -29,6 +29,9 @@ class GameTestFixture : public ::testing::Test {
     test::ProcessState::Reset();
   }
 
+  // Also puts the level store's folders back once the fixture is gone.
+  test::ProcessState processState;
+
   int CountLogged(LogLevel level, std::string_view part) const {
     int n = 0;
     for (const auto& [l, line] : logged) {

@@ -316,9 +316,11 @@ def arrange(src, grid, seed):
         col = min(range(columns), key=lambda i: len(stacks[i]) + rng.uniform(0, spread))
         stacks[col].append({"color": key, "count": count, "secret": False, "group": 0})
     trap_cols = int(s.get("trapcols", "2"))
+    # traprow 1 puts each trap under the top box of its column instead of on top.
+    trap_row = int(s.get("traprow", "0"))
     for i, (_, key, count) in enumerate(traps):
         col = columns - 1 - (i % trap_cols)
-        stacks[col].insert(0, {"color": key, "count": count, "secret": False, "group": 0})
+        stacks[col].insert(min(trap_row, len(stacks[col])), {"color": key, "count": count, "secret": False, "group": 0})
     # Secret boxes go just under the top boxes first, where a player would
     # look to choose between two columns.
     deep = [(ci, bi) for ci, st in enumerate(stacks) for bi in range(1, len(st))]
@@ -773,7 +775,7 @@ def mechanics_of(grid, stacks):
     return found
 
 
-TUNED_KEYS = ("seed", "trap", "trapcols", "box", "columns", "secret", "groups")
+TUNED_KEYS = ("seed", "trap", "trapcols", "traprow", "box", "columns", "secret", "groups")
 
 
 def tune_level(path, number, plays):
@@ -795,14 +797,17 @@ def tune_level(path, number, plays):
         secrets = ["0"] if "secret" not in allowed else (["6", "10", "14"] if new == "secret" else ["2", "4", "6"])
         groups = ["0"] if "groups" not in allowed else (["2", "3", "4"] if new == "groups" else ["1", "2", "3"])
         small = len(grid_of(src)) * len(grid_of(src)[0]) < 400
-        for trap in ("0", "2", "4", "6", "8") + (("10", "12") if small else ()):
+        # Secret boxes first arrive hiding traps: traps under the top boxes.
+        trap_row = "1" if new == "secret" else "0"
+        for trap in ("0", "2", "4", "6", "8") + (("10", "12") if small or new == "secret" else ()):
             for trapcols in ("2", "3"):
                 for box in ("10", "15", "20") if not small else ("5", "6", "8", "10"):
                     for columns in ("4", "5") if not small else ("3", "4"):
                         for sec in secrets:
                             for grp in groups:
-                                options.append({"seed": "1", "trap": trap, "trapcols": trapcols, "box": box,
-                                                "columns": columns, "secret": sec, "groups": grp})
+                                options.append({"seed": "1", "trap": trap, "trapcols": trapcols,
+                                                "traprow": trap_row, "box": box, "columns": columns,
+                                                "secret": sec, "groups": grp})
     built = []
     for o in options:
         src.settings.update({k: v for k, v in o.items() if v != ""})

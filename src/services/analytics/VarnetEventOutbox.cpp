@@ -201,6 +201,12 @@ VarnetEventOutbox::VarnetEventOutbox(Settings s) : settings(std::move(s)) {
   if (!OpenSegment())
     Log::Error("[Varnet] Event outbox in " + settings.dir +
                " cannot be opened; events are kept in memory only");
+  sendTimeout = settings.requestTimeoutSeconds;
+  if (!settings.threads) {
+    // Without threads the earlier runs' files are taken over here, at once.
+    Adopt();
+    return;
+  }
   keeper = std::thread([this] { KeepLoop(); });
   flusher = std::thread([this] { FlushLoop(); });
   sender = std::thread([this] { SendLoop(); });
@@ -221,6 +227,12 @@ VarnetEventOutbox::~VarnetEventOutbox() {
   wake.notify_all();
   if (flusher.joinable()) flusher.join();
   if (keeper.joinable()) keeper.join();
+  if (!settings.threads) {
+    std::unique_lock<std::mutex> lock(mutex);
+    Keep(lock);
+    lock.unlock();
+    CloseSegments();
+  }
 }
 
 bool VarnetEventOutbox::OpenSegment() {
@@ -541,9 +553,17 @@ void VarnetEventOutbox::KeepLoop() {
     Keep(lock);
     if (senderDone) break;
   }
-  // Closing: what still waits stays for a later run, synced; the rest goes.
-  const bool nothingWaits = adopted.empty() && fresh.empty();
   lock.unlock();
+  CloseSegments();
+}
+
+void VarnetEventOutbox::CloseSegments() {
+  // Closing: what still waits stays for a later run, synced; the rest goes.
+  bool nothingWaits = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    nothingWaits = adopted.empty() && fresh.empty();
+  }
   std::vector<std::uint64_t> keys;
   for (const auto& [key, segment] : segments) keys.push_back(key);
   for (const std::uint64_t key : keys) {
@@ -575,8 +595,8 @@ void VarnetEventOutbox::FlushLoop() {
   }
 }
 
-VarnetEventOutbox::Sent VarnetEventOutbox::SendBatch(double timeoutSeconds, std::size_t limit,
-                                                     double* retryAfter) {
+std::optional<VarnetEventOutbox::Outgoing> VarnetEventOutbox::StartBatch(double timeoutSeconds,
+                                                                         std::size_t limit, bool keepAlive) {
   std::set<std::string> ids;
   std::vector<Waiting> batch;
   std::map<std::uint64_t, int> files;  // copies of the segments' descriptors, valid after a removal
@@ -595,7 +615,7 @@ VarnetEventOutbox::Sent VarnetEventOutbox::SendBatch(double timeoutSeconds, std:
       }
     }
   }
-  if (batch.empty()) return Sent::Acknowledged;
+  if (batch.empty()) return std::nullopt;
   std::string body = "{\"events\":[";
   std::size_t count = 0;
   std::string line;
@@ -633,9 +653,23 @@ VarnetEventOutbox::Sent VarnetEventOutbox::SendBatch(double timeoutSeconds, std:
   request.totalTimeoutSeconds = timeoutSeconds;
   request.connectTimeoutSeconds = std::min(5.0, timeoutSeconds);
   request.maxBodyBytes = MAX_ANSWER_BYTES;
-  std::shared_ptr<HttpTransfer> transfer = settings.http->Get(request);
+  request.keepAlive = keepAlive;
+  Outgoing outgoing;
+  outgoing.ids = std::move(ids);
+  outgoing.count = count;
+  outgoing.fromAdopted = fromAdopted;
+  outgoing.transfer = settings.http->Get(request);
   // The client keeps its own time-out; this guards against one that does not.
-  const double giveUp = SteadySeconds() + timeoutSeconds + 1.0;
+  outgoing.giveUp = SteadySeconds() + timeoutSeconds + 1.0;
+  return outgoing;
+}
+
+VarnetEventOutbox::Sent VarnetEventOutbox::SendBatch(double timeoutSeconds, std::size_t limit,
+                                                     double* retryAfter) {
+  const std::optional<Outgoing> outgoing = StartBatch(timeoutSeconds, limit, false);
+  if (!outgoing) return Sent::Acknowledged;
+  const std::shared_ptr<HttpTransfer>& transfer = outgoing->transfer;
+  const double giveUp = outgoing->giveUp;
   while (!transfer->Done()) {
     std::unique_lock<std::mutex> lock(mutex);
     const double now = SteadySeconds();
@@ -645,7 +679,14 @@ VarnetEventOutbox::Sent VarnetEventOutbox::SendBatch(double timeoutSeconds, std:
     if (now >= giveUp) return Sent::TimedOut;
     wake.wait_for(lock, std::chrono::milliseconds(2));
   }
-  const HttpResponse response = transfer->Result();
+  return FinishBatch(*outgoing, retryAfter);
+}
+
+VarnetEventOutbox::Sent VarnetEventOutbox::FinishBatch(const Outgoing& outgoing, double* retryAfter) {
+  const std::set<std::string>& ids = outgoing.ids;
+  const std::size_t count = outgoing.count;
+  const bool fromAdopted = outgoing.fromAdopted;
+  const HttpResponse response = outgoing.transfer->Result();
   if (!response.ok) {
     if (response.timedOut) return Sent::TimedOut;
     if ((response.status == 429 || response.status == 503) && response.retryAfterSeconds >= 0.0) {
@@ -680,49 +721,50 @@ VarnetEventOutbox::Sent VarnetEventOutbox::SendBatch(double timeoutSeconds, std:
   return Sent::Acknowledged;
 }
 
-void VarnetEventOutbox::SendLoop() {
-  std::minstd_rand jitter(std::random_device{}());
+bool VarnetEventOutbox::ReadyToSendLocked() const {
   const bool canSend = !settings.endpoint.empty() && settings.http;
-  double timeout = settings.requestTimeoutSeconds;
-  std::size_t limit = MAX_BATCH;
-  double retryDelay = 0.0;
-  double nextAttempt = 0.0;
-  const auto ready = [&] {
-    return canSend && adoptionDone && !(adopted.empty() && fresh.empty()) && SteadySeconds() >= nextAttempt;
-  };
+  return canSend && adoptionDone && !(adopted.empty() && fresh.empty()) && SteadySeconds() >= nextAttempt;
+}
+
+void VarnetEventOutbox::AfterSent(Sent sent, double retryAfter) {
+  static thread_local std::minstd_rand jitter(std::random_device{}());
+  if (sent == Sent::Acknowledged) {
+    retryDelay = 0.0;
+    nextAttempt = 0.0;
+    sendLimit = std::min(MAX_BATCH, sendLimit * 2);
+    return;
+  }
+  if (sent == Sent::TimedOut) {
+    // A collector slower than the time-out: smaller batches, more time.
+    sendLimit = std::max<std::size_t>(1, sendLimit / 2);
+    sendTimeout = std::min(sendTimeout * 2.0, settings.maxRequestTimeoutSeconds);
+  }
+  if (sent == Sent::Throttled) {
+    nextAttempt = SteadySeconds() + std::min(retryAfter, settings.maxRetrySeconds);
+    return;
+  }
+  retryDelay =
+      retryDelay <= 0.0 ? settings.firstRetrySeconds : std::min(retryDelay * 2.0, settings.maxRetrySeconds);
+  const double spread = std::uniform_real_distribution<double>(0.8, 1.2)(jitter);
+  nextAttempt = SteadySeconds() + retryDelay * spread;
+}
+
+void VarnetEventOutbox::SendLoop() {
   bool abandoned = false;
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex);
-      wake.wait_for(lock, std::chrono::milliseconds(50), [&] { return stopping || ready(); });
+      wake.wait_for(lock, std::chrono::milliseconds(50), [&] { return stopping || ReadyToSendLocked(); });
       if (stopping) break;
-      if (!ready()) continue;
+      if (!ReadyToSendLocked()) continue;
     }
     double retryAfter = -1.0;
-    const Sent sent = SendBatch(timeout, limit, &retryAfter);
+    const Sent sent = SendBatch(sendTimeout, sendLimit, &retryAfter);
     if (sent == Sent::Abandoned) {
       abandoned = true;
       break;
     }
-    if (sent == Sent::Acknowledged) {
-      retryDelay = 0.0;
-      nextAttempt = 0.0;
-      limit = std::min(MAX_BATCH, limit * 2);
-      continue;
-    }
-    if (sent == Sent::TimedOut) {
-      // A collector slower than the time-out: smaller batches, more time.
-      limit = std::max<std::size_t>(1, limit / 2);
-      timeout = std::min(timeout * 2.0, settings.maxRequestTimeoutSeconds);
-    }
-    if (sent == Sent::Throttled) {
-      nextAttempt = SteadySeconds() + std::min(retryAfter, settings.maxRetrySeconds);
-      continue;
-    }
-    retryDelay =
-        retryDelay <= 0.0 ? settings.firstRetrySeconds : std::min(retryDelay * 2.0, settings.maxRetrySeconds);
-    const double spread = std::uniform_real_distribution<double>(0.8, 1.2)(jitter);
-    nextAttempt = SteadySeconds() + retryDelay * spread;
+    AfterSent(sent, retryAfter);
   }
   // Closing with no request in flight: one last batch, never one already
   // sent, bounded by the same wait.
@@ -730,11 +772,48 @@ void VarnetEventOutbox::SendLoop() {
   double timeLeft = 0.0;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    if (!ready()) return;
+    if (!ReadyToSendLocked()) return;
     timeLeft = stopAt + settings.shutdownWaitSeconds - SteadySeconds();
   }
   double retryAfter = -1.0;
-  if (timeLeft > 0.05) SendBatch(std::min(timeout, timeLeft), limit, &retryAfter);
+  if (timeLeft > 0.05) SendBatch(std::min(sendTimeout, timeLeft), sendLimit, &retryAfter);
+}
+
+void VarnetEventOutbox::Poll() {
+  if (settings.threads) return;
+  const double now = SteadySeconds();
+  if (inFlight) {
+    const bool done = inFlight->transfer->Done();
+    if (done || now >= inFlight->giveUp) {
+      double retryAfter = -1.0;
+      const Sent sent = done ? FinishBatch(*inFlight, &retryAfter) : Sent::TimedOut;
+      inFlight.reset();
+      AfterSent(sent, retryAfter);
+    }
+  } else {
+    bool ready = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ready = ReadyToSendLocked();
+    }
+    if (ready) inFlight = StartBatch(sendTimeout, sendLimit, false);
+  }
+  std::unique_lock<std::mutex> lock(mutex);
+  if (keeperCalled || KeeperHasWorkLocked()) Keep(lock);
+  if (dirty && currentFd >= 0 && now - lastSync >= FLUSH_INTERVAL_MS / 1000.0) {
+    dirty = false;
+    lastSync = now;
+    ::fdatasync(currentFd);
+  }
+}
+
+void VarnetEventOutbox::SendBeforeHidden() {
+  if (settings.threads || settings.endpoint.empty() || !settings.http || inFlight) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (adopted.empty() && fresh.empty()) return;
+  }
+  inFlight = StartBatch(sendTimeout, sendLimit, true);
 }
 
 }  // namespace cakeants

@@ -8,7 +8,9 @@
 // acknowledgement file (<segment>.acked) and removes a segment once none of
 // its events waits; a sender posts batches to <events endpoint>/events and
 // lets a batch go only on the collector's {"accepted": N} for all of it.
-// Owned by the application (through the desktop native layer).
+// Owned by the application (through the desktop native layer). On a platform
+// without threads the same work is done in steps by Poll, which the owner
+// calls every frame; nothing there ever waits.
 #pragma once
 
 #include <condition_variable>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -30,6 +33,7 @@
 namespace cakeants {
 
 class HttpClient;
+class HttpTransfer;
 
 struct OutboxRecord {
   std::string id;
@@ -76,6 +80,8 @@ class VarnetEventOutbox {
     double shutdownWaitSeconds = 1.0;
     std::size_t maxEvents = MAX_EVENTS;
     std::size_t maxBytes = MAX_BYTES;
+    // False: no threads; Poll keeps the files and steps the deliveries.
+    bool threads = true;
   };
 
   // Opens this process's first segment; earlier runs' files are taken over on
@@ -90,6 +96,16 @@ class VarnetEventOutbox {
   // Main thread. The record is in the file (the kernel's copy, which a killed
   // process keeps) when this returns. Returns the event's id.
   std::string Append(std::string_view name, std::string_view payload, std::string_view fps);
+
+  // Without threads, once a frame: starts a batch when one is due, takes in
+  // the answer of the one in flight, does the keeper's work and syncs the
+  // segment at most every FLUSH_INTERVAL_MS. Does nothing with threads.
+  void Poll();
+  // The application is going to the background and may be ended there:
+  // without threads, starts a delivery now (even while a retry waits) as a
+  // keep-alive request that may finish after the page is gone. Its records
+  // stay in the outbox until a delivery is confirmed.
+  void SendBeforeHidden();
 
   std::size_t PendingCount() const;
   std::size_t DeliveredCount() const;
@@ -142,6 +158,22 @@ class VarnetEventOutbox {
   void FlushLoop();
   void SendLoop();
   Sent SendBatch(double timeoutSeconds, std::size_t limit, double* retryAfter);
+  // SendBatch in two steps: the request started (none when nothing waits),
+  // then, once its transfer is done, the answer taken in.
+  struct Outgoing {
+    std::set<std::string> ids;
+    std::size_t count = 0;
+    bool fromAdopted = false;
+    std::shared_ptr<HttpTransfer> transfer;
+    double giveUp = 0.0;  // steady seconds
+  };
+  std::optional<Outgoing> StartBatch(double timeoutSeconds, std::size_t limit, bool keepAlive);
+  Sent FinishBatch(const Outgoing& outgoing, double* retryAfter);
+  // The sender's pacing after a batch: sizes, time-outs and the next attempt.
+  void AfterSent(Sent sent, double retryAfter);
+  bool ReadyToSendLocked() const;
+  // The keeper's closing work: what still waits stays for a later run, synced.
+  void CloseSegments();
   // Drops at most `most` of the oldest beyond the caps; true when still over.
   bool DropOverCapLocked(std::size_t most);
   bool OverCapLocked() const;
@@ -178,6 +210,15 @@ class VarnetEventOutbox {
   bool stopping = false;
   double stopAt = 0.0;  // steady seconds the destructor began
   bool senderDone = false;
+
+  // The sender's pacing (the sender thread's, or Poll's without threads).
+  double sendTimeout = 0.0;
+  std::size_t sendLimit = MAX_BATCH;
+  double retryDelay = 0.0;
+  double nextAttempt = 0.0;
+  // Without threads: the batch in flight and when the segment was last synced.
+  std::optional<Outgoing> inFlight;
+  double lastSync = 0.0;
 
   std::thread keeper;
   std::thread flusher;

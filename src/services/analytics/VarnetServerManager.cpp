@@ -35,17 +35,25 @@ HttpRequest VarnetServerManager::InfoRequest() const {
   return request;
 }
 
+std::shared_ptr<HttpTransfer> VarnetServerManager::StartServerTimeRequest() const {
+  if (!http || endpoint.empty()) return nullptr;
+  return http->Get(InfoRequest());
+}
+
+int VarnetServerManager::ServerTimeOf(const HttpResponse& response) {
+  if (!response.ok || response.status != 200) return -1;
+  return ParseServerTime(response.body);
+}
+
 int VarnetServerManager::GetServerTime(const std::atomic<bool>* cancel) const {
-  if (!http || endpoint.empty()) return -1;
-  std::shared_ptr<HttpTransfer> transfer = http->Get(InfoRequest());
+  std::shared_ptr<HttpTransfer> transfer = StartServerTimeRequest();
+  if (!transfer) return -1;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(4000);
   while (!transfer->Done()) {
     if ((cancel && cancel->load()) || std::chrono::steady_clock::now() > giveUp) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  const HttpResponse response = transfer->Result();
-  if (!response.ok || response.status != 200) return -1;
-  return ParseServerTime(response.body);
+  return ServerTimeOf(transfer->Result());
 }
 
 }  // namespace cakeants

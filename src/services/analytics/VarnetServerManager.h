@@ -1,10 +1,12 @@
 // The publisher's server time: GET <server-time endpoint>/info with the bearer
-// token and the signing hash, 3 s time-out, the answer's ts_int or -1. The
-// request blocks the calling thread, so only the offline tracker's worker calls it.
+// token and the signing hash, 3 s time-out, the answer's ts_int or -1.
+// GetServerTime blocks the calling thread, so only the offline tracker's worker
+// calls it; without threads the tracker starts the request and looks again.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,8 @@ namespace cakeants {
 
 class HttpClient;
 struct HttpRequest;
+class HttpTransfer;
+struct HttpResponse;
 
 struct VarnetServerManager {
   static constexpr double TIMEOUT_SECONDS = 3.0;
@@ -28,6 +32,11 @@ struct VarnetServerManager {
   // Unix seconds from the server, or -1 on any failure. Blocks up to 3 s; gives
   // up early when cancel becomes true. Never on the main thread.
   int GetServerTime(const std::atomic<bool>* cancel = nullptr) const;
+  // The same request started without waiting, for callers that look at it
+  // again later (a platform without threads); nullptr without a server.
+  std::shared_ptr<HttpTransfer> StartServerTimeRequest() const;
+  // What GetServerTime makes of a finished answer.
+  static int ServerTimeOf(const HttpResponse& response);
   // ts_int of an answer body; -1 (logged) when it cannot be read.
   static int ParseServerTime(std::string_view body);
 };

@@ -67,6 +67,8 @@ class DesktopVarnetNative : public VarnetNativeLayer {
   // Opens the events outbox of these settings; every event from now on is
   // appended to it. Its HTTP client must outlive this object.
   void UseOutbox(VarnetEventOutbox::Settings outboxSettings);
+  // The outbox opened by UseOutbox; null before.
+  VarnetEventOutbox* Outbox() { return outbox.get(); }
 
   // Where events go without an outbox (the log by default).
   void SetEventSink(
