@@ -1,6 +1,6 @@
 # Entry points for people and CI. `make run` and `make test` each install what
 # is missing, configure and build first, so each works alone on a fresh machine.
-.PHONY: setup configure build run test bench asan debug fuzz clean format web serve-web web-for-tests
+.PHONY: setup configure build run test bench asan debug fuzz clean format web serve-web web-for-tests measure-web
 
 JOBS ?= $(shell nproc)
 BUILD := build
@@ -64,6 +64,11 @@ WEB_PORT ?= 8080
 WEB_ARGS ?=
 serve-web: web build
 	$(BUILD)/bin/cakeants-devserver --web-root build-web --config-dir web-config --port $(WEB_PORT) $(WEB_ARGS)
+
+# Figures of the web build in headless Chromium (transfer size, time to the
+# first frame, frame rate at 390 x 844 x 3): measured and printed, not checked.
+measure-web: web build
+	python3 tests/web/measure_web.py --web build-web --bin $(BUILD)/bin --config web-config
 
 format:
 	find src apps tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -1,6 +1,9 @@
 #include "browser/LevelBrowserManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
+#include <unordered_set>
 
 #include "browser/LevelBrowserView.h"
 #include "core/Clock.h"
@@ -36,6 +39,11 @@ void LevelBrowserManager::Start() {
       ComposerBridge().BrowseFolder.empty() ? LEVELS_FOLDER : ComposerBridge().BrowseFolder;
   model = LevelBrowserModel::Open(folder, LevelFileStore::ListResourceLevels(folder),
                                   VarnetConfig::remoteConfig.levelSequence);
+  const std::filesystem::path root = LevelFileStore::ReadRoot();
+  if (!root.empty() && LevelFileStore::IsSafeName(model.currentFolder))
+    folderDir = root / model.currentFolder;
+  loader = std::make_unique<BrowserCardLoader>(static_cast<int>(model.CardW() - 8.0f),
+                                               static_cast<int>(model.CardH() - 52.0f - 14.0f));
   savedSequence = model.sequence;
   // Edits left unsaved when a card was played or edited come back with it.
   if (ComposerBridge().UnsavedSequence && model.isLevelsFolder)
@@ -50,6 +58,7 @@ void LevelBrowserManager::OnUnload() {
 }
 
 void LevelBrowserManager::Update() {
+  TakeCards();
   if (autoTestPending) {
     autoTestPending = false;
     StartBatchTest();
@@ -58,19 +67,16 @@ void LevelBrowserManager::Update() {
   view->Draw(ctx);
 }
 
-std::shared_ptr<const BrowserCardData> LevelBrowserManager::CardData(const std::string& name) {
-  auto& slot = cardCache[name];
-  if (slot) return slot;
-  auto data = std::make_shared<BrowserCardData>();
-  data->level = LevelFileStore::LoadFromResourceFolder(model.currentFolder, name);
-  if (data->level) {
-    data->info = CardInfoText(*data->level);
-    const float w = model.CardW();
-    data->preview = RenderPreview(*data->level, static_cast<int>(w - 8.0f),
-                                  static_cast<int>(model.CardH() - 52.0f - 14.0f));
-  }
-  slot = std::move(data);
-  return slot;
+std::filesystem::path LevelBrowserManager::FileOf(const std::string& name) const {
+  if (folderDir.empty() || !LevelFileStore::IsSafeName(name)) return {};
+  return folderDir / (name + ".json");
+}
+
+std::optional<LevelDef> LevelBrowserManager::LevelOf(int i) const {
+  const BrowserCard& card = cards[static_cast<std::size_t>(i)];
+  if (card.data) return card.data->level;
+  // Not read yet: a click reads this one file.
+  return BrowserCardLoader::ReadLevel(FileOf(card.name));
 }
 
 void LevelBrowserManager::RebuildCardGrid() {
@@ -79,10 +85,110 @@ void LevelBrowserManager::RebuildCardGrid() {
     BrowserCard card;
     card.name = name;
     card.title = model.NumberedName(name);
-    card.data = CardData(name);
+    if (const auto it = cardCache.find(name); it != cardCache.end()) card.data = it->second.data;
     fresh.push_back(std::move(card));
   }
   cards = std::move(fresh);
+  // Card positions moved: every card near the screen is checked again.
+  askedLo = 0;
+  askedHi = -1;
+  RequestCards();
+}
+
+void LevelBrowserManager::ShowCards(int first, int last) {
+  if (first == shownFirst && last == shownLast) return;
+  shownFirst = first;
+  shownLast = last;
+  RequestCards();
+}
+
+void LevelBrowserManager::RequestCards() {
+  if (!loader) return;
+  const int count = static_cast<int>(cards.size());
+  if (count == 0) {
+    askedLo = 0;
+    askedHi = -1;
+    loader->Request({});
+    return;
+  }
+  const int first = std::clamp(shownFirst, 0, count - 1);
+  const int last = std::clamp(shownLast, first, count - 1);
+  const int lo = std::max(0, first - CARD_MARGIN);
+  const int hi = std::min(count - 1, last + CARD_MARGIN);
+  // The cards on screen, then outwards a card at a time below and above.
+  std::vector<int> order;
+  for (int i = first; i <= last; ++i) order.push_back(i);
+  for (int d = 1; d <= CARD_MARGIN; ++d) {
+    if (last + d <= hi) order.push_back(last + d);
+    if (first - d >= lo) order.push_back(first - d);
+  }
+  std::vector<CardRequest> wanted;
+  std::unordered_set<std::string> seen;
+  for (const int i : order) {
+    const std::string& name = cards[static_cast<std::size_t>(i)].name;
+    if (!seen.insert(name).second) continue;
+    const auto it = cardCache.find(name);
+    const bool cached = it != cardCache.end();
+    // A card read before is checked against its file when it comes near the
+    // screen again.
+    if (cached && i >= askedLo && i <= askedHi) continue;
+    CardRequest request;
+    request.name = name;
+    request.file = FileOf(name);
+    if (cached) request.shownTime = it->second.time;
+    wanted.push_back(std::move(request));
+  }
+  askedLo = lo;
+  askedHi = hi;
+  loader->Request(std::move(wanted));
+  EvictFarCards();
+}
+
+void LevelBrowserManager::TakeCards() {
+  if (!loader) return;
+  std::vector<CardAnswer> answers = loader->TakeAnswers();
+  if (answers.empty()) return;
+  for (CardAnswer& answer : answers) {
+    if (answer.data)
+      cardCache[answer.name] = CachedCard{answer.time, std::move(answer.data)};
+    else if (const auto it = cardCache.find(answer.name); it != cardCache.end())
+      it->second.time = answer.time;
+  }
+  for (BrowserCard& card : cards)
+    if (const auto it = cardCache.find(card.name); it != cardCache.end()) card.data = it->second.data;
+  EvictFarCards();
+}
+
+void LevelBrowserManager::EvictFarCards() {
+  const std::size_t limit = static_cast<std::size_t>(std::max(1, options.cardCacheLimit));
+  if (cardCache.size() <= limit) return;
+  // How far each name's nearest card is from the cards asked for.
+  std::unordered_map<std::string, int> distance;
+  for (int i = 0; i < static_cast<int>(cards.size()); ++i) {
+    const int d = i < askedLo ? askedLo - i : i > askedHi ? i - askedHi : 0;
+    const auto [it, added] = distance.emplace(cards[static_cast<std::size_t>(i)].name, d);
+    if (!added) it->second = std::min(it->second, d);
+  }
+  std::vector<std::pair<int, std::string>> far;
+  for (const auto& [name, cached] : cardCache) {
+    const auto it = distance.find(name);
+    far.emplace_back(it == distance.end() ? INT_MAX : it->second, name);
+  }
+  std::sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  far.resize(cardCache.size() - limit);
+  std::unordered_set<std::string> evicted;
+  for (const auto& [d, name] : far) {
+    cardCache.erase(name);
+    evicted.insert(name);
+  }
+  for (BrowserCard& card : cards)
+    if (evicted.count(card.name)) card.data.reset();
+}
+
+void LevelBrowserManager::WaitForCards() {
+  if (!loader) return;
+  loader->WaitIdle();
+  TakeCards();
 }
 
 void LevelBrowserManager::Fail(const std::string& text) {
@@ -147,9 +253,11 @@ void LevelBrowserManager::NewLevel() {
 }
 
 void LevelBrowserManager::PlayCard(int i) {
-  if (i < 0 || i >= static_cast<int>(cards.size()) || !cards[static_cast<std::size_t>(i)].data->level) return;
+  if (i < 0 || i >= static_cast<int>(cards.size())) return;
+  std::optional<LevelDef> level = LevelOf(i);
+  if (!level) return;
   ComposerBridgeState& bridge = ComposerBridge();
-  bridge.CustomLevel = cards[static_cast<std::size_t>(i)].data->level;
+  bridge.CustomLevel = std::move(level);
   bridge.CameFromComposer = true;
   bridge.ReturnScene = SCENE_NAME;
   KeepSequenceEdits();
@@ -157,12 +265,14 @@ void LevelBrowserManager::PlayCard(int i) {
 }
 
 void LevelBrowserManager::EditCard(int i) {
-  if (i < 0 || i >= static_cast<int>(cards.size()) || !cards[static_cast<std::size_t>(i)].data->level) return;
+  if (i < 0 || i >= static_cast<int>(cards.size())) return;
+  std::optional<LevelDef> level = LevelOf(i);
+  if (!level) return;
   const BrowserCard& card = cards[static_cast<std::size_t>(i)];
   ComposerBridgeState& bridge = ComposerBridge();
-  bridge.CustomLevel = card.data->level;
+  bridge.SavedComposerJson = LevelJsonSerializer::Serialize(*level);
+  bridge.CustomLevel = std::move(level);
   bridge.CameFromComposer = false;
-  bridge.SavedComposerJson = LevelJsonSerializer::Serialize(*card.data->level);
   bridge.SourceFilePath = LevelFileStore::GetResourceFilePath(model.currentFolder, card.name);
   bridge.ReturnScene = SCENE_NAME;
   KeepSequenceEdits();
@@ -170,12 +280,14 @@ void LevelBrowserManager::EditCard(int i) {
 }
 
 void LevelBrowserManager::CopyCard(int i) {
-  if (i < 0 || i >= static_cast<int>(cards.size()) || !cards[static_cast<std::size_t>(i)].data->level) return;
+  if (i < 0 || i >= static_cast<int>(cards.size())) return;
+  const std::optional<LevelDef> level = LevelOf(i);
+  if (!level) return;
   const BrowserCard& card = cards[static_cast<std::size_t>(i)];
   std::string newName;
   std::string error;
-  if (!LevelFolderOps::CopyLevel(LevelRoot(), card.name, LevelJsonSerializer::Serialize(*card.data->level),
-                                 &newName, &error)) {
+  if (!LevelFolderOps::CopyLevel(LevelRoot(), card.name, LevelJsonSerializer::Serialize(*level), &newName,
+                                 &error)) {
     Fail(error);
     return;
   }

@@ -1,11 +1,14 @@
 // The scene "LevelComposerLevels": the level makers' browser of the level
 // folders. It owns the browser model (folder, names, sequence being edited),
-// the cards with their level and preview (read once when the card grid is
-// rebuilt, never per frame), the batch test and every action of the screen.
-// LevelBrowserView draws it with ImGui and calls the actions; tests call them
-// directly.
+// the cards, the batch test and every action of the screen. Opening a folder
+// lists its names only; the level and preview of the cards on screen and a
+// few rows around them are read by a BrowserCardLoader worker and kept in a
+// bounded cache (the cards farthest from the screen leave it first).
+// LevelBrowserView draws it with ImGui, tells it which cards are on screen and
+// calls the actions; tests call them directly.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,28 +17,22 @@
 #include <vector>
 
 #include "browser/BatchTest.h"
+#include "browser/BrowserCardLoader.h"
 #include "browser/LevelBrowserModel.h"
 #include "composer/UnsavedQuestion.h"
 #include "core/Scene.h"
-#include "levels/LevelPreview.h"
 #include "model/LevelDef.h"
 
 namespace cakeants {
 
 class LevelBrowserView;
 
-// What a card shows of its file, read once per name while the scene lives
-// (a copy or a move reads again only what changed).
-struct BrowserCardData {
-  std::optional<LevelDef> level;  // none when the file cannot be read
-  std::string info;               // "" without a level
-  std::optional<PreviewImage> preview;
-};
-
 // One card of the grid, in card order; rebuilt with every sequence edit.
 struct BrowserCard {
   std::string name;
   std::string title;  // "3. heart" or "heart"
+  // Null until the worker has read the file, and again once the card is far
+  // from the screen.
   std::shared_ptr<const BrowserCardData> data;
 };
 
@@ -45,7 +42,13 @@ class LevelBrowserManager : public Scene {
 
   struct Options {
     bool autoTestAll = false;  // press "Auto Test All" once the screen is built
+    // How many files' cards stay read at most (a name listed twice counts once).
+    int cardCacheLimit = 90;
   };
+  // Cards read beyond each end of the ones on screen.
+  static constexpr int CARD_MARGIN = 10;
+  // The cards taken to be on screen until the view says which are.
+  static constexpr int FIRST_SCREEN_CARDS = 15;
 
   LevelBrowserManager(AppContext& context, Options options);
   ~LevelBrowserManager() override;
@@ -95,6 +98,13 @@ class LevelBrowserManager : public Scene {
   const std::string& LastClipboardText() const { return clipboard; }
 
   void RebuildCardGrid();
+  // Cards first to last (card indices) are on screen: they and CARD_MARGIN
+  // cards either side are read, those on screen first. The view calls it
+  // every frame; it asks the worker again only when the range changed.
+  void ShowCards(int first, int last);
+  // Blocks until the worker has read every card asked for and puts them on
+  // the cards (tests and benchmarks; the screen takes them once a frame).
+  void WaitForCards();
 
  private:
   void Fail(const std::string& text);
@@ -104,11 +114,29 @@ class LevelBrowserManager : public Scene {
   void KeepSequenceEdits();
   std::string LevelRoot() const;
 
-  std::shared_ptr<const BrowserCardData> CardData(const std::string& name);
+  // The card's level: the one read, or else read from its file now.
+  std::optional<LevelDef> LevelOf(int card) const;
+  std::filesystem::path FileOf(const std::string& name) const;
+  void RequestCards();
+  void TakeCards();
+  void EvictFarCards();
+
+  struct CachedCard {
+    std::filesystem::file_time_type time{};
+    std::shared_ptr<const BrowserCardData> data;
+  };
 
   Options options;
   LevelBrowserModel model;
-  std::unordered_map<std::string, std::shared_ptr<const BrowserCardData>> cardCache;
+  std::filesystem::path folderDir;  // where the shown folder's files are read
+  std::unique_ptr<BrowserCardLoader> loader;
+  std::unordered_map<std::string, CachedCard> cardCache;  // by name in the shown folder
+  int shownFirst = 0;
+  int shownLast = FIRST_SCREEN_CARDS - 1;
+  // The card range asked for last; an empty range after a rebuild, so the
+  // cards are checked again against their files.
+  int askedLo = 0;
+  int askedHi = -1;
   std::vector<BrowserCard> cards;
   std::optional<BatchTest> batch;
   std::map<std::string, std::string> bands;  // card name -> band, kept after the popup closes

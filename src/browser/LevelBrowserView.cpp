@@ -90,6 +90,17 @@ void LevelBrowserView::CopyToClipboard(const std::string& text) {
   if (ImGui::GetCurrentContext()) ImGui::SetClipboardText(text.c_str());
 }
 
+void LevelBrowserView::ReleaseDroppedTextures(AppContext& ctx) {
+  for (auto it = textures.begin(); it != textures.end();) {
+    if (it->second.data.expired()) {
+      ctx.draw->ReleaseTexture(it->second.texture);
+      it = textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void* LevelBrowserView::PreviewTexture(AppContext& ctx, const std::shared_ptr<const BrowserCardData>& data) {
   if (!data->preview || !ctx.draw || !ctx.ui) return nullptr;
   lastContext = &ctx;
@@ -205,22 +216,32 @@ void LevelBrowserView::DrawCards(AppContext& ctx, float scale, float width, floa
     const Canvas c{ImGui::GetWindowDrawList(), top, scale};
     const float w = model.CardW();
     const float h = model.CardH();
+    ReleaseDroppedTextures(ctx);
     int pressed = -1;
     CardAction action = CardAction::Play;
-    for (int i = 0; i < static_cast<int>(cards.size()); ++i) {
+    // Only the rows on screen are visited and drawn.
+    const float rowH = h + CARD_PAD;
+    const int firstRow = std::max(0, static_cast<int>(std::floor((scrolled - CARD_PAD) / rowH)));
+    const int count = static_cast<int>(cards.size());
+    int firstShown = -1;
+    int lastShown = -1;
+    for (int i = firstRow * COLS; i < count; ++i) {
       const CanvasRect r = model.CardRect(i);
-      // Only the cards on screen are drawn.
-      if (r.y + r.h < scrolled || r.y > scrolled + areaH) continue;
+      if (r.y > scrolled + areaH) break;
+      if (r.y + r.h < scrolled) continue;
+      if (firstShown < 0) firstShown = i;
+      lastShown = i;
       const BrowserCard& card = cards[static_cast<std::size_t>(i)];
       ImGui::PushID(i);
       c.Rect(r.x, r.y, w, h, CARD_BG);
       const bool sequenced = model.isLevelsFolder && model.SequenceIndex(card.name) >= 0;
       c.Text(card.title, r.x, r.y + 2, w, 20, 13, sequenced ? LABEL : DIM, Align::Centre);
-      if (card.data->preview) {
+      // A card not read yet shows its title and buttons; the rest follows.
+      if (card.data && card.data->preview) {
         if (void* tex = PreviewTexture(ctx, card.data))
           c.list->AddImage(tex, c.At(r.x + 4, r.y + 22), c.At(r.x + 4 + w - 8, r.y + 22 + h - 52 - 14));
       }
-      if (card.data->level)
+      if (card.data && card.data->level)
         c.Text(card.data->info, r.x + 2, r.y + h - 26 - 14, w - 4, 14, 11, {0.72f, 0.72f, 0.78f, 1},
                Align::Centre);
       // The colour-matcher's band from the last "Auto Test All".
@@ -236,6 +257,7 @@ void LevelBrowserView::DrawCards(AppContext& ctx, float scale, float width, floa
     }
     ImGui::SetCursorScreenPos(top);
     ImGui::Dummy(ImVec2(areaW * scale, contentH * scale));
+    if (firstShown >= 0) browser.ShowCards(firstShown, lastShown);
     // After drawing: an action may rebuild the cards.
     if (pressed >= 0) browser.RunCardAction(pressed, action);
   }

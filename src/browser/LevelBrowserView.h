@@ -30,7 +30,10 @@ class LevelBrowserView {
   void DrawSequencePanel(float scale, float width, float height);
   void DrawBatchPopup(float scale, float width, float height);
   void DrawQuestion(float scale, float width, float height);
-  // The card's preview as an ImGui image, made on first sight and kept.
+  // The textures of cards that left the browser's cache.
+  void ReleaseDroppedTextures(AppContext& ctx);
+  // The card's preview as an ImGui image, made on first sight and kept while
+  // the card stays read.
   void* PreviewTexture(AppContext& ctx, const std::shared_ptr<const BrowserCardData>& data);
 
   struct PreviewTextureEntry {

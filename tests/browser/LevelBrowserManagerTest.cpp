@@ -50,10 +50,11 @@ class LevelBrowserManagerTest : public ::testing::Test {
     VarnetConfig::remoteConfig.levelSequence = savedSequence;
     ComposerBridge() = {};
   }
-  LevelBrowserManager& Open(const std::string& folder = "") {
+  LevelBrowserManager& Open(const std::string& folder = "", LevelBrowserManager::Options options = {}) {
     ComposerBridge().BrowseFolder = folder;
-    browser = std::make_unique<LevelBrowserManager>(ctx, LevelBrowserManager::Options{});
+    browser = std::make_unique<LevelBrowserManager>(ctx, options);
     browser->Start();
+    browser->WaitForCards();
     return *browser;
   }
   int CardOf(const std::string& name) {
@@ -117,6 +118,7 @@ TEST_F(LevelBrowserManagerTest, DeleteInLevelsAlsoLeavesTheSequenceAndCopyGoesTo
   EXPECT_TRUE(fs::exists(dir / "Resources" / "Generated" / "b_copy.json"));
   // The copy is listed, but read from the shown folder it has no level here.
   ASSERT_GE(CardOf("b_copy"), 0);
+  b.WaitForCards();
   EXPECT_FALSE(b.Cards()[static_cast<std::size_t>(CardOf("b_copy"))].data->level);
 }
 
@@ -248,6 +250,74 @@ TEST_F(LevelBrowserManagerTest, UnsavedSequenceEditsComeBackAfterPlayEditAndNew)
     // Once taken back they are the browser's alone again.
     EXPECT_EQ(Open().Model().sequence, (std::vector<std::string>{"b", "a"}));
   }
+}
+
+}  // namespace
+}  // namespace cakeants
+
+namespace cakeants {
+namespace {
+
+// Generated/g00.json ... g59.json, one-cube levels; the path of each.
+std::vector<fs::path> WriteSixtyLevels(const fs::path& data) {
+  std::vector<fs::path> files;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = (i < 10 ? "g0" : "g") + std::to_string(i);
+    files.push_back(data / "Resources" / "Generated" / (name + ".json"));
+    WriteText(files.back(), LevelJsonSerializer::Serialize(OneCubeLevel(name)));
+  }
+  return files;
+}
+
+int CardsRead(const LevelBrowserManager& b) {
+  int n = 0;
+  for (const BrowserCard& card : b.Cards()) n += card.data != nullptr;
+  return n;
+}
+
+TEST_F(LevelBrowserManagerTest, OnlyCardsNearTheScreenAreReadAndFarOnesLeaveTheCache) {
+  WriteSixtyLevels(dir.Path());
+  LevelBrowserManager& b = Open("Generated", {.cardCacheLimit = 40});
+  const int firstWindow = LevelBrowserManager::FIRST_SCREEN_CARDS + LevelBrowserManager::CARD_MARGIN;
+  EXPECT_EQ(CardsRead(b), firstWindow);
+  ASSERT_TRUE(b.Cards()[0].data && b.Cards()[0].data->preview);
+  EXPECT_EQ(b.Cards()[0].data->info, "1x1 | 1 col");
+  EXPECT_FALSE(b.Cards()[59].data);
+
+  // Play on a card not read yet reads its file there and then.
+  b.PlayCard(59);
+  ASSERT_TRUE(ComposerBridge().CustomLevel);
+  EXPECT_EQ(ComposerBridge().CustomLevel->Id, "g59");
+
+  b.ShowCards(45, 59);
+  b.WaitForCards();
+  ASSERT_TRUE(b.Cards()[59].data);
+  EXPECT_EQ(b.Cards()[59].data->info, "1x1 | 1 col");
+  EXPECT_LE(CardsRead(b), 40);
+  EXPECT_FALSE(b.Cards()[0].data);  // farthest from the screen
+  EXPECT_TRUE(b.Cards()[35].data);  // within the margin
+}
+
+TEST_F(LevelBrowserManagerTest, ACardComingBackIsReadAgainOnlyWhenItsFileChanged) {
+  const std::vector<fs::path> files = WriteSixtyLevels(dir.Path());
+  LevelBrowserManager& b = Open("Generated");
+  const auto unchanged = b.Cards()[1].data;
+  ASSERT_TRUE(unchanged);
+
+  LevelDef bigger = OneCubeLevel("g00");
+  bigger.Grid = {{"a", "a"}, {"a", "a"}};
+  bigger.AntStacks = {{AntBox{"a", 4, false, 0}}};
+  const auto before = fs::last_write_time(files[0]);
+  WriteText(files[0], LevelJsonSerializer::Serialize(bigger));
+  fs::last_write_time(files[0], before + std::chrono::seconds(5));
+
+  b.ShowCards(45, 59);
+  b.WaitForCards();
+  b.ShowCards(0, 14);
+  b.WaitForCards();
+  ASSERT_TRUE(b.Cards()[0].data);
+  EXPECT_EQ(b.Cards()[0].data->info, "2x2 | 1 col");
+  EXPECT_EQ(b.Cards()[1].data, unchanged);
 }
 
 }  // namespace

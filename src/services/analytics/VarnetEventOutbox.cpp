@@ -220,12 +220,14 @@ VarnetEventOutbox::~VarnetEventOutbox() {
   }
   wake.notify_all();
   if (sender.joinable()) sender.join();
+  // The flusher syncs through a copy of the current segment's descriptor,
+  // which the keeper closes once the sender is done: it ends first.
+  if (flusher.joinable()) flusher.join();
   {
     std::lock_guard<std::mutex> lock(mutex);
     senderDone = true;
   }
   wake.notify_all();
-  if (flusher.joinable()) flusher.join();
   if (keeper.joinable()) keeper.join();
   if (!settings.threads) {
     std::unique_lock<std::mutex> lock(mutex);
