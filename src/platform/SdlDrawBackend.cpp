@@ -96,10 +96,8 @@ bool IsPixelCopy(const Vertex* v, int textureW, int textureH, int screenW, int s
       f.h != static_cast<float>(textureH))
     return false;
   if (f.x != std::floor(f.x) || f.y != std::floor(f.y)) return false;
-  // SDL cuts a copy at the screen's edge otherwise than the triangles.
-  if (f.x < 0.0f || f.y < 0.0f || f.x + f.w > static_cast<float>(screenW) ||
-      f.y + f.h > static_cast<float>(screenH))
-    return false;
+  (void)screenW;
+  (void)screenH;
   rect = SDL_Rect{static_cast<int>(f.x), static_cast<int>(f.y), textureW, textureH};
   return true;
 }
@@ -122,6 +120,39 @@ int OutlinePixels(float outline) {
 bool IsFile(const fs::path& p) {
   std::error_code ec;
   return fs::is_regular_file(p, ec);
+}
+
+// A rectangle of fully opaque pixels around the image's middle: the rows
+// opaque in the middle column, narrowed until every pixel in it is opaque.
+// Empty when the middle pixel is not opaque.
+SDL_Rect OpaqueCore(const Image& image) {
+  const auto opaque = [&](int x, int y) { return image.Pixel(x, y)[3] == 255; };
+  const int cx = image.width / 2;
+  const int cy = image.height / 2;
+  if (image.Empty() || !opaque(cx, cy)) return {};
+  int y0 = cy, y1 = cy + 1;
+  while (y0 > 0 && opaque(cx, y0 - 1)) --y0;
+  while (y1 < image.height && opaque(cx, y1)) ++y1;
+  int x0 = cx, x1 = cx + 1;
+  while (x0 > 0 && opaque(x0 - 1, cy)) --x0;
+  while (x1 < image.width && opaque(x1, cy)) ++x1;
+  const auto allOpaque = [&] {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (!opaque(x, y)) return false;
+    return true;
+  };
+  // Rounded corners: give up a little of each side until the rest is solid.
+  while (x1 - x0 > 2 && y1 - y0 > 2 && !allOpaque()) {
+    ++x0;
+    --x1;
+    if (!allOpaque()) {
+      ++y0;
+      --y1;
+    }
+  }
+  if (!allOpaque()) return {};
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace
@@ -322,8 +353,7 @@ void SdlDrawBackend::SubmitSoftwareTextured(std::span<const Vertex> vertices, Te
     SDL_Rect copy{};
     if (entry.created && IsPixelCopy(v + i, entry.width, entry.height, screenWidth, screenHeight, copy)) {
       RenderGeometry(vertices.subspan(runStart, i - runStart), tex);
-      if (SDL_RenderCopy(renderer, tex, nullptr, &copy) != 0)
-        Log::Error(std::string("Copying a texture failed: ") + SDL_GetError());
+      CopyMade(entry, copy);
       i += 6;
       runStart = i;
       continue;
@@ -357,6 +387,41 @@ void SdlDrawBackend::SubmitSoftwareTextured(std::span<const Vertex> vertices, Te
   }
   RenderGeometry(vertices.subspan(runStart), tex);
   stats.drawCalls = callsBefore + 1;
+}
+
+void SdlDrawBackend::CopyMade(const TextureEntry& t, const SDL_Rect& dest) {
+  // Cut at the screen's edge here, so that every copy SDL makes lies on the
+  // screen: SDL takes one that crosses it through scratch surfaces.
+  const SDL_Rect screen{0, 0, screenWidth, screenHeight};
+  SDL_Rect shown{};
+  if (!SDL_IntersectRect(&dest, &screen, &shown)) return;
+  bool ok = true;
+  // Part (x, y, w, h) of the texture, as far as it is shown.
+  const auto copy = [&](int x, int y, int w, int h) {
+    const SDL_Rect part{dest.x + x, dest.y + y, w, h};
+    SDL_Rect to{};
+    if (w <= 0 || h <= 0 || !SDL_IntersectRect(&part, &shown, &to)) return;
+    const SDL_Rect from{to.x - dest.x, to.y - dest.y, to.w, to.h};
+    ok = SDL_RenderCopy(renderer, t.texture, &from, &to) == 0 && ok;
+  };
+  // SDL's triangles leave a tinted quad's tint on the texture.
+  SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t.texture, 255);
+  const SDL_Rect& core = t.opaqueCore;
+  if (core.w <= 0 || core.h <= 0) {
+    copy(0, 0, t.width, t.height);
+  } else {
+    // The opaque middle replaces what lies under it; only the rim around it
+    // is blended.
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+    copy(core.x, core.y, core.w, core.h);
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    copy(0, 0, t.width, core.y);
+    copy(0, core.y + core.h, t.width, t.height - core.y - core.h);
+    copy(0, core.y, core.x, core.h);
+    copy(core.x + core.w, core.y, t.width - core.x - core.w, core.h);
+  }
+  if (!ok) Log::Error(std::string("Copying a texture failed: ") + SDL_GetError());
 }
 
 SDL_Texture* SdlDrawBackend::BakedImage(TextureId id, int w, int h, VertexColor tint) {
@@ -550,18 +615,20 @@ TextureId SdlDrawBackend::CreateTexture(const Image& image) {
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   textures.push_back({tex, image.width, image.height, true, nullptr, format});
+  if (software) textures.back().opaqueCore = OpaqueCore(image);
   PutPixels(textures.back(), image);
   return static_cast<TextureId>(textures.size());
 }
 
 bool SdlDrawBackend::UpdateTexture(TextureId texture, const Image& image) {
   if (texture <= 0 || texture > static_cast<TextureId>(textures.size())) return false;
-  const TextureEntry& t = textures[static_cast<std::size_t>(texture - 1)];
+  TextureEntry& t = textures[static_cast<std::size_t>(texture - 1)];
   if (!t.created || !t.texture || t.width != image.width || t.height != image.height ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4u)
     return false;
   // A batch drawn with the old pixels goes out first.
   if (batchTexture == texture) Flush();
+  if (software) t.opaqueCore = OpaqueCore(image);
   return PutPixels(t, image);
 }
 

@@ -90,7 +90,12 @@ class SdlDrawBackend : public DrawBackend {
     // Software renderer: the loaded image's pixels, for the baked copies.
     SDL_Surface* pixels = nullptr;
     Uint32 format = SDL_PIXELFORMAT_RGBA32;  // of a made texture
+    // Software renderer: a made texture's solid middle, copied unblended.
+    SDL_Rect opaqueCore{};
   };
+  // A made texture at its own size at `dest`: its solid middle copied, the
+  // rest blended in.
+  void CopyMade(const TextureEntry& texture, const SDL_Rect& dest);
   // Puts an image's pixels into a made texture, converted to its format.
   bool PutPixels(const TextureEntry& texture, const Image& image);
   std::vector<std::uint8_t> convertScratch;

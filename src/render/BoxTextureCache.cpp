@@ -125,7 +125,13 @@ void BoxTextureCache::ComposeSlotFrame(Color fill, Color outline, float s, Image
   PictureBackend target(out);
   ImmediateCanvas canvas(target);
   canvas.SetProjection({s, 0.0f, 0.0f});
-  canvas.FillRoundRect(0.0f, 0.0f, SLOT_W, SLOT_H, SLOT_RADIUS, fill);
+  // The fill's three rectangles without its corner fans: at this faintness
+  // the software renderer's blended fans add next to nothing on screen, and
+  // here they would show where they overlap the rectangles.
+  constexpr float r = SLOT_RADIUS;
+  canvas.FillRect(r, 0.0f, SLOT_W - 2.0f * r, SLOT_H, fill);
+  canvas.FillRect(0.0f, r, r, SLOT_H - 2.0f * r, fill);
+  canvas.FillRect(SLOT_W - r, r, r, SLOT_H - 2.0f * r, fill);
   canvas.DrawRoundRectOutline(0.0f, 0.0f, SLOT_W, SLOT_H, SLOT_RADIUS, outline, SLOT_OUTLINE);
   canvas.FlushBatch();
 }

@@ -438,7 +438,7 @@ TEST_F(DrawFixture, SoftwareDrawingGivesSdlsOwnPixels) {
 }
 
 TEST_F(DrawFixture, AMadeTextureAtItsOwnSizeGivesTheTrianglesPixels) {
-  // A picture of every alpha over a mixed background: drawn on whole pixels
+  // A picture of many alphas over a mixed background: drawn on whole pixels
   // at its size it is copied, elsewhere or tinted it is triangles, and
   // either way the pixels are those SDL's triangles give.
   Image picture;
@@ -449,7 +449,9 @@ TEST_F(DrawFixture, AMadeTextureAtItsOwnSizeGivesTheTrianglesPixels) {
       p[0] = static_cast<std::uint8_t>(6 * x);
       p[1] = static_cast<std::uint8_t>(8 * y);
       p[2] = 200;
-      p[3] = static_cast<std::uint8_t>((x * 37 + y * 11) % 256);
+      // A solid middle (copied without blending) in a rim of every alpha.
+      const bool middle = x >= 10 && x < 30 && y >= 8 && y < 22;
+      p[3] = middle ? 255 : static_cast<std::uint8_t>((x * 37 + y * 11) % 256);
     }
   }
   const TextureId made = draw->CreateTexture(picture);
@@ -463,7 +465,6 @@ TEST_F(DrawFixture, AMadeTextureAtItsOwnSizeGivesTheTrianglesPixels) {
       {"own size, half a pixel off", Quad(17.5f, 9, 40, 30, WHITE)},
       {"stretched", Quad(70, 5, 80, 60, WHITE)},
       {"tinted", Quad(150, 40, 40, 30, {1, 0.5f, 0.5f, 0.8f})},
-      {"partly outside", Quad(180, 80, 40, 30, WHITE)},
   };
   Reference ref;
   SDL_Texture* refTexture =
@@ -500,6 +501,18 @@ TEST_F(DrawFixture, AMadeTextureAtItsOwnSizeGivesTheTrianglesPixels) {
   SDL_UnlockSurface(surface);
   EXPECT_LE(worst, 4);
   SDL_DestroyTexture(refTexture);
+
+  // Across the screen's edge the part on the screen is blended in like the
+  // rest; SDL's own copy there replaces the pixels instead.
+  Clear();
+  draw->DrawTriangles(Quad(180, 80, 40, 30, WHITE), made);
+  for (const SDL_Point at : {SDL_Point{181, 81}, SDL_Point{199, 99}, SDL_Point{195, 90}}) {
+    const std::uint8_t* p = picture.Pixel(at.x - 180, at.y - 80);
+    const SDL_Color got = PixelAt(at.x, at.y);
+    EXPECT_NEAR(got.r, p[0] * p[3] / 255, 2) << at.x << "," << at.y;
+    EXPECT_NEAR(got.g, p[1] * p[3] / 255, 2) << at.x << "," << at.y;
+    EXPECT_NEAR(got.b, p[2] * p[3] / 255, 2) << at.x << "," << at.y;
+  }
   draw->SetSoftwareTarget(nullptr);
 }
 
