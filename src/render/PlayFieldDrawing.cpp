@@ -97,7 +97,7 @@ struct AntFrame {
 }  // namespace
 
 PlayFieldDrawing::PlayFieldDrawing(GameRenderer& renderer, Random& rng)
-    : r(renderer), random(rng), boxPictures(renderer.Backend()) {}
+    : r(renderer), random(rng), boxPictures(renderer.Backend()), antPictures(renderer.Backend()) {}
 
 // --- Background, hole, water ------------------------------------------------
 
@@ -412,49 +412,21 @@ void PlayFieldDrawing::DrawAnt(const Ant& ant, const ColorData& colors, const Pa
   const bool walking = ant.State == AntState::MoveToCake || ant.State == AntState::MoveToCube ||
                        ant.State == AntState::ReturnToHole;
   const float w = walking ? 0.3f * std::sin(12.0f * ant.WalkTime) : 0.0f;
-  const auto legs = [&](float thickness, Color c) {
-    for (const float side : {-1.0f, 1.0f}) {
-      for (int j = 0; j < 3; ++j) {
-        const float y0 = 5.0f * static_cast<float>(j) - 4.0f;
-        const float swing = (j == 1 ? -8.0f : 8.0f) * w;
-        r.DrawLine(f(4.0f * side, y0), f(10.0f * side, y0 + swing), thickness * s, c);
-      }
-    }
-  };
-  const auto antennae = [&](float thickness, Color c) {
-    r.DrawCurvedLine(f(-2.0f, -13.0f), f(-6.0f, -19.0f), f(-8.0f, -18.0f), thickness * s, c, 3);
-    r.DrawCurvedLine(f(2.0f, -13.0f), f(6.0f, -19.0f), f(8.0f, -18.0f), thickness * s, c, 3);
-  };
-  const auto circle = [&](float lx, float ly, float radius, Color c, int segments) {
-    const Vec2 p = f(lx, ly);
-    r.FillCircle(p.x, p.y, radius * s, c, segments);
-  };
-  const auto ellipse = [&](float lx, float ly, float rx, float ry, Color c) {
-    const Vec2 p = f(lx, ly);
-    r.FillEllipseRotated(p.x, p.y, rx * s, ry * s, theta, 16, c);
-  };
-
-  // Outline pass: a dark silhouette slightly larger than the body.
-  ellipse(0.0f, 8.0f, 7.5f, 8.5f, outline);
-  ellipse(0.0f, 0.0f, 6.5f, 8.5f, outline);
-  circle(0.0f, -9.0f, 6.0f, outline, 16);
-  legs(4.2f, outline);
-  antennae(4.0f, outline);
-  circle(-8.0f, -18.0f, 2.7f, outline, 6);
-  circle(8.0f, -18.0f, 2.7f, outline, 6);
-
-  // Fill pass.
-  ellipse(0.0f, 8.0f, 6.0f, 7.0f, colors.Fill);
-  ellipse(0.0f, 0.0f, 5.0f, 7.0f, colors.Dark);
-  legs(1.2f, colors.Dark);
-  circle(0.0f, -9.0f, 4.5f, colors.Dark, 16);
-  circle(-2.0f, -10.0f, 1.5f, WHITE, 6);
-  circle(2.0f, -10.0f, 1.5f, WHITE, 6);
-  circle(-2.0f, -10.5f, 0.8f, outline, 6);
-  circle(2.0f, -10.5f, 0.8f, outline, 6);
-  antennae(1.0f, colors.Dark);
-  circle(-8.0f, -18.0f, 1.2f, colors.Fill, 6);
-  circle(8.0f, -18.0f, 1.2f, colors.Fill, 6);
+  // A full-size ant is its picture on whole pixels; one sinking into the hole
+  // shrinks smoothly as shapes.
+  const AntTextureCache::Picture* picture =
+      s == 1.0f ? antPictures.Find(colors.Fill, colors.Dark, theta, w, r.Projection().scale) : nullptr;
+  if (picture != nullptr) {
+    const float half = static_cast<float>(picture->Size) / 2.0f;
+    const CanvasProjection canvas = r.Projection();
+    r.SetProjection({});
+    r.DrawTexturedQuad(picture->Texture, std::round(canvas.offsetX + canvas.scale * f.x) - half,
+                       std::round(canvas.offsetY + canvas.scale * f.y) - half,
+                       static_cast<float>(picture->Size), static_cast<float>(picture->Size), WHITE);
+    r.SetProjection(canvas);
+  } else {
+    AntTextureCache::DrawShapes(r, f.x, f.y, s, theta, w, colors.Fill, colors.Dark);
+  }
 
   if (ant.State == AntState::ReturnToHole && ant.CarriedCube != nullptr) {
     if (const ColorData* cube = palette.Find(ant.CarriedCube->Color); cube != nullptr) {

@@ -15,6 +15,7 @@
 #include "core/Color.h"
 #include "core/Random.h"
 #include "model/ColorData.h"
+#include "render/AntTextureCache.h"
 #include "render/BoxTextureCache.h"
 #include "render/TextPool.h"
 #include "sim/AntBoxSystem.h"
@@ -91,6 +92,7 @@ class PlayFieldDrawing {
   // The group points of the last DrawGroupConnectors, by group id.
   const std::map<int, std::vector<GroupPoint>>& GroupPoints() const { return _groupPoints; }
   const BoxTextureCache& BoxPictures() const { return boxPictures; }
+  const AntTextureCache& AntPictures() const { return antPictures; }
 
  private:
   void SpawnLandingDust(float x, float y);
@@ -110,6 +112,7 @@ class PlayFieldDrawing {
   std::vector<std::vector<GroupPoint>> _gpPool;
   TextItem countItem;  // reused for the box counts
   BoxTextureCache boxPictures;
+  AntTextureCache antPictures;
 };
 
 }  // namespace cakeants

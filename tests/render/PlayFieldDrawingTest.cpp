@@ -749,6 +749,86 @@ TEST_F(AntDrawingTest, CarriedCubeIsHeldAheadOfTheHead) {
               "ant outline colour");
 }
 
+TEST_F(AntDrawingTest, WithTheImagesEachFullSizeAntIsOneSharedPictureOnWholePixels) {
+  Image white;
+  white.Resize(8, 8);
+  std::fill(white.pixels.begin(), white.pixels.end(), std::uint8_t{255});
+  backend.textureImages = {{"BoxWhite", white}};
+  constexpr float PI = std::numbers::pi_v<float>;
+  // Two red ants facing the same way with the legs in step, one a hair
+  // turned; a blue one; and a red one sinking into the hole.
+  const auto walker = [&](const char* color, float x, float y, float facing) {
+    Ant& ant = Spawn(color, x, y, AntState::MoveToCake);
+    ant.FacingAngle = facing;
+    ant.WalkTime = 0.0f;
+  };
+  walker("R", 100, 300, PI / 2);
+  walker("R", 160, 250, PI / 2 + 0.01f);
+  walker("B", 220, 300, PI / 2);
+  Spawn("R", hole.X, hole.Y - 15, AntState::ReturnToHole);
+  const CanvasProjection screen{2.5f, 10.3f, 0.0f};
+  const auto drawAnts = [&] {
+    renderer.SetProjection(screen);
+    field.DrawAnts(ants, cake, hole, 0.0f);
+    renderer.FlushBatch();
+    backend.Flush();
+    std::vector<std::pair<TextureId, DrawnQuad>> pictures;
+    std::size_t shapes = 0;
+    for (const RecordingDrawBackend::Batch& batch : backend.batches) {
+      if (batch.texture == 0) shapes += batch.vertices.size();
+      for (const DrawnQuad& q : Quads(batch.vertices))
+        if (batch.texture != 0) pictures.emplace_back(batch.texture, q);
+    }
+    backend.Clear();
+    return std::pair{pictures, shapes};
+  };
+
+  const auto [pictures, shapes] = drawAnts();
+  ASSERT_EQ(pictures.size(), 3u) << "one quad per full-size ant";
+  EXPECT_GT(shapes, 100u) << "the sinking ant is drawn as shapes";
+  EXPECT_EQ(pictures[0].first, pictures[1].first) << "same look, same picture";
+  EXPECT_NE(pictures[0].first, pictures[2].first) << "another colour";
+  EXPECT_EQ(backend.createdTextures.size(), 2u);
+  const float xs[] = {100, 160, 220};
+  const float ys[] = {300, 250, 300};
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const auto& [texture, q] = pictures[i];
+    int w = 0, h = 0;
+    ASSERT_TRUE(backend.TextureSize(texture, w, h)) << i;
+    ExpectColor(q.color, WHITE, "untinted " + std::to_string(i));
+    EXPECT_EQ(w, h) << i;
+    EXPECT_EQ(q.x1 - q.x0, static_cast<float>(w)) << "pixel for pixel " << i;
+    EXPECT_EQ(q.y1 - q.y0, static_cast<float>(h)) << i;
+    // Centred on the ant's nearest whole pixel.
+    EXPECT_EQ(q.x0 + static_cast<float>(w) / 2, std::round(screen.offsetX + screen.scale * xs[i])) << i;
+    EXPECT_EQ(q.y0 + static_cast<float>(h) / 2, std::round(screen.scale * ys[i])) << i;
+  }
+
+  // The picture is the ant's shapes: facing right, its red rear lies left of
+  // the centre, and the corners are clear.
+  const Image& red = backend
+                         .createdTextures[static_cast<std::size_t>(
+                             pictures[0].first - RecordingDrawBackend::CREATED_TEXTURE_BASE)]
+                         .image;
+  const int c = red.width / 2;
+  const VertexColor fill = PackColor(RED.Fill);
+  const std::uint8_t* rear = red.Pixel(c - static_cast<int>(8 * screen.scale), c);
+  EXPECT_EQ(rear[0], fill.r);
+  EXPECT_EQ(rear[1], fill.g);
+  EXPECT_EQ(rear[2], fill.b);
+  EXPECT_EQ(rear[3], 255);
+  EXPECT_EQ(red.Pixel(0, 0)[3], 0);
+  EXPECT_EQ(red.Pixel(red.width - 1, red.height - 1)[3], 0);
+
+  // The next frame makes nothing new; a quarter turn or another leg pose does.
+  EXPECT_EQ(drawAnts().first.size(), 3u);
+  EXPECT_EQ(backend.createdTextures.size(), 2u);
+  ants.Ants()[0]->FacingAngle = 0.0f;
+  ants.Ants()[2]->WalkTime = PI / 24;  // legs swung all the way
+  EXPECT_EQ(drawAnts().first.size(), 3u);
+  EXPECT_EQ(backend.createdTextures.size(), 4u);
+}
+
 TEST_F(PlayFieldDrawingTest, ConfettiFallsFadesAndRunsOut) {
   renderer.SpawnConfetti(195, 420);
   ASSERT_EQ(renderer.ConfettiParticles().size(), 40u);
