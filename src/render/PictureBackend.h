@@ -41,31 +41,50 @@ class PictureBackend final : public DrawBackend {
   bool HasFont(std::string_view) override { return false; }
 
  private:
-  static float Edge(const Vertex& a, const Vertex& b, float px, float py) {
+  // Positions in 1/256 pixel, so that a centre on an edge shared by two
+  // triangles is found on it exactly by both and goes to one of them.
+  struct Fixed {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+  };
+  static constexpr float SUBPIXELS = 256.0f;
+  static Fixed Snap(const Vertex& v) {
+    return {static_cast<std::int64_t>(std::lround(v.x * SUBPIXELS)),
+            static_cast<std::int64_t>(std::lround(v.y * SUBPIXELS))};
+  }
+  static std::int64_t Edge(Fixed a, Fixed b, std::int64_t px, std::int64_t py) {
     return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
   }
   // Whether a centre exactly on the edge a -> b counts; the same edge walked
   // the other way (by the neighbouring triangle) gives the opposite answer.
-  static bool TakesTies(const Vertex& a, const Vertex& b) { return b.y < a.y || (b.y == a.y && b.x > a.x); }
+  static bool TakesTies(Fixed a, Fixed b) { return b.y < a.y || (b.y == a.y && b.x > a.x); }
 
-  void Fill(const Vertex& a, const Vertex& b0, const Vertex& c0) {
-    const float area = Edge(a, b0, c0.x, c0.y);
-    if (area == 0.0f || c0.color.a == 0) return;
+  // Pictures are small: a triangle reaching further than this (pixels) is
+  // left out rather than overflow the fixed-point sums.
+  static constexpr float MAX_REACH = 65536.0f;
+  static bool Near(float v) { return std::fabs(v) <= MAX_REACH; }
+
+  void Fill(const Vertex& va, const Vertex& vb, const Vertex& vc) {
+    if (!Near(va.x) || !Near(va.y) || !Near(vb.x) || !Near(vb.y) || !Near(vc.x) || !Near(vc.y)) return;
+    const Fixed a = Snap(va), b0 = Snap(vb), c0 = Snap(vc);
+    const std::int64_t area = Edge(a, b0, c0.x, c0.y);
+    if (area == 0 || vc.color.a == 0) return;
     // Wound one way, so inside is where every edge function is positive.
-    const Vertex& b = area > 0.0f ? b0 : c0;
-    const Vertex& c = area > 0.0f ? c0 : b0;
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-    const int x1 = std::min(image.width, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-    const int y1 = std::min(image.height, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+    const Fixed b = area > 0 ? b0 : c0;
+    const Fixed c = area > 0 ? c0 : b0;
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({va.x, vb.x, vc.x}))));
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({va.y, vb.y, vc.y}))));
+    const int x1 = std::min(image.width, static_cast<int>(std::ceil(std::max({va.x, vb.x, vc.x}))));
+    const int y1 = std::min(image.height, static_cast<int>(std::ceil(std::max({va.y, vb.y, vc.y}))));
     const bool tieAB = TakesTies(a, b), tieBC = TakesTies(b, c), tieCA = TakesTies(c, a);
-    const auto in = [](float e, bool tie) { return e > 0.0f || (e == 0.0f && tie); };
-    const VertexColor col = a.color;
+    const auto in = [](std::int64_t e, bool tie) { return e > 0 || (e == 0 && tie); };
+    const VertexColor col = va.color;
     const float sa = static_cast<float>(col.a) / 255.0f;
+    constexpr std::int64_t unit = static_cast<std::int64_t>(SUBPIXELS);
     for (int y = y0; y < y1; ++y) {
-      const float py = static_cast<float>(y) + 0.5f;
+      const std::int64_t py = y * unit + unit / 2;
       for (int x = x0; x < x1; ++x) {
-        const float px = static_cast<float>(x) + 0.5f;
+        const std::int64_t px = x * unit + unit / 2;
         if (!in(Edge(a, b, px, py), tieAB) || !in(Edge(b, c, px, py), tieBC) ||
             !in(Edge(c, a, px, py), tieCA))
           continue;
