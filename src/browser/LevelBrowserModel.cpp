@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace cakeants {
 namespace {
@@ -23,7 +24,10 @@ LevelBrowserModel LevelBrowserModel::Open(std::string_view folder, std::vector<s
   LevelBrowserModel model;
   model.currentFolder = folder.empty() ? std::string(LEVELS_FOLDER) : std::string(folder);
   model.isLevelsFolder = model.currentFolder == LEVELS_FOLDER;
-  for (std::string& name : names) model.AddName(std::move(name));
+  // A set keeps the first of each name without a search of the list per name.
+  std::unordered_set<std::string> seen;
+  for (std::string& name : names)
+    if (seen.insert(name).second) model.allLevelNames.push_back(std::move(name));
   if (model.isLevelsFolder) model.sequence = SplitSequenceList(levelSequence);
   return model;
 }
@@ -35,11 +39,13 @@ float LevelBrowserModel::CardW() const {
 
 std::vector<std::string> LevelBrowserModel::CardOrder() const {
   if (!isLevelsFolder) return allLevelNames;
+  const std::unordered_set<std::string_view> listed(allLevelNames.begin(), allLevelNames.end());
+  const std::unordered_set<std::string_view> sequenced(sequence.begin(), sequence.end());
   std::vector<std::string> order;
   for (const std::string& name : sequence)
-    if (Contains(allLevelNames, name)) order.push_back(name);
+    if (listed.count(name)) order.push_back(name);
   for (const std::string& name : allLevelNames)
-    if (!Contains(sequence, name)) order.push_back(name);
+    if (!sequenced.count(name)) order.push_back(name);
   return order;
 }
 

@@ -271,6 +271,19 @@ StackBoxRowLayout StacksTabLayout::BoxRow(int stack, int box) const {
   return r;
 }
 
+std::pair<int, int> StacksTabLayout::BoxesWithin(float top, float bottom, int boxes) const {
+  const float firstRow = COLUMNS_TOP + 22.0f;
+  const float pitch = BoxRowHeight();
+  // A row reaches up to one pitch below its top; one more row either side
+  // keeps a row cut by the edge.
+  const float from = std::floor((top - firstRow) / pitch) - 1.0f;
+  const float to = std::ceil((bottom - firstRow) / pitch) + 1.0f;
+  const float all = static_cast<float>(std::max(boxes, 0));
+  const int first = static_cast<int>(std::clamp(from, 0.0f, all));
+  const int last = static_cast<int>(std::clamp(to, 0.0f, all));
+  return {first, std::max(first, last)};
+}
+
 ScreenRect StacksTabLayout::AddBox(int stack, int boxes) const {
   const float cw = width / static_cast<float>(stacks);
   return {cw * static_cast<float>(stack) + 2,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 
 #include "core/Color.h"
 
@@ -120,6 +121,10 @@ struct StacksTabLayout {
   bool TwoLineBoxes() const;
   float BoxRowHeight() const;
   StackBoxRowLayout BoxRow(int stack, int box) const;
+  // The boxes [first, last) of a column of `boxes` whose rows meet the band
+  // of the tab from `top` to `bottom` (units from the tab's top): the only
+  // rows a frame needs to draw.
+  std::pair<int, int> BoxesWithin(float top, float bottom, int boxes) const;
   ScreenRect AddBox(int stack, int boxes) const;
   float ContentHeight(int longestColumn) const;
 };

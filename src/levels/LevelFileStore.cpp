@@ -57,7 +57,9 @@ std::vector<std::string> JsonNamesIn(const fs::path& dir) {
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
-    if (p.extension() != ".json" || !IsRegularFile(p)) continue;
+    // The entry's type comes with the listing; only links cost a look-up.
+    std::error_code typeError;
+    if (p.extension() != ".json" || !it->is_regular_file(typeError)) continue;
     names.push_back(p.stem().string());
   }
   std::sort(names.begin(), names.end());

@@ -95,7 +95,7 @@ VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(envi
 
 VarnetManager::~VarnetManager() {
   attribution.reset();
-  VarnetAds::Detach(*this);
+  ads.reset();
   if (logListener) Log::RemoveListener(logListener);
   // Disabling the manager cancels offline tracking.
   offlineTracker.reset();
@@ -167,8 +167,9 @@ void VarnetManager::Init(std::string_view gameIdText, IRemoteGameConfig* remoteG
   firstGameInstallTime = prefs.GetInt("varnet_init_install_time");
 
   varnetSavePath = (std::filesystem::path(env.persistentDir) / VarnetSavedSettings::FILE_NAME).string();
-  VarnetAds::Attach(*this);
-  VarnetAds::LoadRevenueData();
+  ads.reset();
+  ads = std::make_unique<VarnetAds>(*this);
+  ads->Revenue().LoadRevenueData();
   LoadSettings();
 
   deviceId = prefs.GetString("varnet_deviceId");
@@ -243,7 +244,7 @@ Routine VarnetManager::StartupRoutine() {
   }
   CrashCustomKey("adjust_init", "");
   if (!remote.gameSettings.facebook_id.empty()) native.InitializeFB();
-  VarnetAds::Init();
+  if (ads) ads->Init();
 
   CleanUpOldConfigCopies();
 
@@ -549,12 +550,12 @@ void VarnetManager::CrashCustomKey(std::string_view key, std::string_view value)
 
 bool VarnetManager::ShowInterstitial(std::string_view placement, bool showAlways) {
   if (noAds) return false;
-  return VarnetAds::ShowInterstitial(placement, nullptr, showAlways);
+  return ads && ads->Running() && ads->Interstitials().Show(placement, nullptr, showAlways);
 }
 
 void VarnetManager::ShowRewarded(std::string_view placement, RewardedCallback onResult) {
-  if (VarnetAds::Attached()) {
-    VarnetAds::ShowRewarded(placement, std::move(onResult));
+  if (ads && ads->Running()) {
+    ads->Rewarded().Show(placement, std::move(onResult));
     return;
   }
   if (onResult) onResult(false);
@@ -578,7 +579,7 @@ void VarnetManager::NoAds() {
   noAds = true;
   if (env.prefs) env.prefs->SetInt("varnet_noads", 1);
   SaveSettings();
-  VarnetAds::HideBanner();
+  if (ads) ads->Banner().Hide();
   SendEventAfterInit("enable_noads", "");
 }
 
@@ -587,9 +588,9 @@ void VarnetManager::DisableNoAds() {
   if (env.prefs) env.prefs->SetInt("varnet_noads", 0);
   SaveSettings();
   // Before the ads have started their start routine sees the cleared flag itself.
-  if (VarnetAds::state().started) {
-    if (remote.gameInternalSettings.interstitial_enabled) VarnetAds::InitInterstitial();
-    if (VarnetAds::IsBannerEnabled()) VarnetAds::InitializeBanner();
+  if (ads && ads->state().started) {
+    if (remote.gameInternalSettings.interstitial_enabled) ads->Interstitials().Init();
+    if (ads->Banner().IsEnabled()) ads->Banner().Initialize();
   }
   SendEventAfterInit("disable_noads", "");
 }

@@ -35,6 +35,7 @@ class VarnetNativeLayer;
 class AttributionSdk;
 class AttributionHost;
 class VarnetAttribution;
+class VarnetAds;
 
 // What the manager runs on; everything is owned by the application and outlives it.
 struct VarnetEnvironment {
@@ -158,6 +159,8 @@ class VarnetManager : public VarnetBackend {
   VarnetLocalization& Localization() { return localization; }
   // The attribution forwarding once the game settings named an attribution app id, else nullptr.
   VarnetAttribution* Attribution() { return attribution.get(); }
+  // The ads once Init began, else nullptr.
+  VarnetAds* Ads() { return ads.get(); }
 
   // Process-wide state, in the order the services keep it.
   VarnetSavedSettings varnetSavedSettings;
@@ -226,6 +229,7 @@ class VarnetManager : public VarnetBackend {
   // What the attribution forwarding sees of this manager; outlives it.
   std::unique_ptr<AttributionHost> attributionHost;
   std::unique_ptr<VarnetAttribution> attribution;
+  std::unique_ptr<VarnetAds> ads;
   std::vector<RoutineHandle> routines;
   std::int64_t startedAtMs = 0;
   std::unique_ptr<VarnetOfflineManager> offlineTracker;

@@ -60,7 +60,11 @@ DifficultyResult EstimateDifficulty(const LevelDef& level, const DifficultyOptio
       if (job >= total) return;
       const PlayerPolicy policy = options.Policies[static_cast<std::size_t>(job / perPolicy)];
       const std::uint64_t seed = options.Seed + static_cast<std::uint64_t>(job % perPolicy);
-      records[static_cast<std::size_t>(job)] = PlayOnce(prepared, policy, seed);
+      records[static_cast<std::size_t>(job)] = PlayOnce(prepared, policy, seed, options.Cancel);
+      if (options.Cancel != nullptr && options.Cancel->load()) {
+        stopped = true;  // the play may have been cut short: it does not count
+        return;
+      }
       played[static_cast<std::size_t>(job)] = 1;
       if (options.Progress) {
         const std::lock_guard<std::mutex> lock(progressMutex);

@@ -33,7 +33,8 @@ struct DifficultyOptions {
   std::uint64_t Seed = 1;
   int Threads = 1;
   std::vector<PlayerPolicy> Policies{std::begin(ALL_POLICIES), std::end(ALL_POLICIES)};
-  // Looked at between plays; a set flag ends the run with Cancelled true.
+  // Looked at between plays and before every tap of a play; a set flag ends
+  // the run with Cancelled true, counting no play it cut short.
   const std::atomic<bool>* Cancel = nullptr;
   // Plays done so far and in all; called from the worker threads, one call at a time.
   std::function<void(int done, int total)> Progress;

@@ -111,11 +111,12 @@ int ChooseTap(const SettledPlay& play, PlayerPolicy policy, Random& random) {
 }
 
 PlayRecord PlayOnce(const std::shared_ptr<const PreparedLevel>& level, PlayerPolicy policy,
-                    std::uint64_t seed) {
+                    std::uint64_t seed, const std::atomic<bool>* cancel) {
   SettledPlay play(level, seed);
   Random random(seed ^ 0xC0FFEE5EEDull);
   PlayRecord record;
   for (;;) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) break;
     play.AdvanceToTap();
     if (play.State() != GameState::Playing) break;
     const int column = ChooseTap(play, policy, random);

@@ -6,6 +6,7 @@
 // a seed. Used by the difficulty estimate, its tests and the level tools.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,8 +37,10 @@ struct PlayRecord {
 // `random` breaks ties and plays the random parts.
 int ChooseTap(const SettledPlay& play, PlayerPolicy policy, Random& random);
 
-// One play of the level from its start to its outcome.
+// One play of the level from its start to its outcome. A set `cancel`
+// (looked at before every tap) ends the play where it is: the record is then
+// a play cut short, neither won nor lost.
 PlayRecord PlayOnce(const std::shared_ptr<const PreparedLevel>& level, PlayerPolicy policy,
-                    std::uint64_t seed);
+                    std::uint64_t seed, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace cakeants

@@ -1,10 +1,11 @@
 // Where the composer's controls lie: at every number of stacks the box rows
-// keep their controls apart and inside their column, and the grid panel's
-// tool row keeps its buttons apart.
+// keep their controls apart and inside their column, the rows drawn are the
+// ones in view, and the grid panel's tool row keeps its buttons apart.
 #include "composer/ComposerLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,40 @@ TEST(ComposerLayoutTest, BoxRowsKeepTheirControlsApartAtEveryStackCount) {
         EXPECT_GE(r.color.w, 40.0f) << where;
       }
     EXPECT_FALSE(Overlap(tab.AddBox(0, 3), tab.BoxRow(0, 2).count)) << stacks;
+  }
+}
+
+TEST(ComposerLayoutTest, TheBoxesInViewAreEveryRowTheBandMeetsAndFewMore) {
+  const ComposerLayout screen = ComputeComposerLayout(1280, 720);
+  constexpr int BOXES = 5000;
+  struct Band {
+    float top, bottom;
+  };
+  // The tab unscrolled, scrolled into the middle, to the last rows, past
+  // them, and a band between two row tops.
+  const std::vector<Band> bands = {
+      {0, 560}, {40000, 40560}, {129000, 129600}, {400000, 400600}, {1000.5f, 1001.5f}};
+  for (int stacks = 2; stacks <= 5; ++stacks) {
+    const StacksTabLayout tab = ComputeStacksTabLayout(screen.scrollArea.w, stacks);
+    for (const Band& band : bands) {
+      const auto [first, last] = tab.BoxesWithin(band.top, band.bottom, BOXES);
+      const std::string where = std::to_string(stacks) + " stacks, band at " + std::to_string(band.top);
+      EXPECT_LE(0, first) << where;
+      EXPECT_LE(first, last) << where;
+      EXPECT_LE(last, BOXES) << where;
+      EXPECT_LE(static_cast<float>(last - first), (band.bottom - band.top) / tab.BoxRowHeight() + 4) << where;
+      for (int b = 0; b < BOXES; ++b) {
+        const StackBoxRowLayout r = tab.BoxRow(0, b);
+        float top = r.up.y, bottom = r.up.y;
+        for (const ScreenRect& p : {r.up, r.down, r.swatch, r.color, r.count, r.secret, r.group, r.remove}) {
+          top = std::min(top, p.y);
+          bottom = std::max(bottom, p.y + p.h);
+        }
+        if (top < band.bottom && band.top < bottom) {
+          EXPECT_TRUE(first <= b && b < last) << where << ": box " << b << " is in view but not drawn";
+        }
+      }
+    }
   }
 }
 

@@ -127,7 +127,7 @@ TEST_P(TestAdsSceneTest, ABoostBoughtWithTheRewardedAdNeedsTheAdWatchedToTheEnd)
     view.HandleInput(*ctx.input, ctx.draw->ScreenWidth(), ctx.draw->ScreenHeight());
     quality.Update();
     network.Update();
-    if (!bannerAsked && VarnetAds::state().started) {
+    if (!bannerAsked && manager->Ads() && manager->Ads()->state().started) {
       bannerAsked = true;
       Varnet::ShowBanner();
     }

@@ -72,15 +72,18 @@ class AdsTest : public ServicesTest {
     m = manager.get();
     Varnet::SetBackend(std::move(manager));
     Varnet::Init(GAME_ID, &gameConfig);
-    for (int i = 0; i < 600 && !VarnetAds::state().started; ++i) Tick();
+    for (int i = 0; i < 600 && !AdsState().started; ++i) Tick();
     ASSERT_TRUE(m->initialized);
-    ASSERT_TRUE(VarnetAds::state().started);
+    ASSERT_TRUE(AdsState().started);
   }
   void TearDown() override {
     Varnet::SetBackend(nullptr);
     m = nullptr;
     ServicesTest::TearDown();
   }
+
+  // The state of the ads the running manager owns.
+  const VarnetAds::State& AdsState() const { return m->Ads()->state(); }
 
   void Tick(double dt = 0.05) {
     clock.Advance(dt);
@@ -95,7 +98,7 @@ class AdsTest : public ServicesTest {
     while (clock.Time() < end - 1e-9) Tick(dt);
   }
   // Runs until the game clock reaches t (seconds since the ads started).
-  void RunUntilSinceStart(double t) { RunFor(VarnetAds::state().gameStartTime + t - clock.Time()); }
+  void RunUntilSinceStart(double t) { RunFor(AdsState().gameStartTime + t - clock.Time()); }
   // The shown full-screen ad is closed as soon as its close button shows.
   void CloseShownAd() {
     ASSERT_TRUE(network->Showing());
@@ -176,7 +179,7 @@ TEST_F(AdsTest, TheGapArrayGivesTheGapAfterEachInterstitialThenBetweenInterstiti
     ASSERT_TRUE(ShowInterstitial()) << "gap " << gap;
     CloseShownAd();
   }
-  EXPECT_EQ(VarnetAds::state().interstitalCounter, 4);
+  EXPECT_EQ(AdsState().interstitalCounter, 4);
 }
 
 TEST_F(AdsTest, PlacementSwitchesAndShowAlways) {
@@ -356,12 +359,12 @@ TEST_F(AdsTest, RetryWaitsGrowByFiveSecondsAndStayAtTheCap) {
   network->Settings().fillRate = 1.0;
   RunFor(36.0);
   ASSERT_TRUE(network->IsInterstitialReady("int-unit"));
-  EXPECT_EQ(VarnetAds::state().interstitialFetchCount, 0);
+  EXPECT_EQ(AdsState().interstitialFetchCount, 0);
   network->Settings().fillRate = 0.0;
   ASSERT_TRUE(ShowInterstitial("LevelEnd", true));
   CloseShownAd();
   RunFor(1.0);
-  EXPECT_EQ(VarnetAds::state().fetchInterstitialDelay, 35.0) << "not recomputed from the reset attempts";
+  EXPECT_EQ(AdsState().fetchInterstitialDelay, 35.0) << "not recomputed from the reset attempts";
 }
 
 TEST_F(AdsTest, TheTenthPaidFullScreenAdSendsTheAggregateAndResetsIt) {
@@ -438,11 +441,11 @@ TEST_F(AdsTest, TheAggregateSurvivesARestartAndABadStoredSumCountsAsZero) {
   prefs.SetString("varnet_revenue10x_sum", "0.25");
   prefs.SetInt("varnet_revenue10x_count", 4);
   StartWith();
-  EXPECT_DOUBLE_EQ(VarnetAds::state()._sumAdsRewarded, 0.25);
-  EXPECT_EQ(VarnetAds::state()._counterForAdsRevenue, 4);
+  EXPECT_DOUBLE_EQ(AdsState()._sumAdsRewarded, 0.25);
+  EXPECT_EQ(AdsState()._counterForAdsRevenue, 4);
   prefs.SetString("varnet_revenue10x_sum", "a lot");
   StartWith();
-  EXPECT_DOUBLE_EQ(VarnetAds::state()._sumAdsRewarded, 0.0);
+  EXPECT_DOUBLE_EQ(AdsState()._sumAdsRewarded, 0.0);
 }
 
 TEST_F(AdsTest, OnlyRewardedOrInterstitialPlacementsCountWatchedAds) {
@@ -465,7 +468,7 @@ TEST_F(AdsTest, OnlyRewardedOrInterstitialPlacementsCountWatchedAds) {
     ad.networkName = "TestNetwork";
     ad.revenue = 0.5;
     reports.attribution.clear();
-    VarnetAds::SendAdRevenueToAttribution(ad);
+    m->Ads()->Revenue().SendAdRevenueToAttribution(ad);
     EXPECT_EQ(prefs.GetInt("WATCHED_REWARDED_AD_COUNTER"), c.rewardedCounter);
     EXPECT_EQ(prefs.GetInt("WATCHED_INTERSTITIAL_AD_COUNTER"), c.interstitialCounter);
     ASSERT_EQ(reports.attribution.size(), 1u);
@@ -478,7 +481,7 @@ TEST_F(AdsTest, OnlyRewardedOrInterstitialPlacementsCountWatchedAds) {
                          std::string(c.placement) != "LevelEnd" && std::string(c.placement) != "Shuffle";
     EXPECT_EQ(r.impressions.has_value(), counted);
     if (counted) {
-      EXPECT_EQ(*r.impressions, VarnetAds::state().watchedAdsCounter);
+      EXPECT_EQ(*r.impressions, AdsState().watchedAdsCounter);
     }
   }
 }
@@ -554,7 +557,7 @@ TEST_F(AdsTest, AdQualityStartsWithItsKeyWatchesTheUnitsAndBlocksAnInterstitial)
 
 TEST_F(AdsTest, AMissingAdQualityKeyDoesNotHoldUpTheAds) {
   StartWith({}, {{"internals", {{"appharbr_enabled", true}}}});
-  EXPECT_FALSE(VarnetAds::state().adQualityEnabled);
+  EXPECT_FALSE(AdsState().adQualityEnabled);
   EXPECT_EQ(Events("appharbr_missing_id").size(), 1u);
   EXPECT_TRUE(quality.ApiKey().empty());
 }

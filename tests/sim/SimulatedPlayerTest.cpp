@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,24 @@ TEST(SimulatedPlayerTest, ALostPlayEndsWithTheSlotRowFullOfBoxesWithNothingToFet
     return;
   }
   FAIL() << "random play never lost the walled-in level";
+}
+
+TEST(SimulatedPlayerTest, ACancelledPlayStopsBeforeItsNextTapAndIsNotCounted) {
+  // Closing the composer or an edit sets the flag while a long play runs: the
+  // play must stop at once, not play on to its outcome.
+  const LevelDef level = WalledIn();
+  const std::atomic<bool> cancel{true};
+  for (PlayerPolicy policy : ALL_POLICIES) {
+    const PlayRecord record = PlayOnce(Prepare(level), policy, 7, &cancel);
+    EXPECT_TRUE(record.Taps.empty()) << PolicyName(policy);
+    EXPECT_FALSE(record.Won) << PolicyName(policy);
+  }
+  DifficultyOptions options;
+  options.Plays = 20;
+  options.Cancel = &cancel;
+  const DifficultyResult cut = EstimateDifficulty(level, options);
+  EXPECT_TRUE(cut.Cancelled);
+  for (const PolicyEstimate& estimate : cut.Policies) EXPECT_EQ(estimate.Plays, 0);
 }
 
 TEST(SimulatedPlayerTest, APlayIsTheSameForTheSameSeedAndTheEstimateForAnyNumberOfThreads) {

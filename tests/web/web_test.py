@@ -223,6 +223,22 @@ class WebBuildTest(unittest.TestCase):
         self.assertGreaterEqual(self.saved_preferences().get("CurrentLevel", 0), 1)
         self.assertEqual(self.errors(), [])
 
+    def test_2b_events_reach_the_collector_from_the_page(self):
+        # The services' events go out through the browser's fetch, with the
+        # bearer token, and are let go only on the collector's acknowledgement.
+        deadline = time.monotonic() + 30
+        names = []
+        while time.monotonic() < deadline:
+            if os.path.exists(self.events):
+                with open(self.events, encoding="utf-8") as f:
+                    names = [json.loads(line)["name"] for line in f if line.strip()]
+            if "app_start" in names:
+                break
+            self.page.pump(0.5)
+        self.assertIn("app_start", names)
+        self.assertEqual(len(names), len(set(json.loads(l)["id"] for l in open(self.events, encoding="utf-8")
+                                              if l.strip())))
+
     def test_3_settings_toggles_persist(self):
         self.wait_for_play()
         before = self.saved_preferences()

@@ -392,11 +392,15 @@ void ComposerScene::DrawStacksTab() {
     // One deferred action per frame: the buttons below may change the lists.
     std::function<void()> action;
     std::size_t longest = 0;
+    // Only the rows in view are drawn: a column may hold a hundred thousand boxes.
+    const float viewTop = layout.Units(ImGui::GetWindowPos().y - origin.y);
+    const float viewBottom = viewTop + layout.Units(ImGui::GetWindowHeight());
     for (int s = 0; s < count; ++s) {
       const AntStackEdit& stack = stacks[static_cast<std::size_t>(s)];
       longest = std::max(longest, stack.size());
       ui.CenteredText("Col " + std::to_string(s + 1), tab.ColumnTitle(s), {1, 1, 1, 0.8f});
-      for (int b = 0; b < static_cast<int>(stack.size()); ++b) {
+      const auto [firstBox, endBox] = tab.BoxesWithin(viewTop, viewBottom, static_cast<int>(stack.size()));
+      for (int b = firstBox; b < endBox; ++b) {
         const AntBoxEdit& box = stack[static_cast<std::size_t>(b)];
         const StackBoxRowLayout row = tab.BoxRow(s, b);
         const std::string id = std::to_string(s) + "_" + std::to_string(b);

@@ -1,11 +1,15 @@
 // The ads manager: interstitial, rewarded and banner ads through the
-// ad-mediation SDK, the interstitial timing rules, the growing retry waits,
-// the ad-quality watch, every ad event and the revenue reports. Its state is
-// process-wide; the services' manager attaches it to itself when it starts and
-// the facade and the game (ShowRewarded) call it.
+// ad-mediation SDK, the ad-quality watch and every ad event. One instance owns
+// the ads' state and routines; the services' manager creates it when it starts
+// and destroys it with itself. Its formats, timing rules and revenue reports
+// are parts of their own (VarnetInterstitialAds, VarnetRewardedAds,
+// VarnetBannerAds, VarnetAdTiming, VarnetAdRevenue). The static calls the
+// facade, the game (ShowRewarded) and the application use forward to the
+// instance in use.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,15 +17,20 @@
 
 #include "core/Routine.h"
 #include "services/ads/AdMediationSdk.h"
+#include "services/ads/VarnetAdRevenue.h"
+#include "services/ads/VarnetAdTiming.h"
+#include "services/ads/VarnetBannerAds.h"
+#include "services/ads/VarnetInterstitialAds.h"
+#include "services/ads/VarnetRewardedAds.h"
 
 namespace cakeants {
 
 class VarnetManager;
+struct VarnetEnvironment;
+class VarnetRemoteConfig;
 
 class VarnetAds {
  public:
-  VarnetAds() = delete;
-
   static constexpr double TIME_BETWEEN_FETCH = 35.0;
   static constexpr double RETRY_STEP_SECONDS = 5.0;
   static constexpr double BANNER_START_DELAY = 5.0;  // real seconds after the services started
@@ -32,7 +41,7 @@ class VarnetAds {
   static constexpr std::string_view REVENUE_COUNT = "varnet_revenue10x_count";
   static constexpr int AGGREGATE_ADS = 10;
 
-  // The process-wide state, in the order the ads manager keeps it (times in seconds).
+  // The ads' state, in the order the ads manager keeps it (times in seconds).
   struct State {
     bool gdprDone = false;  // kept for the saved layout; not used
     bool adsSdkInitialized = false;
@@ -66,19 +75,29 @@ class VarnetAds {
   };
 
   // Binds the ads to the manager (its preferences, clock, routines, SDKs and
-  // events) with a fresh state; Detach ends its routines. The manager does both.
-  static void Attach(VarnetManager& manager);
-  static void Detach(const VarnetManager& manager);
-  static bool Attached();
-  static const State& state();
+  // events) with a fresh state and makes them the ones the static calls reach;
+  // an instance made before is shut down first. The destructor ends the routines.
+  explicit VarnetAds(VarnetManager& manager);
+  ~VarnetAds();
+  VarnetAds(const VarnetAds&) = delete;
+  VarnetAds& operator=(const VarnetAds&) = delete;
 
   // Start: the routine waits for the remote configuration and then starts the SDKs and formats.
-  static void Init();
-  static void InitInterstitial();
-  static void InitializeBanner();
-  static bool IsBannerEnabled();
+  void Init();
+  const State& state() const { return s; }
+  // False once a newer instance took over or the ads were shut down.
+  bool Running() const { return manager != nullptr; }
 
-  static bool InterstitialReady();
+  VarnetInterstitialAds& Interstitials() { return interstitials; }
+  VarnetRewardedAds& Rewarded() { return rewardedAds; }
+  VarnetBannerAds& Banner() { return banner; }
+  VarnetAdTiming& Timing() { return timing; }
+  VarnetAdRevenue& Revenue() { return revenue; }
+
+  // ---- The calls of the facade, the game and the application ----
+  // The instance in use, or nullptr while the services have not started.
+  static VarnetAds* Current();
+  static bool Attached();
   static bool InterstitialAvailable(std::string_view placement);
   // True when an interstitial is being shown; otherwise onClosed runs at once.
   static bool ShowInterstitial(std::string_view placement, std::function<void()> onClosed, bool showAlways);
@@ -86,29 +105,51 @@ class VarnetAds {
   // onResult runs exactly once on the main thread: true only when the reward
   // was earned; false at once (before this returns) when no ad can be shown.
   static void ShowRewarded(std::string_view placement, std::function<void(bool)> onResult);
-
   static void ShowBanner();
   static void HideBanner();
   static void StopBannerAutoRefresh();
   static void StartBannerAutoRefresh();
 
-  // The interstitial decision.
-  static double TimeAfterStart();
-  static int BetweenInterstitials(int count, int betweenInterstitial);
-  static bool PlacementAllowed(std::string_view placement);
-  static bool IntervalPassed();
-  static bool ShouldShowInterstitial(std::string_view placement);
+ private:
+  friend class VarnetInterstitialAds;
+  friend class VarnetRewardedAds;
+  friend class VarnetBannerAds;
+  friend class VarnetAdTiming;
+  friend class VarnetAdRevenue;
 
-  // Revenue reports and the watched-ads count.
-  static void SendAdRevenueToAttribution(const AdInfo& ad);
-  static void LogAggregatedAdRevenue(const AdInfo& ad);
-  static bool CountWatchedAds(std::string_view placement);
-  static int IncreaseWatchedAdsCounter(std::string_view counterName);
-  static void SaveRevenueData();
-  static void LoadRevenueData();
-  static std::string SerializeErrorData(const AdErrorInfo& error);
-  static void SendWaterfallInfo(std::string_view eventName, const AdInfo& ad);
-  static void SendWaterfallErrorInfo(std::string_view eventName, const AdErrorInfo& error);
+  // What the parts share: the manager's environment, configuration and events.
+  VarnetManager& M() { return *manager; }
+  VarnetEnvironment& Env();
+  VarnetRemoteConfig& Remote();
+  double GameClock();
+  double RealClock();
+  void Start(Routine routine);
+  bool MediationReady();
+  bool NoAds();
+  void AdEvent(std::string_view name, std::string_view placement, std::string_view context,
+               bool batch = false);
+  void AdEvent(std::string_view name, std::string_view placement, const AdInfo& ad, std::string_view context,
+               bool batch = false);
+  void ServiceEvent(std::string_view name, std::string_view context);
+  void StoreFirstInstallation();
+  // Runs a call of the ads; an exception is logged, never passed to the caller.
+  static void Guard(std::string_view what, const std::function<void()>& call);
+
+  void Shutdown();
+  Routine StartRoutine();
+  void InitializeAdQuality();
+  std::string NetworksInfo();
+
+  VarnetManager* manager;
+  // Expires with these ads, for the SDK calls that may come after.
+  std::shared_ptr<bool> lifetime = std::make_shared<bool>(true);
+  State s;
+  std::vector<RoutineHandle> routines;
+  VarnetAdTiming timing;
+  VarnetAdRevenue revenue;
+  VarnetInterstitialAds interstitials;
+  VarnetRewardedAds rewardedAds;
+  VarnetBannerAds banner;
 };
 
 }  // namespace cakeants

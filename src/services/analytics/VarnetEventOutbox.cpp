@@ -242,13 +242,16 @@ bool VarnetEventOutbox::OpenSegment() {
   char serial[24];
   std::snprintf(serial, sizeof(serial), "-%06llu", static_cast<unsigned long long>(key));
   const std::string path = (fs::path(settings.dir) / (baseName + serial + std::string(FILE_SUFFIX))).string();
-  const std::string partial = path + ".new";
+  // Without threads (a web page, the one program on its storage) the segment
+  // is made under its name: emscripten's file system loses files renamed
+  // while open.
+  const std::string partial = settings.threads ? path + ".new" : path;
   // Read too: the sender reads its lines back.
   const int fd = ::open(partial.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   // Locked before it takes its name, so no other run ever sees it unlocked.
   ::flock(fd, LOCK_EX);
-  if (::rename(partial.c_str(), path.c_str()) != 0) {
+  if (partial != path && ::rename(partial.c_str(), path.c_str()) != 0) {
     ::unlink(partial.c_str());
     ::close(fd);
     return false;
@@ -613,7 +616,11 @@ std::optional<VarnetEventOutbox::Outgoing> VarnetEventOutbox::StartBatch(double 
       batch.push_back(w);
       if (w.segment != 0 && w.entry->line.empty() && !files.count(w.segment)) {
         const auto it = segments.find(w.segment);
-        files[w.segment] = it == segments.end() ? -1 : ::dup(it->second.fd);
+        // Without threads no removal can come in between: the descriptor itself
+        // (emscripten's copies of a renamed file read nothing).
+        files[w.segment] = it == segments.end() ? -1
+                           : settings.threads   ? ::dup(it->second.fd)
+                                                : it->second.fd;
       }
     }
   }
@@ -641,7 +648,7 @@ std::optional<VarnetEventOutbox::Outgoing> VarnetEventOutbox::StartBatch(double 
   }
   body += "]}";
   for (const auto& [key, fd] : files) {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0 && settings.threads) ::close(fd);
   }
   {
     std::lock_guard<std::mutex> lock(mutex);
