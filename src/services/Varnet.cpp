@@ -1,6 +1,7 @@
 #include "services/Varnet.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -81,6 +82,30 @@ bool Varnet::ShowInterstitial(std::string_view placement, bool showAlways) {
 
 void Varnet::ShowRewarded(std::string_view placement, std::function<void(bool)> onResult) {
   VarnetAds::ShowRewarded(placement, std::move(onResult));
+}
+
+// The ads' static rewarded call lives here: with running ads it goes to them;
+// without, the installed backend answers (the stand-in: false at once).
+void VarnetAds::ShowRewarded(std::string_view placement, std::function<void(bool)> onResult) {
+  if (VarnetAds* ads = Current()) {
+    ads->Rewarded().Show(placement, std::move(onResult));
+    return;
+  }
+  auto answered = std::make_shared<bool>(false);
+  auto once = [answered, callback = std::move(onResult)](bool earned) {
+    if (*answered) return;
+    *answered = true;
+    if (callback) callback(earned);
+  };
+  try {
+    Varnet::Backend().ShowRewarded(placement, once);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("[Varnet] ShowRewarded failed: ") + e.what());
+    once(false);
+  } catch (...) {
+    Log::Error("[Varnet] ShowRewarded failed");
+    once(false);
+  }
 }
 
 void Varnet::ShowRatePopup() {

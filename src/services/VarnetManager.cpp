@@ -84,6 +84,33 @@ class ManagerAttributionHost final : public AttributionHost {
   VarnetManager& m;
 };
 
+// What the ads see of this manager.
+class ManagerAdsHost final : public VarnetAdsHost {
+ public:
+  explicit ManagerAdsHost(VarnetManager& owner) : m(owner) {}
+  bool Started() override { return m.initialized; }
+  bool NoAds() override { return m.noAds; }
+  void SendAdEvent(std::string_view eventName, std::string_view placement, std::string_view context,
+                   bool batchMode) override {
+    m.SendAdEvent(eventName, placement, context, batchMode);
+  }
+  void SendAdEvent(std::string_view eventName, std::string_view placement, std::string_view networkName,
+                   std::string_view networkPlacementID, double revenue, std::string_view context,
+                   bool batchMode) override {
+    m.SendAdEvent(eventName, placement, networkName, networkPlacementID, revenue, context, batchMode);
+  }
+  void SendEvent(std::string_view eventName, std::string_view context) override {
+    m.SendEvent(eventName, context, true);
+  }
+  void SendEventAfterInit(std::string eventName, std::string context) override {
+    m.SendEventAfterInit(std::move(eventName), std::move(context));
+  }
+  void CrashCustomKey(std::string_view key, std::string_view value) override { m.CrashCustomKey(key, value); }
+
+ private:
+  VarnetManager& m;
+};
+
 }  // namespace
 
 VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(environment)), remote(*this) {
@@ -168,7 +195,16 @@ void VarnetManager::Init(std::string_view gameIdText, IRemoteGameConfig* remoteG
 
   varnetSavePath = (std::filesystem::path(env.persistentDir) / VarnetSavedSettings::FILE_NAME).string();
   ads.reset();
-  ads = std::make_unique<VarnetAds>(*this);
+  if (!adsHost) adsHost = std::make_unique<ManagerAdsHost>(*this);
+  ads = std::make_unique<VarnetAds>(*adsHost, remote,
+                                    VarnetAdsEnvironment{.prefs = env.prefs,
+                                                         .clock = env.clock,
+                                                         .routines = env.routines,
+                                                         .mediation = env.mediation,
+                                                         .adQuality = env.adQuality,
+                                                         .adReports = env.adReports,
+                                                         .fallbackAdUnits = env.fallbackAdUnits,
+                                                         .mediationKey = env.build.mediationKey});
   ads->Revenue().LoadRevenueData();
   LoadSettings();
 

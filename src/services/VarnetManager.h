@@ -36,6 +36,7 @@ class AttributionSdk;
 class AttributionHost;
 class VarnetAttribution;
 class VarnetAds;
+class VarnetAdsHost;
 
 // What the manager runs on; everything is owned by the application and outlives it.
 struct VarnetEnvironment {
@@ -229,6 +230,8 @@ class VarnetManager : public VarnetBackend {
   // What the attribution forwarding sees of this manager; outlives it.
   std::unique_ptr<AttributionHost> attributionHost;
   std::unique_ptr<VarnetAttribution> attribution;
+  // What the ads see of this manager; outlives them.
+  std::unique_ptr<VarnetAdsHost> adsHost;
   std::unique_ptr<VarnetAds> ads;
   std::vector<RoutineHandle> routines;
   std::int64_t startedAtMs = 0;

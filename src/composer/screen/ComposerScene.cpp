@@ -55,6 +55,9 @@ constexpr const char* FILLER_TIPS[] = {
 
 // A scroll area's child window at the layout's scroll rectangle; its content
 // is placed in units from the content's top-left.
+// More characters than the Auto Test popup's body box shows at any size.
+constexpr std::size_t POPUP_BODY_CHARS = 8000;
+
 bool BeginScrollArea(const char* id, const ComposerLayout& layout) {
   const ScreenRect& r = layout.scrollArea;
   ImGui::SetCursorScreenPos(ImVec2(layout.Px(r.x), layout.Px(r.y)));
@@ -628,9 +631,14 @@ void ComposerScene::DrawPopup() {
     }
     const std::string& message = popup->Message;
     const std::size_t lineBreak = message.find('\n');
-    const std::string body = lineBreak == std::string::npos ? std::string() : message.substr(lineBreak + 1);
+    // The body box holds a few thousand characters; the sample of a level of
+    // many boxes runs to hundreds of thousands, which the text layout would
+    // otherwise wrap and reserve room for every frame.
+    const std::size_t bodyAt = lineBreak == std::string::npos ? message.size() : lineBreak + 1;
+    const char* body = message.c_str() + bodyAt;
+    const std::size_t bodyChars = std::min(message.size() - bodyAt, POPUP_BODY_CHARS);
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ui.Min(p.body),
-                                        ToU32({1, 1, 1, 0.9f}), body.c_str(), nullptr, layout.Px(p.body.w));
+                                        ToU32({1, 1, 1, 0.9f}), body, body + bodyChars, layout.Px(p.body.w));
     if (ui.Button("ok", "OK", p.ok, {0.35f, 0.35f, 0.4f, 1})) manager.ClosePopup();
     if (autoPlay && ui.Button("autoplay", "Auto Play", p.autoPlay, {0.2f, 0.55f, 0.25f, 1}, 11.0f))
       manager.OnAutoPlay();

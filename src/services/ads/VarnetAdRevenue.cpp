@@ -7,10 +7,10 @@
 
 #include "core/Log.h"
 #include "core/PreferenceStore.h"
-#include "services/VarnetManager.h"
 #include "services/ads/AdRevenueReports.h"
 #include "services/ads/VarnetAdContexts.h"
 #include "services/ads/VarnetAds.h"
+#include "services/config/VarnetRemoteConfig.h"
 
 namespace cakeants {
 namespace {

@@ -1,8 +1,8 @@
 #include "services/ads/VarnetAdTiming.h"
 
 #include "core/PreferenceStore.h"
-#include "services/VarnetManager.h"
 #include "services/ads/VarnetAds.h"
+#include "services/config/VarnetRemoteConfig.h"
 
 namespace cakeants {
 

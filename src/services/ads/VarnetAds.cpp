@@ -9,9 +9,9 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/PreferenceStore.h"
-#include "services/Varnet.h"
-#include "services/VarnetManager.h"
+#include "core/Routine.h"
 #include "services/ads/AdQualitySdk.h"
+#include "services/config/VarnetRemoteConfig.h"
 
 namespace cakeants {
 namespace {
@@ -32,8 +32,10 @@ std::optional<AdQualityIncident> WatchedIncident(const std::optional<AdQualityIn
 
 // ---- Life ----
 
-VarnetAds::VarnetAds(VarnetManager& owner)
-    : manager(&owner),
+VarnetAds::VarnetAds(VarnetAdsHost& owner, const VarnetRemoteConfig& config, VarnetAdsEnvironment environment)
+    : host(&owner),
+      remote(config),
+      env(std::move(environment)),
       timing(*this),
       revenue(*this),
       interstitials(*this),
@@ -41,7 +43,7 @@ VarnetAds::VarnetAds(VarnetManager& owner)
       banner(*this) {
   if (VarnetAds* previous = CurrentAds()) previous->Shutdown();
   CurrentAds() = this;
-  s.MediationSdkKey = owner.Environment().build.mediationKey;
+  s.MediationSdkKey = env.mediationKey;
 }
 
 VarnetAds::~VarnetAds() {
@@ -50,7 +52,7 @@ VarnetAds::~VarnetAds() {
 
 void VarnetAds::Shutdown() {
   if (CurrentAds() == this) CurrentAds() = nullptr;
-  if (!manager) return;
+  if (!host) return;
   if (RoutineRunner* runner = Env().routines) {
     for (const RoutineHandle handle : routines) runner->Stop(handle);
   }
@@ -60,19 +62,11 @@ void VarnetAds::Shutdown() {
     sdk->SetBannerCallbacks({});
   }
   routines.clear();
-  manager = nullptr;
+  host = nullptr;
   s = State{};
 }
 
 // ---- What the parts share ----
-
-VarnetEnvironment& VarnetAds::Env() {
-  return M().Environment();
-}
-
-VarnetRemoteConfig& VarnetAds::Remote() {
-  return M().Remote();
-}
 
 double VarnetAds::GameClock() {
   return Env().clock ? Env().clock->Time() : 0.0;
@@ -96,21 +90,21 @@ bool VarnetAds::MediationReady() {
 }
 
 bool VarnetAds::NoAds() {
-  return M().noAds;
+  return H().NoAds();
 }
 
 void VarnetAds::AdEvent(std::string_view name, std::string_view placement, std::string_view context,
                         bool batch) {
-  M().SendAdEvent(name, placement, context, batch);
+  H().SendAdEvent(name, placement, context, batch);
 }
 
 void VarnetAds::AdEvent(std::string_view name, std::string_view placement, const AdInfo& ad,
                         std::string_view context, bool batch) {
-  M().SendAdEvent(name, placement, ad.networkName, ad.networkPlacement, ad.revenue, context, batch);
+  H().SendAdEvent(name, placement, ad.networkName, ad.networkPlacement, ad.revenue, context, batch);
 }
 
 void VarnetAds::ServiceEvent(std::string_view name, std::string_view context) {
-  M().SendEvent(name, context, true);
+  H().SendEvent(name, context);
 }
 
 void VarnetAds::StoreFirstInstallation() {
@@ -139,13 +133,13 @@ void VarnetAds::InitializeAdQuality() {
   s.adQualityEnabled =
       internals.use_appharbr_version_settings ? ad.appharbr_enabled : internals.appharbr_enabled;
   if (!s.adQualityEnabled) {
-    M().SendEventAfterInit("appharbr_disabled", "");
+    H().SendEventAfterInit("appharbr_disabled", "");
     return;
   }
   const std::string key =
       !ad.appharbr_api_key.empty() ? ad.appharbr_api_key : Remote().gameSettings.appharbr_api_key;
   if (key.empty()) {
-    M().SendEventAfterInit("appharbr_missing_id", "");
+    H().SendEventAfterInit("appharbr_missing_id", "");
     s.adQualityEnabled = false;
     return;
   }
@@ -154,17 +148,17 @@ void VarnetAds::InitializeAdQuality() {
     s.adQualityEnabled = false;
     return;
   }
-  M().SendEventAfterInit("appharbr_id", key);
+  H().SendEventAfterInit("appharbr_id", key);
 
   AdQualityCallbacks c;
   // The SDK may answer after these ads are gone: the callbacks then do nothing.
   const std::weak_ptr<bool> alive = lifetime;
   c.initializationComplete = [this, alive](std::optional<std::string> error) {
-    if (alive.expired() || !manager) return;
+    if (alive.expired() || !host) return;
     if (error) {
-      M().SendEventAfterInit("appharbr_init_error", *error);
+      H().SendEventAfterInit("appharbr_init_error", *error);
     } else {
-      M().SendEventAfterInit("appharbr_init", "");
+      H().SendEventAfterInit("appharbr_init", "");
       const VarnetAdsInternals& internalsNow = Remote().adsInternalSettings;
       AdQualitySdk* quality = Env().adQuality;
       if (quality && s.adQualityEnabled) {
@@ -178,7 +172,7 @@ void VarnetAds::InitializeAdQuality() {
     s.adQualityInitialized = true;
   };
   c.adBlocked = [this, alive](std::optional<AdQualityIncident> reported) {
-    if (alive.expired() || !manager) return;
+    if (alive.expired() || !host) return;
     const std::optional<AdQualityIncident> incident = WatchedIncident(reported, s.adQualityEnabled);
     if (!incident) return;
     const std::string context = incident->ToJsonText();
@@ -203,7 +197,7 @@ void VarnetAds::InitializeAdQuality() {
     }
   };
   c.adAnalyzed = [this, alive](std::optional<AdQualityIncident> reported) {
-    if (alive.expired() || !manager) return;
+    if (alive.expired() || !host) return;
     const std::optional<AdQualityIncident> incident = WatchedIncident(reported, s.adQualityEnabled);
     if (!incident) return;
     switch (incident->adFormat) {
@@ -242,15 +236,15 @@ Routine VarnetAds::StartRoutine() {
   AdMediationSdk& sdk = *Env().mediation;
   sdk.SetSdkKey(s.MediationSdkKey);
   sdk.Initialize([this, alive = std::weak_ptr<bool>(lifetime)] {
-    if (alive.expired() || !manager) return;
+    if (alive.expired() || !host) return;
     if (AdMediationSdk* mediation = Env().mediation) mediation->SetInvokeCallbacksOnMainThread(true);
     s.adsSdkInitialized = true;
   });
   sdk.SetVerboseLogging(false);
 
   co_await WaitUntil([this] { return MediationReady(); });
-  M().CrashCustomKey("applovin_init", "");
-  co_await WaitUntil([this] { return M().initialized; });
+  H().CrashCustomKey("applovin_init", "");
+  co_await WaitUntil([this] { return H().Started(); });
   if (Remote().mediation_debugger) Env().mediation->ShowMediationDebugger();
   ServiceEvent("networks_info", NetworksInfo());
 
@@ -266,7 +260,7 @@ Routine VarnetAds::StartRoutine() {
 }
 
 void VarnetAds::Init() {
-  if (!manager) return;
+  if (!host) return;
   if (!Env().mediation) {
     Log::Info("[Varnet Ads] No ad-mediation SDK in this run; no ads are shown");
     return;
@@ -302,29 +296,6 @@ bool VarnetAds::ShowInterstitial(std::string_view placement, std::function<void(
 bool VarnetAds::RewardedAvailable(std::string_view placement) {
   VarnetAds* ads = Current();
   return ads && ads->rewardedAds.Available(placement);
-}
-
-void VarnetAds::ShowRewarded(std::string_view placement, std::function<void(bool)> onResult) {
-  if (VarnetAds* ads = Current()) {
-    ads->rewardedAds.Show(placement, std::move(onResult));
-    return;
-  }
-  auto answered = std::make_shared<bool>(false);
-  auto once = [answered, callback = std::move(onResult)](bool earned) {
-    if (*answered) return;
-    *answered = true;
-    if (callback) callback(earned);
-  };
-  // Without running ads the installed backend answers (the stand-in: false at once).
-  try {
-    Varnet::Backend().ShowRewarded(placement, once);
-  } catch (const std::exception& e) {
-    Log::Error(std::string("[Varnet] ShowRewarded failed: ") + e.what());
-    once(false);
-  } catch (...) {
-    Log::Error("[Varnet] ShowRewarded failed");
-    once(false);
-  }
 }
 
 void VarnetAds::ShowBanner() {

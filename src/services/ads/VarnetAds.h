@@ -19,14 +19,13 @@
 #include "services/ads/AdMediationSdk.h"
 #include "services/ads/VarnetAdRevenue.h"
 #include "services/ads/VarnetAdTiming.h"
+#include "services/ads/VarnetAdsHost.h"
 #include "services/ads/VarnetBannerAds.h"
 #include "services/ads/VarnetInterstitialAds.h"
 #include "services/ads/VarnetRewardedAds.h"
 
 namespace cakeants {
 
-class VarnetManager;
-struct VarnetEnvironment;
 class VarnetRemoteConfig;
 
 class VarnetAds {
@@ -74,10 +73,11 @@ class VarnetAds {
     bool started = false;
   };
 
-  // Binds the ads to the manager (its preferences, clock, routines, SDKs and
-  // events) with a fresh state and makes them the ones the static calls reach;
-  // an instance made before is shut down first. The destructor ends the routines.
-  explicit VarnetAds(VarnetManager& manager);
+  // Ads over the services that own them (host), their remote configuration
+  // and the SDKs, with a fresh state; they become the ones the static calls
+  // reach, and an instance made before is shut down first. The destructor ends
+  // the routines. host and remote outlive the ads.
+  VarnetAds(VarnetAdsHost& host, const VarnetRemoteConfig& remote, VarnetAdsEnvironment environment);
   ~VarnetAds();
   VarnetAds(const VarnetAds&) = delete;
   VarnetAds& operator=(const VarnetAds&) = delete;
@@ -86,7 +86,7 @@ class VarnetAds {
   void Init();
   const State& state() const { return s; }
   // False once a newer instance took over or the ads were shut down.
-  bool Running() const { return manager != nullptr; }
+  bool Running() const { return host != nullptr; }
 
   VarnetInterstitialAds& Interstitials() { return interstitials; }
   VarnetRewardedAds& Rewarded() { return rewardedAds; }
@@ -104,6 +104,8 @@ class VarnetAds {
   static bool RewardedAvailable(std::string_view placement);
   // onResult runs exactly once on the main thread: true only when the reward
   // was earned; false at once (before this returns) when no ad can be shown.
+  // While no ads run the facade's installed backend answers: defined with the
+  // facade (services/Varnet.cpp).
   static void ShowRewarded(std::string_view placement, std::function<void(bool)> onResult);
   static void ShowBanner();
   static void HideBanner();
@@ -117,10 +119,10 @@ class VarnetAds {
   friend class VarnetAdTiming;
   friend class VarnetAdRevenue;
 
-  // What the parts share: the manager's environment, configuration and events.
-  VarnetManager& M() { return *manager; }
-  VarnetEnvironment& Env();
-  VarnetRemoteConfig& Remote();
+  // What the parts share: the SDKs, the configuration and the owner's events.
+  VarnetAdsHost& H() { return *host; }
+  const VarnetAdsEnvironment& Env() const { return env; }
+  const VarnetRemoteConfig& Remote() const { return remote; }
   double GameClock();
   double RealClock();
   void Start(Routine routine);
@@ -140,7 +142,9 @@ class VarnetAds {
   void InitializeAdQuality();
   std::string NetworksInfo();
 
-  VarnetManager* manager;
+  VarnetAdsHost* host;  // null once shut down
+  const VarnetRemoteConfig& remote;
+  VarnetAdsEnvironment env;
   // Expires with these ads, for the SDK calls that may come after.
   std::shared_ptr<bool> lifetime = std::make_shared<bool>(true);
   State s;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "services/VarnetManager.h"
 #include "services/ads/VarnetAdContexts.h"
 #include "services/ads/VarnetAds.h"
+#include "services/config/VarnetRemoteConfig.h"
 
 namespace cakeants {
 
@@ -46,7 +46,7 @@ void VarnetBannerAds::Create() {
 }
 
 Routine VarnetBannerAds::StartRoutine() {
-  co_await WaitUntil([this] { return ads.M().initialized && ads.MediationReady(); });
+  co_await WaitUntil([this] { return ads.H().Started() && ads.MediationReady(); });
   co_await WaitRealSeconds(VarnetAds::BANNER_START_DELAY);
   const VarnetAds::State& s = ads.s;
   if (s._bannerAdUnits.empty() || s.bannerShowing || ads.NoAds()) co_return;

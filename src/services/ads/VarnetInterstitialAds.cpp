@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "core/Log.h"
-#include "services/VarnetManager.h"
 #include "services/ads/AdQualitySdk.h"
 #include "services/ads/VarnetAdContexts.h"
 #include "services/ads/VarnetAds.h"
+#include "services/config/VarnetRemoteConfig.h"
 
 namespace cakeants {
 
@@ -104,7 +104,7 @@ void VarnetInterstitialAds::Init() {
 bool VarnetInterstitialAds::Ready() {
   if (!ads.Running() || !ads.MediationReady()) return false;
   VarnetAds::State& s = ads.s;
-  VarnetEnvironment& env = ads.Env();
+  const VarnetAdsEnvironment& env = ads.Env();
   if (!env.mediation->IsInterstitialReady(s._interstitialAdUnits)) return false;
   const bool watched = s.adQualityEnabled && ads.Remote().adsInternalSettings.appharbr_interstitial_watch;
   if (watched && env.adQuality) {

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "services/VarnetManager.h"
 #include "services/ads/AdQualitySdk.h"
 #include "services/ads/VarnetAdContexts.h"
 #include "services/ads/VarnetAds.h"
+#include "services/config/VarnetRemoteConfig.h"
 
 namespace cakeants {
 
@@ -105,7 +105,7 @@ void VarnetRewardedAds::Start() {
 bool VarnetRewardedAds::Available(std::string_view placementText) {
   if (!ads.Running() || !ads.MediationReady()) return false;
   VarnetAds::State& s = ads.s;
-  VarnetEnvironment& env = ads.Env();
+  const VarnetAdsEnvironment& env = ads.Env();
   const std::string placement = placementText.empty() ? "rew_placement_empty" : std::string(placementText);
   if (s.rewardedFetching || !ads.timing.PlacementAllowed(placement)) return false;
   if (!env.mediation->IsRewardedReady(s._rewardedVideoAdUnits)) return false;
