@@ -9,7 +9,11 @@
 #include "core/Image.h"
 #include "core/ImmediateUi.h"
 #include "core/Scene.h"
-#include "support/SceneHarness.h"
+#include "core/ScreenCapture.h"
+#include "platform/App.h"
+#include "support/ScratchDir.h"
+#include "support/ScreenScript.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
@@ -50,22 +54,34 @@ struct ImageScene : Scene {
 };
 
 TEST(ToolUiImageTest, ATextureFromAnImageShowsAsAnImageAndFollowsItsUpdates) {
-  test::SceneHarness harness({.width = 120, .height = 80, .canvasWidth = 120, .canvasHeight = 80});
+  test::ScratchDir scratch{"cakeants_scene"};
+  App app(
+      test::ToolAppOptions({.persistentDir = scratch / "persistent", .seed = 1, .width = 120, .height = 80}));
   std::string error;
-  ASSERT_TRUE(harness.Init(error)) << error;
-  harness.Register("Image", [](AppContext& c) { return std::make_unique<ImageScene>(c); });
-  ASSERT_TRUE(harness.Start("Image"));
-  ImageScene* scene = harness.Active<ImageScene>();
+  ASSERT_TRUE(app.Init(error)) << error;
+  app.Context().play = &ProcessPlayContext();
+  ImageScene* scene = nullptr;
+  test::RegisterKept(app, "Image", scene);
+  ASSERT_TRUE(app.Scenes().LoadScene("Image") && app.Scenes().ApplyPendingLoad());
+  // The last drawn frame.
+  auto screenshot = [&] {
+    Image image;
+    app.Context().capture->CaptureFrame(image);
+    return image;
+  };
+  auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) app.RunFrame();
+  };
   ASSERT_NE(scene, nullptr);
-  DrawBackend& draw = *harness.Context().draw;
+  DrawBackend& draw = *app.Context().draw;
   ASSERT_NE(scene->texture, 0);
   int w = 0, h = 0;
   ASSERT_TRUE(draw.TextureSize(scene->texture, w, h));
   EXPECT_EQ(w, 4);
   EXPECT_EQ(h, 2);
 
-  harness.Run(2);
-  Image shot = harness.Screenshot();
+  run(2);
+  Image shot = screenshot();
   ASSERT_EQ(shot.width, 120);
   EXPECT_EQ(shot.Pixel(10, 20)[0], 255) << "left half red";
   EXPECT_EQ(shot.Pixel(10, 20)[2], 0);
@@ -74,16 +90,16 @@ TEST(ToolUiImageTest, ATextureFromAnImageShowsAsAnImageAndFollowsItsUpdates) {
 
   EXPECT_FALSE(draw.UpdateTexture(scene->texture, TwoColours(8, 2, 0, 0))) << "another size";
   ASSERT_TRUE(draw.UpdateTexture(scene->texture, TwoColours(4, 2, 0, 255)));
-  harness.Run(1);
-  shot = harness.Screenshot();
+  run(1);
+  shot = screenshot();
   EXPECT_EQ(shot.Pixel(10, 20)[0], 0) << "the new pixels are shown";
 
   draw.ReleaseTexture(scene->texture);
-  EXPECT_EQ(harness.Context().ui->ImageHandle(scene->texture), nullptr);
+  EXPECT_EQ(app.Context().ui->ImageHandle(scene->texture), nullptr);
   EXPECT_FALSE(draw.TextureSize(scene->texture, w, h));
   EXPECT_FALSE(draw.UpdateTexture(scene->texture, TwoColours(4, 2, 0, 0)));
-  harness.Run(1);
-  shot = harness.Screenshot();
+  run(1);
+  shot = screenshot();
   EXPECT_EQ(shot.Pixel(70, 20)[2], 0) << "a released texture is no longer drawn";
 
   EXPECT_EQ(draw.CreateTexture(Image{}), 0) << "an empty image makes no texture";

@@ -8,13 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "composer/screen/ComposerScene.h"
+#include "core/Image.h"
 #include "levels/LevelFileStore.h"
+#include "levels/LevelJsonSerializer.h"
+#include "model/ComposerBridge.h"
 #include "platform/App.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
@@ -178,6 +182,64 @@ TEST_P(ComposerBigBoardTest, FitShowsTheWholeBoardAndItsLastCellsTakePaint) {
   EXPECT_EQ(saved->Grid[199][199], "red");
   EXPECT_EQ(saved->Grid[199][0], "red");
   EXPECT_EQ(saved->Grid[0][199], "red");
+}
+
+// A 600 x 600 board fitted into the panel has cells smaller than a pixel,
+// drawn one per pixel: each quarter still shows its colour, up to the last
+// row and column.
+TEST(ComposerBigBoardTest, ABoardOfCellsSmallerThanAPixelShowsItsColoursToItsEdges) {
+  test::ToolScreenState globals;
+  constexpr int N = 600;
+  LevelDef level;
+  level.Id = "quarters";
+  const char* const keys[2][2] = {{"red", "blue"}, {"green", "yellow"}};
+  for (int r = 0; r < N; ++r) {
+    auto& row = level.Grid.emplace_back();
+    for (int c = 0; c < N; ++c) row.emplace_back(keys[r * 2 / N][c * 2 / N]);
+  }
+  level.Palette.Set("red", {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}});
+  level.Palette.Set("blue", {{0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}});
+  level.Palette.Set("green", {{0, 1, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}});
+  level.Palette.Set("yellow", {{1, 1, 0, 1}, {1, 1, 0, 1}, {1, 1, 0, 1}});
+  level.AntStacks = {{AntBox{"red", N * N / 4, false, 0}}, {AntBox{"blue", N * N / 4, false, 0}}};
+  ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(level);
+  test::ScratchDir dir{"composer_tiny_cells"};
+  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 40}));
+  std::string error;
+  ASSERT_TRUE(app.Init(error)) << error;
+  ComposerScene* scene = nullptr;
+  test::RegisterKept(app, "LevelComposer", scene);
+  test::ScreenScript script;
+  Image frame;
+  script.Wait(10);
+  script.Do([&](InputState&) { test::CaptureThisFrame(app.Context(), dir / "tiny.png", frame); });
+  script.Wait(2);
+  script.Attach(app);
+  EXPECT_EQ(app.Run("LevelComposer"), 0);
+  ASSERT_TRUE(script.Finished());
+
+  const ComposerLayout& layout = scene->Layout();
+  const GridEditor& editor = scene->Manager().GetGridEditor();
+  ASSERT_LT(layout.Px(editor.CellSize()), 1.0f) << "the board should be fitted with cells under a pixel";
+  struct Probe {
+    int row, col;
+    std::uint8_t r, g, b;
+  };
+  const std::vector<Probe> probes = {{N / 4, N / 4, 255, 0, 0},     {N / 4, 3 * N / 4, 0, 0, 255},
+                                     {3 * N / 4, N / 4, 0, 255, 0}, {3 * N / 4, 3 * N / 4, 255, 255, 0},
+                                     {N - 1, N - 1, 255, 255, 0},   {N - 1, N / 4, 0, 255, 0},
+                                     {0, N - 1, 0, 0, 255}};
+  for (const Probe& p : probes) {
+    const CellRect cell = editor.CellAt(p.row, p.col);
+    const float half = editor.CellSize() / 2;
+    const int x = static_cast<int>(layout.Px(layout.gridPanel.x + cell.x + half));
+    const int y = static_cast<int>(layout.Px(layout.gridPanel.y + cell.y + half));
+    const std::uint8_t* px = frame.Pixel(x, y);
+    EXPECT_TRUE(px[0] == p.r && px[1] == p.g && px[2] == p.b)
+        << "cell " << p.row << ", " << p.col << " at pixel " << x << ", " << y << " is " << int(px[0]) << " "
+        << int(px[1]) << " " << int(px[2]);
+  }
+  ComposerBridge().SavedComposerJson.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ComposerBigBoardTest, ::testing::Values(false, true),

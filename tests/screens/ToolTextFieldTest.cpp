@@ -5,19 +5,22 @@
 #include <imgui.h>
 
 #include <cstdlib>
-
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ImmediateUi.h"
 #include "core/Scene.h"
-#include "support/SceneHarness.h"
+#include "platform/App.h"
+#include "support/ScratchDir.h"
+#include "support/ScreenScript.h"
+#include "wiring/ProcessPlay.h"
 
 namespace cakeants {
 namespace {
 
-using test::SceneHarness;
+using test::ScreenScript;
 
 // One ImGui window over the whole surface holding a single text field.
 struct TextFieldScene : Scene {
@@ -31,145 +34,146 @@ struct TextFieldScene : Scene {
     ImGui::End();
     history.push_back(text);
   }
-  Vec2 FieldCentre() const { return {field.x + field.w / 2, field.y + field.h / 2}; }
+  // Top-left surface pixels: the surface is as large as the reference canvas.
+  std::pair<float, float> FieldCentre() const { return {field.x + field.w / 2, field.y + field.h / 2}; }
 
   std::string text;
   ToolTextFieldResult field;
   std::vector<std::string> history;  // the text after each frame
 };
 
+// The field's scene in the App, 390 x 844, headless or in a real window.
+struct FieldApp {
+  explicit FieldApp(bool window)
+      : app(test::ToolAppOptions({.persistentDir = scratch / "persistent",
+                                  .frames = 2000,
+                                  .seed = 1,
+                                  .window = window,
+                                  .width = 390,
+                                  .height = 844})),
+        script(window) {}
+
+  // Starts the App; false with the reason in error.
+  bool Init(std::string& error) {
+    if (!app.Init(error)) return false;
+    app.Context().play = &ProcessPlayContext();
+    test::RegisterKept(app, "Field", scene);
+    return true;
+  }
+  // The script's first steps: the field is laid out in two frames, then a tap
+  // gives it the keyboard.
+  void FocusTheField() {
+    script.Wait(2);
+    script.Check("the field is laid out", [this] { return scene->field.w > 0.0f; });
+    script.Tap([this] { return scene->FieldCentre(); }, 0);
+  }
+  ::testing::AssertionResult RunScript() {
+    script.Attach(app);
+    if (app.Run("Field") != 0) return ::testing::AssertionFailure() << "the App did not run the scene";
+    return script.Finished();
+  }
+
+  test::ScratchDir scratch{"cakeants_scene"};
+  App app;
+  ScreenScript script;
+  TextFieldScene* scene = nullptr;
+};
+
 class ToolTextFieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(harness.Init(error)) << error;
-    harness.Register("Field", [](AppContext& c) { return std::make_unique<TextFieldScene>(c); });
-    ASSERT_TRUE(harness.Start("Field"));
-    harness.Run(2);  // the field is laid out
-    scene = harness.Active<TextFieldScene>();
-    ASSERT_NE(scene, nullptr);
-    ASSERT_GT(scene->field.w, 0.0f);
-    harness.Tap(2, scene->FieldCentre());
+    ASSERT_TRUE(field.Init(error)) << error;
+    field.FocusTheField();
   }
+  const std::string& Text() const { return field.scene->text; }
 
-  SceneHarness harness;
-  TextFieldScene* scene = nullptr;
+  FieldApp field{false};
+  ScreenScript& script = field.script;
 };
 
 TEST_F(ToolTextFieldTest, TypedTextAndCtrlZReachTheField) {
-  harness.Type(4, "cake");
-  harness.Type(6, "s");
-  harness.Key(8, "Z", {.control = true});
-  harness.RunTo(6);
-  EXPECT_TRUE(scene->field.active) << "the tap gave the field the keyboard";
-  harness.RunTo(8);
-  EXPECT_EQ(scene->text, "cakes");
-  harness.RunTo(12);
-  EXPECT_EQ(scene->text, "cake") << "Ctrl+Z takes back the last typing";
-  EXPECT_TRUE(harness.Context().ui->WantsKeyboard());
+  script.Type("cake");
+  script.Wait(1);
+  script.Check("the tap gave the field the keyboard", [&] { return field.scene->field.active; });
+  script.Type("s");
+  script.Wait(1);
+  script.Check("the typing reached the field", [&] { return Text() == "cakes"; });
+  script.Key(SDLK_z, {.control = true});
+  script.Wait(3);
+  script.Check("Ctrl+Z takes back the last typing", [&] { return Text() == "cake"; });
+  script.Check("the UI wants the keyboard", [&] { return field.app.Context().ui->WantsKeyboard(); });
+  EXPECT_TRUE(field.RunScript());
 }
 
 TEST_F(ToolTextFieldTest, NamedKeysEditTheText) {
   struct Case {
     const char* name;
-    std::vector<std::string> keys;  // one per frame after typing "abcd"
-    SceneHarness::Mods mods;
+    std::vector<SDL_Keycode> keys;  // one every other frame after typing "abcd"
+    KeyModifiers mods;
     const char* text;
     bool withinOneFrame = false;
   };
   const Case cases[] = {
-      {"backspace", {"Backspace"}, {}, "abc"},
-      {"left then backspace", {"Left", "Backspace"}, {}, "abd"},
-      {"home then delete", {"Home", "Delete"}, {}, "bcd"},
-      {"left, right, backspace", {"Left", "Right", "Backspace"}, {}, "abc"},
-      {"shift+home selects, typing replaces", {"Home"}, {.shift = true}, "x"},
-      {"ctrl+a selects all", {"A"}, {.control = true}, "x"},
-      {"Z alone types nothing", {"Z"}, {}, "abcd"},
+      {"backspace", {SDLK_BACKSPACE}, {}, "abc"},
+      {"left then backspace", {SDLK_LEFT, SDLK_BACKSPACE}, {}, "abd"},
+      {"home then delete", {SDLK_HOME, SDLK_DELETE}, {}, "bcd"},
+      {"left, right, backspace", {SDLK_LEFT, SDLK_RIGHT, SDLK_BACKSPACE}, {}, "abc"},
+      {"shift+home selects, typing replaces", {SDLK_HOME}, {.shift = true}, "x"},
+      {"ctrl+a selects all", {SDLK_a}, {.control = true}, "x"},
+      {"Z alone types nothing", {SDLK_z}, {}, "abcd"},
       // Down and up between two frames, as a fast key press arrives.
-      {"backspace within one frame", {"Backspace"}, {}, "abc", true},
+      {"backspace within one frame", {SDLK_BACKSPACE}, {}, "abc", true},
       // Ctrl down, A down and up, Ctrl up, all before the frame reads them.
-      {"ctrl+a within one frame selects all", {"A"}, {.control = true}, "x", true},
+      {"ctrl+a within one frame selects all", {SDLK_a}, {.control = true}, "x", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     // The field is focused once (the fixture's tap); each case starts empty.
-    std::int64_t at = harness.FramesRun() + 1;
-    harness.Key(at, "A", {.control = true});
-    harness.Key(at + 2, "Delete");
-    harness.Type(at + 4, "abcd");
-    at += 6;
-    for (const std::string& key : c.keys) {
+    script.Key(SDLK_a, {.control = true});
+    script.Wait(1);
+    script.Key(SDLK_DELETE, {});
+    script.Wait(1);
+    script.Type("abcd");
+    script.Wait(1);
+    for (const SDL_Keycode key : c.keys) {
       if (c.withinOneFrame) {
-        const KeyModifiers mods{c.mods.control, c.mods.shift, c.mods.alt, c.mods.command};
-        harness.On(at, [key, mods](InputState& in) { PressKeyWith(in, key, mods); });
+        const KeyModifiers mods = c.mods;
+        script.Do([key, mods](InputState& in) { PressKeyWith(in, SDL_GetKeyName(key), mods); });
       } else {
-        harness.Key(at, key, c.mods);
+        script.Key(key, c.mods);
       }
-      at += 2;
+      script.Wait(1);
     }
-    const bool replaces = std::string(c.text) == "x";
-    if (replaces) harness.Type(at++, "x");
-    harness.RunTo(at + 2);
-    EXPECT_EQ(scene->text, c.text);
+    const std::string expected = c.text;
+    if (expected == "x") script.Type("x");
+    script.Wait(2);
+    script.Check(std::string(c.name) + ": the text is \"" + expected + "\"",
+                 [this, expected] { return Text() == expected; });
   }
+  EXPECT_TRUE(field.RunScript());
 }
 
 // In a window the same keys arrive as SDL's events: a click, text events and
-// Ctrl+Z as key events, pushed as the window system would send them.
+// Ctrl+Z as key events, pushed as the window system would send them. The
+// window is as large as its renderer's output (no high-DPI scaling under
+// Xvfb), so ImGui's pixels are window coordinates.
 TEST(ToolTextFieldWindowTest, SdlEventsReachTheFieldInAWindow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/run-tests.sh provides one)";
-  SceneHarness harness({.window = true});
+  FieldApp field(true);
   std::string error;
-  ASSERT_TRUE(harness.Init(error)) << error;
-  harness.Register("Field", [](AppContext& c) { return std::make_unique<TextFieldScene>(c); });
-  ASSERT_TRUE(harness.Start("Field"));
-  harness.Run(2);
-  TextFieldScene* scene = harness.Active<TextFieldScene>();
-  ASSERT_NE(scene, nullptr);
-  ASSERT_GT(scene->field.w, 0.0f);
-  // The window is as large as its renderer's output (no high-DPI scaling under
-  // Xvfb), so ImGui's pixels are window coordinates.
-  const Vec2 at = scene->FieldCentre();
-  auto button = [at](Uint32 type) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(at.y);
-    SDL_PushEvent(&e);
-  };
-  auto text = [](const char* typed) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, typed, sizeof e.text.text);
-    SDL_PushEvent(&e);
-  };
-  auto key = [](Uint32 type, SDL_Keycode k) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = k;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
-    SDL_PushEvent(&e);
-  };
-  // Pushed at the end of one frame's input, read by the next frame.
-  harness.On(2, [&](InputState&) { button(SDL_MOUSEBUTTONDOWN); });
-  harness.On(3, [&](InputState&) { button(SDL_MOUSEBUTTONUP); });
-  harness.On(5, [&](InputState&) { text("cake"); });
-  harness.On(7, [&](InputState&) { text("s"); });
-  harness.On(9, [&](InputState&) {
-    key(SDL_KEYDOWN, SDLK_LCTRL);
-    key(SDL_KEYDOWN, SDLK_z);
-  });
-  harness.On(10, [&](InputState&) {
-    key(SDL_KEYUP, SDLK_z);
-    key(SDL_KEYUP, SDLK_LCTRL);
-  });
-  harness.RunTo(9);
-  EXPECT_EQ(scene->text, "cakes");
-  harness.RunTo(14);
-  EXPECT_EQ(scene->text, "cake") << "Ctrl+Z in the window";
+  ASSERT_TRUE(field.Init(error)) << error;
+  ScreenScript& script = field.script;
+  field.FocusTheField();
+  script.Wait(1);
+  script.Type("cake");
+  script.Wait(1);
+  script.Type("s");
+  script.Wait(2);
+  script.Check("text events reached the field", [&] { return field.scene->text == "cakes"; });
+  script.Key(SDLK_z, {.control = true});
+  script.Wait(3);
+  script.Check("Ctrl+Z in the window", [&] { return field.scene->text == "cake"; });
+  EXPECT_TRUE(field.RunScript());
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // How a test's presses reach the application in a screen test: pushed SDL
 // events (a real window under Xvfb) or the frame's input state (headless).
-// Positions are top-left pixels. Used by the tool screens' tests.
+// Positions are top-left pixels; keys carry any modifiers and text goes in as
+// typed. Used by ScreenScript, the scene harness of the tests.
 #pragma once
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Input.h"
@@ -21,6 +24,11 @@ class Pointer {
   // A key with Control held: goes down and up again.
   virtual void ControlKey(InputState& in, SDL_Keycode key, bool shift) = 0;
   virtual void Key(InputState& in, SDL_Keycode key) = 0;
+  // A key with any modifiers held: it and they go down in this frame and
+  // come up in the next.
+  virtual void KeyWith(InputState& in, SDL_Keycode key, KeyModifiers mods) = 0;
+  // Text typed (UTF-8), as a keyboard's text events give it.
+  virtual void Type(InputState& in, const std::string& text) = 0;
   // Wheel steps (+ away from the user) with the pointer at a point.
   virtual void Wheel(InputState& in, float x, float y, float steps) = 0;
 };
@@ -36,6 +44,34 @@ class SdlEventPointer : public Pointer {
     if (shift) KeyEvent(SDL_KEYDOWN, SDLK_LSHIFT);
     KeyEvent(SDL_KEYDOWN, key);
     pendingUp = {key, shift ? SDLK_LSHIFT : SDLK_UNKNOWN, SDLK_LCTRL};
+  }
+  void KeyWith(InputState&, SDL_Keycode key, KeyModifiers mods) override {
+    const std::pair<bool, SDL_Keycode> modifierKeys[] = {{mods.control, SDLK_LCTRL},
+                                                         {mods.shift, SDLK_LSHIFT},
+                                                         {mods.alt, SDLK_LALT},
+                                                         {mods.command, SDLK_LGUI}};
+    std::vector<SDL_Keycode> up{key};
+    for (const auto& [held, k] : modifierKeys) {
+      if (!held) continue;
+      KeyEvent(SDL_KEYDOWN, k);
+      up.push_back(k);
+    }
+    KeyEvent(SDL_KEYDOWN, key);
+    pendingUp.insert(pendingUp.end(), up.begin(), up.end());
+  }
+  void Type(InputState&, const std::string& text) override {
+    // One event holds up to 31 bytes; longer text goes as several, split
+    // between whole UTF-8 sequences.
+    std::size_t from = 0;
+    while (from < text.size()) {
+      std::size_t to = std::min(text.size(), from + sizeof(SDL_TextInputEvent::text) - 1);
+      while (to < text.size() && to > from && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) --to;
+      SDL_Event e{};
+      e.type = SDL_TEXTINPUT;
+      text.copy(e.text.text, to - from, from);
+      SDL_PushEvent(&e);
+      from = to;
+    }
   }
   void NextFrame() {
     for (SDL_Keycode k : pendingUp)
@@ -101,12 +137,23 @@ class InputStatePointer : public Pointer {
     PressKeyWith(in, SDL_GetKeyName(key), in.HeldModifiers());
     if (key == SDLK_ESCAPE) in.escapePressed = true;
   }
+  void KeyWith(InputState& in, SDL_Keycode key, KeyModifiers mods) override {
+    SetMods(in, mods);
+    PressKey(in, SDL_GetKeyName(key));
+    heldKeys.emplace_back(SDL_GetKeyName(key));
+    releaseMods = true;
+  }
+  void Type(InputState& in, const std::string& text) override { in.typedText += text; }
   void Wheel(InputState& in, float x, float y, float steps) override {
     in.mouse.position = At(in, x, y);
     in.wheelY += steps;
   }
-  // Modifiers held by the previous step come up at the next frame.
+  // Keys and modifiers held by the previous step come up at the next frame.
   void NextFrame(InputState& in) {
+    for (const std::string& name : heldKeys) ReleaseKey(in, name);
+    heldKeys.clear();
+    if (releaseMods) SetMods(in, KeyModifiers{});
+    releaseMods = false;
     if (!release) return;
     in.controlHeld = false;
     std::erase(in.keysHeld, std::string("Left Shift"));
@@ -115,7 +162,15 @@ class InputStatePointer : public Pointer {
 
  private:
   static Vec2 At(const InputState& in, float x, float y) { return TopLeftToScreen({x, y}, in.screenHeight); }
+  static void SetMods(InputState& in, KeyModifiers mods) {
+    in.controlHeld = mods.control;
+    in.shiftHeld = mods.shift;
+    in.altHeld = mods.alt;
+    in.commandHeld = mods.command;
+  }
   bool release = false;
+  bool releaseMods = false;
+  std::vector<std::string> heldKeys;
 };
 
 }  // namespace cakeants::test

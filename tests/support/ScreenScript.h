@@ -1,9 +1,11 @@
-// A tool screen run in the application's loop for a test: the App's options
-// (1280x720, mute, seeded, a scratch persistent folder, a frame bound) and a
-// script of steps, one a frame (waits, presses at a point, keys, checks),
-// which the input injector runs before it asks the App to quit. Presses go in
-// as SDL events in a real window and through the frame's input headless.
-// Used by the tool screens' tests.
+// A scene run in the application's loop for a test: the App's options
+// (1280x720 unless given, mute, seeded, a scratch persistent folder, a frame
+// bound) and a script of steps, one a frame (waits, presses at a point, keys
+// with any modifiers, typed text, checks), which the input injector runs
+// before it asks the App to quit. Presses, keys and text go in as SDL events
+// in a real window and through the frame's input headless. The one scene
+// harness of the tests: the tool screens' tests, the tool UI's and the text
+// field's.
 #pragma once
 
 #include <SDL.h>
@@ -187,6 +189,15 @@ class ScreenScript {
   }
   void ControlKey(SDL_Keycode key, bool shift = false) {
     Do([this, key, shift](InputState& in) { Input().ControlKey(in, key, shift); });
+  }
+  // A key with any modifiers held: down in this step's frame, up with them
+  // in the next.
+  void Key(SDL_Keycode key, KeyModifiers mods) {
+    Do([this, key, mods](InputState& in) { Input().KeyWith(in, key, mods); });
+  }
+  // Text typed in one frame (UTF-8), as the keyboard's text events give it.
+  void Type(std::string text) {
+    Do([this, typed = std::move(text)](InputState& in) { Input().Type(in, typed); });
   }
   // A check in one frame; Finished names the ones that failed.
   void Check(std::string what, std::function<bool()> ok) {

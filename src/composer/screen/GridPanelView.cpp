@@ -1,5 +1,6 @@
 #include "composer/screen/GridPanelView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -219,20 +220,25 @@ void GridPanelView::DrawCells(const ComposerLayout& layout, const GridEditor& ed
   } else {
     // Cells of a few pixels: no border, and each run of one colour along a
     // row is one rectangle over the empty board, so a whole 200 x 200 board
-    // stays cheap to draw.
+    // stays cheap to draw. Cells smaller than a pixel are drawn one per
+    // pixel (the first of each step of rows and columns), so a fitted
+    // 1000 x 1000 board costs what its pixels cost, not its cells.
+    const int step = std::max(1, static_cast<int>(std::ceil(1.0f / std::max(layout.Px(size), 1e-6f))));
     const CellRect first = editor.CellAt(firstRow, firstCol);
     const CellRect last = editor.CellAt(lastRow, lastCol);
     draw->AddRectFilled(px(first.x, first.y), px(last.x + size, last.y + size),
                         ToU32(GridEditor::emptyColor));
-    for (int r = firstRow; r <= lastRow; ++r) {
+    for (int r = firstRow; r <= lastRow; r += step) {
+      const float rowsHigh = static_cast<float>(std::min(step, lastRow + 1 - r));
       int c = firstCol;
       while (c <= lastCol) {
         const Color color = editor.CellColor(r, c);
-        int end = c + 1;
-        while (end <= lastCol && editor.CellColor(r, end) == color) ++end;
+        int end = std::min(c + step, lastCol + 1);
+        while (end <= lastCol && editor.CellColor(r, end) == color) end = std::min(end + step, lastCol + 1);
         if (!(color == GridEditor::emptyColor)) {
           const CellRect a = editor.CellAt(r, c);
-          draw->AddRectFilled(px(a.x, a.y), px(a.x + size * static_cast<float>(end - c), a.y + size),
+          draw->AddRectFilled(px(a.x, a.y),
+                              px(a.x + size * static_cast<float>(end - c), a.y + size * rowsHigh),
                               ToU32(color));
         }
         c = end;
