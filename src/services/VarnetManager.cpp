@@ -1,4 +1,5 @@
 #include "services/VarnetManager.h"
+#include "services/VarnetManagerHosts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,71 +50,10 @@ std::string JsonText(std::string_view text) {
   return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The attribution forwarding's view of the manager.
-class ManagerAttributionHost final : public AttributionHost {
- public:
-  explicit ManagerAttributionHost(VarnetManager& owner) : m(owner) {}
-  RoutineRunner* Routines() override { return m.Environment().routines; }
-  bool Started() override { return m.initialized; }
-  std::string AttributionAppToken() override { return m.Remote().gameSettings.adjust_id; }
-  std::string AppVersion() override { return m.appVersion; }
-  std::string DeviceId() override { return m.deviceId; }
-  std::string Source() override { return m.source; }
-  std::string ExternalDeviceId() override { return m.externalDeviceId; }
-  void SetExternalDeviceId(std::string id) override { m.externalDeviceId = std::move(id); }
-  void SendEvent(std::string_view eventName, std::string_view context) override {
-    m.SendEvent(eventName, context);
-  }
-  void SendEventAfterInit(std::string eventName, std::string context) override {
-    m.SendEventAfterInit(std::move(eventName), std::move(context));
-  }
-  void SendAttribution(std::string source, std::string campaign, std::string creative,
-                       std::string trackerToken, std::string externalDeviceId, std::string adGroup) override {
-    m.SendAttribution(std::move(source), std::move(campaign), std::move(creative), std::move(trackerToken),
-                      std::move(externalDeviceId), std::move(adGroup));
-  }
-  std::string ApplyCampaignTier(const std::string& campaign) override {
-    VarnetRemoteConfig& remote = m.Remote();
-    const AdsAdditionalSettings* tiers =
-        remote.adsConfig.additional_time_settings ? &*remote.adsConfig.additional_time_settings : nullptr;
-    remote.UpdateCampaignTimeSettings(tiers, campaign);
-    return remote.statusOfAdsTimeConfig;
-  }
-
- private:
-  VarnetManager& m;
-};
-
-// What the ads see of this manager.
-class ManagerAdsHost final : public VarnetAdsHost {
- public:
-  explicit ManagerAdsHost(VarnetManager& owner) : m(owner) {}
-  bool Started() override { return m.initialized; }
-  bool NoAds() override { return m.noAds; }
-  void SendAdEvent(std::string_view eventName, std::string_view placement, std::string_view context,
-                   bool batchMode) override {
-    m.SendAdEvent(eventName, placement, context, batchMode);
-  }
-  void SendAdEvent(std::string_view eventName, std::string_view placement, std::string_view networkName,
-                   std::string_view networkPlacementID, double revenue, std::string_view context,
-                   bool batchMode) override {
-    m.SendAdEvent(eventName, placement, networkName, networkPlacementID, revenue, context, batchMode);
-  }
-  void SendEvent(std::string_view eventName, std::string_view context) override {
-    m.SendEvent(eventName, context, true);
-  }
-  void SendEventAfterInit(std::string eventName, std::string context) override {
-    m.SendEventAfterInit(std::move(eventName), std::move(context));
-  }
-  void CrashCustomKey(std::string_view key, std::string_view value) override { m.CrashCustomKey(key, value); }
-
- private:
-  VarnetManager& m;
-};
-
 }  // namespace
 
-VarnetManager::VarnetManager(VarnetEnvironment environment) : env(std::move(environment)), remote(*this) {
+VarnetManager::VarnetManager(VarnetEnvironment environment)
+    : env(std::move(environment)), remoteHost(MakeRemoteConfigHost(*this)), remote(*remoteHost) {
   if (!env.adReports) {
     ownAdReports = std::make_unique<VarnetAdRevenueReports>(env.attribution, env.native);
     env.adReports = ownAdReports.get();
@@ -195,7 +135,7 @@ void VarnetManager::Init(std::string_view gameIdText, IRemoteGameConfig* remoteG
 
   varnetSavePath = (std::filesystem::path(env.persistentDir) / VarnetSavedSettings::FILE_NAME).string();
   ads.reset();
-  if (!adsHost) adsHost = std::make_unique<ManagerAdsHost>(*this);
+  if (!adsHost) adsHost = MakeAdsHost(*this);
   ads = std::make_unique<VarnetAds>(*adsHost, remote,
                                     VarnetAdsEnvironment{.prefs = env.prefs,
                                                          .clock = env.clock,
@@ -274,7 +214,7 @@ Routine VarnetManager::StartupRoutine() {
   NimbaraKey = remote.gameSettings.nimbara_key;
 
   if (!remote.gameSettings.adjust_id.empty() && !attribution) {
-    attributionHost = std::make_unique<ManagerAttributionHost>(*this);
+    attributionHost = MakeAttributionHost(*this);
     attribution = std::make_unique<VarnetAttribution>(*attributionHost, env.attribution);
     attribution->Init();
   }

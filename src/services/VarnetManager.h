@@ -20,6 +20,7 @@
 #include "services/analytics/VarnetServerTime.h"
 #include "services/common/VarnetBuildSettings.h"
 #include "services/common/VarnetSavedSettings.h"
+#include "services/config/RemoteConfigHost.h"
 #include "services/config/VarnetLocalization.h"
 #include "services/config/VarnetRemoteConfig.h"
 
@@ -199,7 +200,6 @@ class VarnetManager : public VarnetBackend {
   std::int64_t startupMilliseconds = 0;  // how long Init to initialized took
 
  private:
-  friend class VarnetRemoteConfig;
   friend class ManagerTestAccess;
 
   Routine StartupRoutine();
@@ -225,6 +225,8 @@ class VarnetManager : public VarnetBackend {
 
   VarnetEnvironment env;
   std::unique_ptr<AdRevenueReports> ownAdReports;  // installed when the application passed none
+  // What the remote configuration sees of this manager; made before it.
+  std::unique_ptr<RemoteConfigHost> remoteHost;
   VarnetRemoteConfig remote;
   VarnetLocalization localization;
   // What the attribution forwarding sees of this manager; outlives it.

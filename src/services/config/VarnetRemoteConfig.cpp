@@ -19,9 +19,9 @@
 #include "core/PreferenceStore.h"
 #include "core/Random.h"
 #include "core/Url.h"
-#include "services/VarnetManager.h"
 #include "services/common/VarnetNativeLayer.h"
 #include "services/config/IRemoteGameConfig.h"
+#include "services/config/RemoteConfigHost.h"
 
 namespace cakeants {
 namespace {
@@ -61,32 +61,32 @@ std::optional<std::string> ReadText(const std::filesystem::path& path, std::stri
 
 }  // namespace
 
-VarnetRemoteConfig::VarnetRemoteConfig(VarnetManager& owner) : manager(owner) {}
+VarnetRemoteConfig::VarnetRemoteConfig(RemoteConfigHost& owner) : host(owner) {}
 
 std::string VarnetRemoteConfig::LocalCopyName() const {
-  return "GameConfig_" + manager.gameId + "_" + manager.env.applicationVersion;
+  return "GameConfig_" + host.GameId() + "_" + host.ApplicationVersion();
 }
 
 std::string VarnetRemoteConfig::LocalCopyPath() const {
-  return (std::filesystem::path(manager.env.persistentDir) / LocalCopyName()).string();
+  return (std::filesystem::path(host.PersistentDir()) / LocalCopyName()).string();
 }
 
 std::string VarnetRemoteConfig::GetRemoteConfigUrl() {
-  const std::string& endpoint = manager.env.build.configEndpoint;
+  const std::string endpoint = host.ConfigEndpoint();
   if (endpoint.empty()) return {};
   // Values are percent-encoded: a device id or store name with a blank or "&"
   // would otherwise change the request.
-  const int requestId = manager.env.random ? manager.env.random->Range(100000000, 900000000) : 100000000;
-  std::string url = endpoint + "/configs/version/" + UrlEncode(manager.gameId) + "/" +
-                    UrlEncode(manager.env.applicationVersion);
+  const int requestId = host.RequestIds() ? host.RequestIds()->Range(100000000, 900000000) : 100000000;
+  std::string url =
+      endpoint + "/configs/version/" + UrlEncode(host.GameId()) + "/" + UrlEncode(host.ApplicationVersion());
   url += "?request_id=" + std::to_string(requestId);
-  url += "&device_idfa=" + UrlEncode(manager.deviceIDFA);
-  url += "&device_id=" + UrlEncode(manager.deviceId);
-  url += "&bundle_id=" + UrlEncode(manager.env.build.bundleId);
-  url += "&sdk_version=" + UrlEncode(VarnetManager::VarnetVersion());
-  url += "&init_app_ver=" + UrlEncode(manager.firstGameInstallAppVersion);
-  url += "&init_ts=" + std::to_string(manager.firstGameInstallTime);
-  url += "&install_store=" + UrlEncode(manager.installStore);
+  url += "&device_idfa=" + UrlEncode(host.DeviceIdfa());
+  url += "&device_id=" + UrlEncode(host.DeviceId());
+  url += "&bundle_id=" + UrlEncode(host.BundleId());
+  url += "&sdk_version=" + UrlEncode(host.SdkVersion());
+  url += "&init_app_ver=" + UrlEncode(host.FirstInstallAppVersion());
+  url += "&init_ts=" + std::to_string(host.FirstInstallTime());
+  url += "&install_store=" + UrlEncode(host.InstallStore());
   return url;
 }
 
@@ -108,21 +108,20 @@ Routine VarnetRemoteConfig::GetRemoteConfig(std::string url, bool useAuth, doubl
     onError(prefix + "no time left before the deadline");
     co_return;
   }
-  if (!manager.env.http) {
+  if (!host.Http()) {
     onError(prefix + "no HTTP client");
     co_return;
   }
   HttpRequest request;
   request.url = url;
   if (useAuth) {
-    request.headers.emplace_back("Authorization", "Bearer " + manager.appToken);
-    request.headers.emplace_back("X-SIGN",
-                                 manager.env.native ? manager.env.native->GetAppSignatureHash() : "");
+    request.headers.emplace_back("Authorization", "Bearer " + host.AppToken());
+    request.headers.emplace_back("X-SIGN", host.Native() ? host.Native()->GetAppSignatureHash() : "");
   }
   request.connectTimeoutSeconds = std::min(CONNECT_TIMEOUT_SECONDS, timeoutSeconds);
   request.totalTimeoutSeconds = timeoutSeconds;
   request.maxBodyBytes = maxBodyBytes;
-  std::shared_ptr<HttpTransfer> transfer = manager.env.http->Get(request);
+  std::shared_ptr<HttpTransfer> transfer = host.Http()->Get(request);
   // The client keeps its own time-out; this only guards against one that does not.
   const double giveUpAt = WallSeconds() + timeoutSeconds + 1.0;
   co_await WaitUntil([&] { return !transfer || transfer->Done() || WallSeconds() > giveUpAt; });
@@ -158,9 +157,9 @@ Routine VarnetRemoteConfig::RemoteConfigRoutine() {
 }
 
 Routine VarnetRemoteConfig::Stages() {
-  PreferenceStore& prefs = *manager.env.prefs;
-  manager.blockFraudEvents = prefs.GetInt("varnet_fraud") == 1;
-  if (manager.blockFraudEvents) {
+  PreferenceStore& prefs = *host.Prefs();
+  host.SetBlockFraudEvents(prefs.GetInt("varnet_fraud") == 1);
+  if (host.BlockFraudEvents()) {
     // A flagged installation never asks the network.
     ApplyLocalCopy();
     co_return;
@@ -213,7 +212,7 @@ Routine VarnetRemoteConfig::Stages() {
     co_return;
   }
   SaveLocalCopy(second);
-  manager.SendEventAfterInit("remote_config", "remote");
+  host.SendEventAfterInit("remote_config", "remote");
 }
 
 bool VarnetRemoteConfig::ApplyDocument(std::string_view text, const RemoteConfigResponse* remoteResponse) {
@@ -224,10 +223,11 @@ bool VarnetRemoteConfig::ApplyDocument(std::string_view text, const RemoteConfig
                " configuration cannot be read: " + error);
     return false;
   }
-  const VarnetEnvironment& env = manager.env;
-  manager.localization.Setup(doc->localization.value_or(std::vector<LocalizationData>{}), env.systemLanguage,
-                             env.native ? env.native->GetNativeLanguage() : std::string());
-  if (doc->game_config && manager.remoteConfig) manager.remoteConfig->ApplyJson(*doc->game_config);
+  VarnetNativeLayer* native = host.Native();
+  host.Localization().Setup(doc->localization.value_or(std::vector<LocalizationData>{}),
+                            host.SystemLanguage(), native ? native->GetNativeLanguage() : std::string());
+  if (IRemoteGameConfig* game = host.GameConfig(); doc->game_config && game)
+    game->ApplyJson(*doc->game_config);
   // A block the document lacks keeps its current values.
   if (doc->game_settings) gameSettings = std::move(*doc->game_settings);
   if (doc->internals) gameInternalSettings = std::move(*doc->internals);
@@ -236,7 +236,7 @@ bool VarnetRemoteConfig::ApplyDocument(std::string_view text, const RemoteConfig
   if (doc->ads_placements) adsPlacmentSettings = std::move(*doc->ads_placements);
   if (doc->ads_cross_promo) crossPromoConfig = std::move(*doc->ads_cross_promo);
 
-  PreferenceStore& prefs = *env.prefs;
+  PreferenceStore& prefs = *host.Prefs();
   if (remoteResponse) {
     version = doc->version;
     debug = remoteResponse->debug;
@@ -257,10 +257,10 @@ bool VarnetRemoteConfig::ApplyDocument(std::string_view text, const RemoteConfig
   UpdateCountryTimeSettings(country);
   const AdsAdditionalSettings* tiers =
       adsConfig.additional_time_settings ? &*adsConfig.additional_time_settings : nullptr;
-  UpdateCampaignTimeSettings(tiers, manager.campaign);
+  UpdateCampaignTimeSettings(tiers, host.Campaign());
   if (remoteResponse) {
     ParseLevelEndTokens(gameSettings.adjust_level_end_tokens);
-    CheckFraudInstallation(country, env.native ? env.native->GetInstallStore() : std::string());
+    CheckFraudInstallation(country, host.Native() ? host.Native()->GetInstallStore() : std::string());
   }
   applied = true;
   return true;
@@ -268,8 +268,8 @@ bool VarnetRemoteConfig::ApplyDocument(std::string_view text, const RemoteConfig
 
 void VarnetRemoteConfig::ApplyLocalCopy() {
   applied = true;
-  const std::string& appVersion = manager.env.applicationVersion;
-  PreferenceStore& prefs = *manager.env.prefs;
+  const std::string& appVersion = host.ApplicationVersion();
+  PreferenceStore& prefs = *host.Prefs();
   const std::filesystem::path local = LocalCopyPath();
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(local, ec))) {
@@ -286,8 +286,8 @@ void VarnetRemoteConfig::ApplyLocalCopy() {
     }
   }
   const std::filesystem::path shipped =
-      std::filesystem::path(manager.env.dataDir) / "Resources" / (LocalCopyName() + ".json");
-  if (manager.env.dataDir.empty() || !std::filesystem::exists(std::filesystem::symlink_status(shipped, ec))) {
+      std::filesystem::path(host.DataDir()) / "Resources" / (LocalCopyName() + ".json");
+  if (host.DataDir().empty() || !std::filesystem::exists(std::filesystem::symlink_status(shipped, ec))) {
     Log::Warning("Embedded GameConfig for version " + appVersion + " not found");
     return;
   }
@@ -303,7 +303,7 @@ void VarnetRemoteConfig::ApplyLocalCopy() {
 
 void VarnetRemoteConfig::SaveLocalCopy(std::string_view text) {
   // The owner of the folder keeps the copy; another instance only reads it.
-  if (!manager.env.ownsPersistentDir) return;
+  if (!host.OwnsPersistentDir()) return;
   const std::filesystem::path path = LocalCopyPath();
   if (text.size() > MAX_DOCUMENT_BYTES) {
     Log::Error("Save exception: a document of " + std::to_string(text.size()) +
@@ -362,14 +362,14 @@ void VarnetRemoteConfig::ParseLevelEndTokens(const std::optional<std::vector<std
 }
 
 void VarnetRemoteConfig::CheckFraudInstallation(std::string_view countryText, std::string_view installer) {
-  PreferenceStore& prefs = *manager.env.prefs;
+  PreferenceStore& prefs = *host.Prefs();
   const std::vector<std::string> rules =
       gameInternalSettings.block_fraud_events.value_or(std::vector<std::string>{});
   auto has = [&](std::string_view rule) {
     return std::find(rules.begin(), rules.end(), rule) != rules.end();
   };
   if (has("none")) {
-    manager.blockFraudEvents = false;
+    host.SetBlockFraudEvents(false);
     prefs.SetInt("varnet_fraud", 0);
     prefs.DeleteKey("varnet_send_fraud_app_start");
     prefs.DeleteKey("varnet_send_fraud_app_store");
@@ -378,7 +378,7 @@ void VarnetRemoteConfig::CheckFraudInstallation(std::string_view countryText, st
   }
   if (installer == "com.android.vending") return;
   if (has(countryText) || has("all")) {
-    manager.blockFraudEvents = true;
+    host.SetBlockFraudEvents(true);
     prefs.SetInt("varnet_fraud", 1);
     prefs.Save();
   }

@@ -1,7 +1,8 @@
 // The remote configuration: the two-stage fetch from the configuration
 // endpoint, the local and shipped copies, and applying a document (SDK
 // switches, ad timings with country and campaign tiers, level-end tokens,
-// fraud rules, texts, the game's settings block). Owned by VarnetManager.
+// fraud rules, texts, the game's settings block). Owned by VarnetManager,
+// which it sees as a RemoteConfigHost.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,7 @@
 
 namespace cakeants {
 
-class VarnetManager;
+class RemoteConfigHost;
 
 struct LevelEndToken {
   int endLevel = 0;
@@ -37,7 +38,8 @@ class VarnetRemoteConfig {
   static constexpr std::size_t MAX_FIRST_STAGE_BYTES = 64 * 1024;
   static constexpr std::size_t MAX_DOCUMENT_BYTES = 2 * 1024 * 1024;
 
-  explicit VarnetRemoteConfig(VarnetManager& manager);
+  // host outlives the configuration.
+  explicit VarnetRemoteConfig(RemoteConfigHost& host);
 
   Routine RemoteConfigRoutine();
   std::string GetRemoteConfigUrl();
@@ -88,7 +90,7 @@ class VarnetRemoteConfig {
  private:
   Routine Stages();
 
-  VarnetManager& manager;
+  RemoteConfigHost& host;
   bool applied = false;  // some document or fallback has been applied this run
 };
 
