@@ -15,12 +15,14 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-open-sans fonts-league-spartan
   xvfb xauth
+  # The art script's test runs under python3 (with or without the web build).
+  python3
 )
 if [ "${1:-}" = "--fuzz" ]; then
   PACKAGES+=(clang-14 libclang-rt-14-dev)
 fi
 if [ "${1:-}" = "--web" ]; then
-  PACKAGES+=(emscripten chromium python3)
+  PACKAGES+=(emscripten chromium)
 fi
 
 missing=()
