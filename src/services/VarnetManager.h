@@ -16,6 +16,7 @@
 #include "core/Routine.h"
 #include "services/VarnetBackend.h"
 #include "services/ads/AdMediationSdk.h"
+#include "services/analytics/VarnetExceptionReports.h"
 #include "services/analytics/VarnetOfflineManager.h"
 #include "services/analytics/VarnetServerTime.h"
 #include "services/common/VarnetBuildSettings.h"
@@ -78,7 +79,7 @@ class VarnetManager : public VarnetBackend {
   static constexpr int NEW_SESSION_AFTER_SECONDS = 120;
   static constexpr std::size_t MAX_CONTEXT_LENGTH = 10000;
   static constexpr int PING_SECONDS = 20;
-  static constexpr std::size_t EXCEPTION_BUDGET = 9000;
+  static constexpr std::size_t EXCEPTION_BUDGET = VarnetExceptionReports::EXCEPTION_BUDGET;
 
   explicit VarnetManager(VarnetEnvironment environment);
   ~VarnetManager() override;
@@ -220,7 +221,6 @@ class VarnetManager : public VarnetBackend {
                      const EventExtras& extras);
   Routine PingRoutine();
   void OfflineStep(double now, bool offline);
-  void CleanUpOldConfigCopies();
   std::string NewDeviceId();
 
   VarnetEnvironment env;
@@ -240,8 +240,7 @@ class VarnetManager : public VarnetBackend {
   std::unique_ptr<VarnetOfflineManager> offlineTracker;
   std::unique_ptr<VarnetServerTime> serverTime;
   double offlineStartTime = 0.0;  // steady seconds the current offline stretch began; 0: none
-  std::vector<std::tuple<std::string, std::string, std::string>> recentExceptions;
-  double lastExceptionSent = 0.0;
+  VarnetExceptionReports exceptionReports;
   int logListener = 0;
 };
 
