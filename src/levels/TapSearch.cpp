@@ -123,9 +123,8 @@ TapSearch::TapSearch(const Grid& grid, int rowCount, int colCount, const std::ve
   // Occupied cells, then the slot count, each slot's colour and ants and each
   // stack's next box as 32-bit values, two to a word.
   tailWords = (1 + 2 * SLOTS + stacks.size() + 1) / 2;
-  keyWords = words + tailWords;
   key.assign(tailWords, 0);
-  memoLimit = memoBytes / (keyWords * sizeof(std::uint64_t) + sizeof(MemoValue) + 2 * sizeof(std::uint32_t));
+  positions.Configure(words, tailWords, memoBytes);
 }
 
 void TapSearch::Reset() {
@@ -148,9 +147,7 @@ void TapSearch::Reset() {
   explored = 0;
   visited = 0;
   firstPath.reset();
-  memoKeys.clear();
-  memoValues.clear();
-  memoTable.assign(1024, 0);
+  positions.Clear();
 }
 
 // Fills `key` with the slots and stacks of the current position and returns
@@ -182,42 +179,6 @@ std::uint64_t TapSearch::PositionKey() {
     h ^= h >> 31;
   }
   return h;
-}
-
-// The entry holding the position in `key`, or -1.
-int TapSearch::MemoFind(std::uint64_t hash) const {
-  const std::size_t mask = memoTable.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const std::uint32_t slot = memoTable[i];
-    if (slot == 0) return -1;
-    const MemoValue& v = memoValues[slot - 1];
-    if (v.hash != hash) continue;
-    const auto stored = memoKeys.begin() + static_cast<std::ptrdiff_t>((slot - 1) * keyWords);
-    if (std::equal(occ.begin(), occ.end(), stored) && std::equal(key.begin(), key.end(), stored + words))
-      return static_cast<int>(slot - 1);
-  }
-}
-
-// Remembers the position in `key` as being searched; -1 when the memo is full.
-int TapSearch::MemoAdd(std::uint64_t hash) {
-  if (memoValues.size() >= memoLimit) return -1;
-  if ((memoValues.size() + 1) * 2 > memoTable.size()) {
-    memoTable.assign(memoTable.size() * 2, 0);
-    const std::size_t mask = memoTable.size() - 1;
-    for (std::size_t e = 0; e < memoValues.size(); ++e) {
-      std::size_t i = memoValues[e].hash & mask;
-      while (memoTable[i] != 0) i = (i + 1) & mask;
-      memoTable[i] = static_cast<std::uint32_t>(e + 1);
-    }
-  }
-  const std::size_t mask = memoTable.size() - 1;
-  std::size_t i = hash & mask;
-  while (memoTable[i] != 0) i = (i + 1) & mask;
-  memoTable[i] = static_cast<std::uint32_t>(memoValues.size() + 1);
-  memoValues.push_back(MemoValue{hash, 0, 0});
-  memoKeys.insert(memoKeys.end(), occ.begin(), occ.end());
-  memoKeys.insert(memoKeys.end(), key.begin(), key.end());
-  return static_cast<int>(memoValues.size() - 1);
 }
 
 // A cell has just opened next to the reachable set (or on the ring): it and
@@ -446,11 +407,11 @@ bool TapSearch::Enter(int cubesEaten) {
   int memo = -1;
   if (cubesEaten != totalCubes) {
     const std::uint64_t hash = PositionKey();
-    const int found = MemoFind(hash);
+    const int found = positions.Find(hash, occ.data(), key.data());
     if (found < 0) {
-      memo = MemoAdd(hash);
+      memo = positions.Add(hash, occ.data(), key.data());
     } else {
-      const MemoValue& v = memoValues[static_cast<std::size_t>(found)];
+      const PositionMemo::Entry& v = positions.At(found);
       if (v.nodes > 0 && v.nodes <= nodeCap - explored) {
         explored += v.nodes;
         pathsFound += v.paths;
@@ -543,7 +504,7 @@ void TapSearch::Run(bool stopAtFirstPath, int cap, const std::atomic<bool>* canc
     if (i >= stackCount) {
       // Every move searched without reaching the cap or a stop.
       if (f.memo >= 0) {
-        MemoValue& v = memoValues[static_cast<std::size_t>(f.memo)];
+        PositionMemo::Entry& v = positions.At(f.memo);
         v.nodes = explored - f.exploredBefore;
         v.paths = pathsFound - f.pathsBefore;
       }

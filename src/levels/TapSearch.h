@@ -2,10 +2,10 @@
 // for speed: cells are bits (bottom row first, so a rising bit scan is the
 // eating order), the reachable set grows from the cells that opened and is
 // rolled back from a log on backtracking, positions whose subtree has been
-// searched are remembered so the same position reached by another order of
-// taps adds its counts instead of being searched again, and the search keeps
-// its nodes on an explicit stack (no recursion; nothing is allocated per node,
-// the memo grows by doubling). The occupied cells' share of a position's hash
+// searched are remembered (PositionMemo) so the same position reached by
+// another order of taps adds its counts instead of being searched again, and
+// the search keeps its nodes on an explicit stack (no recursion; nothing is
+// allocated per node, the memo grows by doubling). The occupied cells' share of a position's hash
 // follows each eaten or restored cube, and every colour keeps a summary of
 // the words where it may have an accessible cube, so a node costs what its
 // move changes rather than the picture's size.
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/PositionMemo.h"
 #include "model/LevelDef.h"
 
 namespace cakeants {
@@ -91,13 +92,6 @@ class TapSearch {
     int exploredBefore = 0;
     int pathsBefore = 0;
   };
-  // What the subtree below a position held: nodes (0 while being searched)
-  // and completing sequences.
-  struct MemoValue {
-    std::uint64_t hash = 0;
-    int nodes = 0;
-    int paths = 0;
-  };
 
   static bool Has(const std::vector<std::uint64_t>& bits, int cell) {
     return (bits[static_cast<std::size_t>(cell >> 6)] >> (cell & 63)) & 1u;
@@ -134,8 +128,6 @@ class TapSearch {
   void MarkEatable(int color, std::size_t w) {
     eatable[static_cast<std::size_t>(color) * summaryWords + (w >> 6)] |= std::uint64_t{1} << (w & 63);
   }
-  int MemoFind(std::uint64_t hash) const;
-  int MemoAdd(std::uint64_t hash);
 
   int rows = 0;
   int cols = 0;
@@ -186,18 +178,11 @@ class TapSearch {
   std::vector<Frame> frames;
   std::vector<int> colPath;
 
-  // The memo: a position is the cells still occupied, the slots in order and
-  // every stack's next box, packed into keyWords words: the occupied words,
-  // then tailWords words of slots and stacks (built in `key`). An entry is
-  // compared word for word only when its hash matches.
-  // memoTable holds entry index + 1 (0 free) by hash, probed linearly.
-  std::size_t keyWords = 0;
+  // The memo: a position is the cells still occupied (occ), then the slots
+  // in order and every stack's next box in tailWords words (built in `key`).
   std::size_t tailWords = 0;
-  std::size_t memoLimit = 0;
   std::vector<std::uint64_t> key;
-  std::vector<std::uint64_t> memoKeys;
-  std::vector<MemoValue> memoValues;
-  std::vector<std::uint32_t> memoTable;
+  PositionMemo positions;
   int visited = 0;  // nodes searched for real, for the cancel check
 
   bool stopAtFirst = true;

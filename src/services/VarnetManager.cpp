@@ -1,4 +1,5 @@
 #include "services/VarnetManager.h"
+#include "services/VarnetFolderCleanup.h"
 #include "services/VarnetManagerHosts.h"
 
 #include <algorithm>
@@ -222,7 +223,7 @@ Routine VarnetManager::StartupRoutine() {
   if (!remote.gameSettings.facebook_id.empty()) native.InitializeFB();
   if (ads) ads->Init();
 
-  CleanUpOldConfigCopies();
+  if (env.ownsPersistentDir) CleanUpPersistentFolder(env.persistentDir, env.applicationVersion);
 
   initialized = true;
   startupMilliseconds = WallMilliseconds() - startedAtMs;
@@ -243,33 +244,6 @@ Routine VarnetManager::StartupRoutine() {
   }
   SendEventAfterInit("ads_timing_config", remote.statusOfAdsTimeConfig);
   // Deep links: the desktop build is never opened through a link.
-}
-
-void VarnetManager::CleanUpOldConfigCopies() {
-  if (env.ownsPersistentDir && !env.persistentDir.empty()) {
-    // Saves of the settings copy, the configuration copy or an outbox that a
-    // killed run left half done.
-    const auto ours = [](std::string_view target) {
-      return target == VarnetSavedSettings::FILE_NAME || target.starts_with("GameConfig_") ||
-             target.starts_with("VarnetEvents-");
-    };
-    for (const std::filesystem::path& leftover : RemoveLeftoverTemporaryFiles(env.persistentDir, ours))
-      Log::Info("[Varnet] Removed " + leftover.string() + ", left by a save that did not finish");
-  }
-  try {
-    std::error_code ec;
-    if (env.persistentDir.empty() || !env.ownsPersistentDir ||
-        !std::filesystem::is_directory(env.persistentDir, ec))
-      return;
-    for (const auto& entry : std::filesystem::directory_iterator(env.persistentDir)) {
-      const std::string name = entry.path().filename().string();
-      if (!name.starts_with("GameConfig_")) continue;
-      if (name.find(env.applicationVersion) != std::string::npos) continue;
-      std::filesystem::remove(entry.path());
-    }
-  } catch (const std::exception& e) {
-    Log::Error(std::string("[Varnet] GameConfig problem: ") + e.what());
-  }
 }
 
 void VarnetManager::Update() {
@@ -665,25 +639,10 @@ Routine VarnetManager::PingRoutine() {
 
 void VarnetManager::OfflineStep(double now, bool offline) {
   PreferenceStore& prefs = *env.prefs;
-  if (offline) {
-    if (offlineStartTime == 0.0) {
-      offlineStartTime = now;
-    } else if (now - offlineStartTime >= offlineWaitForSeconds) {
-      prefs.SetFloat("varnet_offlineTime",
-                     prefs.GetFloat("varnet_offlineTime") + static_cast<float>(now - offlineStartTime));
-      prefs.Save();
-      offlineStartTime = now;
-    }
-    return;
-  }
-  const float stored = prefs.GetFloat("varnet_offlineTime");
-  if (stored == 0.0f) return;
-  // Whole seconds, halves to the even neighbour.
-  const long long seconds = std::llrint(static_cast<double>(stored));
-  SendEventFull("offline_time", 0, 0, std::to_string(seconds), EventExtras{});
-  prefs.SetFloat("varnet_offlineTime", 0.0f);
-  prefs.Save();
-  offlineStartTime = 0.0;
+  const std::optional<long long> seconds = offlineTime.Step(prefs, now, offline, offlineWaitForSeconds);
+  if (!seconds) return;
+  SendEventFull("offline_time", 0, 0, std::to_string(*seconds), EventExtras{});
+  offlineTime.Reported(prefs);
 }
 
 int VarnetManager::ServerTimeNow() {
@@ -691,38 +650,17 @@ int VarnetManager::ServerTimeNow() {
 }
 
 void VarnetManager::LogException(std::string_view condition, std::string_view stackTrace) {
-  std::string scene = env.activeSceneName ? env.activeSceneName() : std::string();
-  std::string exception(condition);
-  std::string trace(stackTrace);
-  if (scene.size() + exception.size() + trace.size() > EXCEPTION_BUDGET) {
-    const long long budget = static_cast<long long>(EXCEPTION_BUDGET) - static_cast<long long>(scene.size());
-    const long long left = budget - static_cast<long long>(exception.size());
-    if (left <= 0) {
-      exception.resize(static_cast<std::size_t>(std::max(budget, 0LL)));
-      trace.clear();
-    } else {
-      trace.resize(static_cast<std::size_t>(left));
-    }
-  }
+  const std::string scene = env.activeSceneName ? env.activeSceneName() : std::string();
   const double now = env.clock ? env.clock->RealTime() : 0.0;
-  const std::tuple<std::string, std::string, std::string> record{scene, exception, trace};
-  const bool known =
-      std::find(recentExceptions.begin(), recentExceptions.end(), record) != recentExceptions.end();
-  if (!known) recentExceptions.push_back(record);
-  const bool quietLongEnough = now - lastExceptionSent > 5.0;
-  if (known && !quietLongEnough) return;
-  nlohmann::ordered_json j;
-  j["scene"] = scene;
-  j["exception"] = exception;
-  j["stackTrace"] = trace;
-  j["build"] = buildVersionCode;
+  const std::optional<VarnetExceptionReports::Report> report =
+      exceptionReports.Prepare(scene, condition, stackTrace, buildVersionCode, now);
+  if (!report) return;
   try {
-    SendEvent("unity_exception", j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    SendEvent("unity_exception", report->context);
   } catch (const std::exception& e) {
     Log::Warning(std::string("[Varnet] exception report not sent: ") + e.what());
   }
-  if (quietLongEnough) recentExceptions.clear();
-  lastExceptionSent = now;
+  exceptionReports.Sent(*report, now);
 }
 
 }  // namespace cakeants
