@@ -202,6 +202,10 @@ bool WriteFileDurably(const fs::path& target, std::string_view text, std::string
   return file.Commit(error);
 }
 
+bool ModifiedBeforeThisProcess(fs::file_time_type modified) {
+  return modified < PROCESS_START;
+}
+
 void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -222,7 +226,7 @@ std::vector<fs::path> RemoveLeftoverTemporaryFiles(const fs::path& folder,
     std::error_code statError;
     if (!fs::is_regular_file(fs::symlink_status(it->path(), statError))) continue;
     const fs::file_time_type modified = fs::last_write_time(it->path(), statError);
-    if (statError || modified >= PROCESS_START) continue;
+    if (statError || !ModifiedBeforeThisProcess(modified)) continue;
     leftovers.push_back(it->path());
   }
   std::vector<fs::path> removed;
