@@ -639,25 +639,10 @@ Routine VarnetManager::PingRoutine() {
 
 void VarnetManager::OfflineStep(double now, bool offline) {
   PreferenceStore& prefs = *env.prefs;
-  if (offline) {
-    if (offlineStartTime == 0.0) {
-      offlineStartTime = now;
-    } else if (now - offlineStartTime >= offlineWaitForSeconds) {
-      prefs.SetFloat("varnet_offlineTime",
-                     prefs.GetFloat("varnet_offlineTime") + static_cast<float>(now - offlineStartTime));
-      prefs.Save();
-      offlineStartTime = now;
-    }
-    return;
-  }
-  const float stored = prefs.GetFloat("varnet_offlineTime");
-  if (stored == 0.0f) return;
-  // Whole seconds, halves to the even neighbour.
-  const long long seconds = std::llrint(static_cast<double>(stored));
-  SendEventFull("offline_time", 0, 0, std::to_string(seconds), EventExtras{});
-  prefs.SetFloat("varnet_offlineTime", 0.0f);
-  prefs.Save();
-  offlineStartTime = 0.0;
+  const std::optional<long long> seconds = offlineTime.Step(prefs, now, offline, offlineWaitForSeconds);
+  if (!seconds) return;
+  SendEventFull("offline_time", 0, 0, std::to_string(*seconds), EventExtras{});
+  offlineTime.Reported(prefs);
 }
 
 int VarnetManager::ServerTimeNow() {

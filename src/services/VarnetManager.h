@@ -15,9 +15,10 @@
 
 #include "core/Routine.h"
 #include "services/VarnetBackend.h"
-#include "services/ads/AdMediationSdk.h"
+#include "services/VarnetEnvironment.h"
 #include "services/analytics/VarnetExceptionReports.h"
 #include "services/analytics/VarnetOfflineManager.h"
+#include "services/analytics/VarnetOfflineTime.h"
 #include "services/analytics/VarnetServerTime.h"
 #include "services/common/VarnetBuildSettings.h"
 #include "services/common/VarnetSavedSettings.h"
@@ -27,51 +28,11 @@
 
 namespace cakeants {
 
-class AdQualitySdk;
 class AdRevenueReports;
-class Clock;
-class HttpClient;
-class PreferenceStore;
-class Random;
-class VarnetNativeLayer;
-class AttributionSdk;
 class AttributionHost;
 class VarnetAttribution;
 class VarnetAds;
 class VarnetAdsHost;
-
-// What the manager runs on; everything is owned by the application and outlives it.
-struct VarnetEnvironment {
-  PreferenceStore* prefs = nullptr;
-  VarnetNativeLayer* native = nullptr;
-  AttributionSdk* attribution = nullptr;  // none: attribution is not forwarded
-  HttpClient* http = nullptr;
-  RoutineRunner* routines = nullptr;  // routines that survive scene loads
-  const Clock* clock = nullptr;       // Unix time and the real-time waits
-  Random* random = nullptr;           // request ids, a first device id
-  std::string persistentDir;
-  // False when another instance owns persistentDir: the settings copy and the
-  // configuration copy are then neither written nor cleaned up.
-  bool ownsPersistentDir = true;
-  std::string dataDir;  // the shipped configuration copy lies in its Resources/
-  std::string applicationVersion;
-  std::string deviceModel;
-  std::string deviceOS;
-  std::string uniqueDeviceId;  // "" lets the manager make one
-  VarnetLanguages systemLanguage = VarnetLanguages::English;
-  VarnetBuildSettings build;
-  // The ads' SDKs; without a mediation SDK no ad is ever shown.
-  AdMediationSdk* mediation = nullptr;
-  AdQualitySdk* adQuality = nullptr;
-  AdRevenueReports* adReports = nullptr;  // none: the manager's own (attribution SDK and native analytics)
-  // Units the ads use for a format the remote configuration names none for
-  // (the desktop test network's own); empty: that format stays off.
-  AdUnitIds fallbackAdUnits;
-  // The active scene's name, for exception reports.
-  std::function<std::string()> activeSceneName;
-  // False on a platform without threads: background work is stepped from Update.
-  bool workerThreads = true;
-};
 
 class VarnetManager : public VarnetBackend {
  public:
@@ -239,7 +200,7 @@ class VarnetManager : public VarnetBackend {
   std::int64_t startedAtMs = 0;
   std::unique_ptr<VarnetOfflineManager> offlineTracker;
   std::unique_ptr<VarnetServerTime> serverTime;
-  double offlineStartTime = 0.0;  // steady seconds the current offline stretch began; 0: none
+  VarnetOfflineTime offlineTime;
   VarnetExceptionReports exceptionReports;
   int logListener = 0;
 };

@@ -1,0 +1,24 @@
+// The offline time the services report: stretches without an answer from the
+// time server, once at least the wait long, add up in the saved
+// "varnet_offlineTime"; back online the sum is reported once as whole seconds
+// and cleared. The services' manager feeds it the offline tracker's samples.
+#pragma once
+
+#include <optional>
+
+namespace cakeants {
+
+class PreferenceStore;
+
+class VarnetOfflineTime {
+ public:
+  // One sample at real time now. The seconds to report when back online with
+  // offline time saved (then call Reported after sending), else nothing.
+  std::optional<long long> Step(PreferenceStore& prefs, double now, bool offline, double waitForSeconds);
+  void Reported(PreferenceStore& prefs);
+
+ private:
+  double offlineStartTime = 0.0;  // steady seconds the current offline stretch began; 0: none
+};
+
+}  // namespace cakeants
