@@ -202,8 +202,11 @@ bool WriteFileDurably(const fs::path& target, std::string_view text, std::string
   return file.Commit(error);
 }
 
+// File times come from the kernel's coarse clock, which may lag the process's
+// own by a tick: a file made just after the start can look older than it. Two
+// seconds of margin keeps those; a leftover that young waits for the next run.
 bool ModifiedBeforeThisProcess(fs::file_time_type modified) {
-  return modified < PROCESS_START;
+  return modified < PROCESS_START - std::chrono::seconds(2);
 }
 
 void SyncFolder(const fs::path& folder) {
