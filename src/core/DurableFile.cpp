@@ -202,6 +202,13 @@ bool WriteFileDurably(const fs::path& target, std::string_view text, std::string
   return file.Commit(error);
 }
 
+// File times come from the kernel's coarse clock, which may lag the process's
+// own by a tick: a file made just after the start can look older than it. Two
+// seconds of margin keeps those; a leftover that young waits for the next run.
+bool ModifiedBeforeThisProcess(fs::file_time_type modified) {
+  return modified < PROCESS_START - std::chrono::seconds(2);
+}
+
 void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -222,7 +229,7 @@ std::vector<fs::path> RemoveLeftoverTemporaryFiles(const fs::path& folder,
     std::error_code statError;
     if (!fs::is_regular_file(fs::symlink_status(it->path(), statError))) continue;
     const fs::file_time_type modified = fs::last_write_time(it->path(), statError);
-    if (statError || modified >= PROCESS_START) continue;
+    if (statError || !ModifiedBeforeThisProcess(modified)) continue;
     leftovers.push_back(it->path());
   }
   std::vector<fs::path> removed;

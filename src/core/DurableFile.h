@@ -92,6 +92,11 @@ class DurableTemporaryFile {
 // current folder. Failures are ignored: the data itself is already safe.
 void SyncFolder(const std::filesystem::path& folder);
 
+// Whether a file's modification time lies before this process started: only
+// such leftovers can be another run's abandoned work rather than a file some
+// writer of this process, or of a run started after it, is still making.
+bool ModifiedBeforeThisProcess(std::filesystem::file_time_type modified);
+
 // Removes from folder the temporary files a killed writer left: exactly the
 // names above (only those whose target name isTarget accepts, when given),
 // regular files last modified before this process started (so never a save

@@ -1,24 +1,19 @@
 #include "services/VarnetManager.h"
 #include "services/VarnetFolderCleanup.h"
 #include "services/VarnetManagerHosts.h"
+#include "services/analytics/VarnetFpsPing.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "core/Clock.h"
-#include "core/DurableFile.h"
-#include "core/FileRead.h"
 #include "core/Log.h"
 #include "core/PreferenceStore.h"
 #include "core/Random.h"
@@ -27,6 +22,7 @@
 #include "services/attribution/AttributionSdk.h"
 #include "services/attribution/VarnetAttribution.h"
 #include "services/common/StringExtensions.h"
+#include "services/common/VarnetInstallRecord.h"
 #include "services/common/VarnetNativeLayer.h"
 #include "services/config/IRemoteGameConfig.h"
 
@@ -39,17 +35,8 @@ std::int64_t WallMilliseconds() {
       .count();
 }
 
-// A context that is not empty and not already an object becomes {"level_name":"TEXT"}.
-std::string WrapLevelContext(std::string_view context) {
-  if (context.empty() || context.front() == '{') return std::string(context);
-  return "{\"level_name\":\"" + std::string(context) + "\"}";
-}
-
-// An outside text (a promo name, a world, a place) as a JSON string, quotes
-// included, so a template around it stays valid JSON.
-std::string JsonText(std::string_view text) {
-  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+using StringExtensions::JsonText;
+using StringExtensions::WrapLevelContext;
 
 }  // namespace
 
@@ -118,34 +105,14 @@ void VarnetManager::Init(std::string_view gameIdText, IRemoteGameConfig* remoteG
   prefs.SetInt(VARNET_GAME_START_COUNT, gameStartCount);
   prefs.Save();
 
-  if (prefs.HasKey("first_game_install_version")) {
-    prefs.SetString("varnet_init_app_version", prefs.GetString("first_game_install_version"));
-    prefs.DeleteKey("first_game_install_version");
-  }
-  if (prefs.HasKey("first_game_install_time")) {
-    prefs.SetInt("varnet_init_install_time", prefs.GetInt("first_game_install_time"));
-    prefs.DeleteKey("first_game_install_time");
-  }
-  prefs.Save();
-  if (!prefs.HasKey("varnet_init_install_time")) {
-    prefs.SetInt("varnet_init_install_time", NowUnix());
-    prefs.Save();
-  }
-  firstGameInstallAppVersion = prefs.GetString("varnet_init_app_version");
-  firstGameInstallTime = prefs.GetInt("varnet_init_install_time");
+  const VarnetInstallRecord install = VarnetInstallRecord::Load(prefs, NowUnix());
+  firstGameInstallAppVersion = install.appVersion;
+  firstGameInstallTime = install.time;
 
   varnetSavePath = (std::filesystem::path(env.persistentDir) / VarnetSavedSettings::FILE_NAME).string();
   ads.reset();
   if (!adsHost) adsHost = MakeAdsHost(*this);
-  ads = std::make_unique<VarnetAds>(*adsHost, remote,
-                                    VarnetAdsEnvironment{.prefs = env.prefs,
-                                                         .clock = env.clock,
-                                                         .routines = env.routines,
-                                                         .mediation = env.mediation,
-                                                         .adQuality = env.adQuality,
-                                                         .adReports = env.adReports,
-                                                         .fallbackAdUnits = env.fallbackAdUnits,
-                                                         .mediationKey = env.build.mediationKey});
+  ads = MakeAds(*this, *adsHost);
   ads->Revenue().LoadRevenueData();
   LoadSettings();
 
@@ -234,7 +201,13 @@ Routine VarnetManager::StartupRoutine() {
   SendEvent("app_store", installStore, false);
   SendEvent("app_signature", StringExtensions::AddColons(native.GetAppSignatureHash()), false);
   SendEvent("fcm_token", native.GetFcmToken());
-  Start(PingRoutine());
+  Start(VarnetFpsPing({.prefs = env.prefs,
+                       .clock = env.clock,
+                       .inLevel = &_level_started,
+                       .frames = &framesCountFPS,
+                       .send = [this](int level, int stage, std::string samples) {
+                         SendFPSEvent("ping", level, stage, samples);
+                       }}));
   const VarnetServerManager timeServer{env.http, env.build.serverTimeEndpoint, appToken,
                                        native.GetAppSignatureHash()};
   serverTime = std::make_unique<VarnetServerTime>(timeServer);
@@ -279,14 +252,7 @@ void VarnetManager::LoadSettings() {
   if (varnetSavePath.empty() || !std::filesystem::exists(std::filesystem::symlink_status(varnetSavePath, ec)))
     return;
   std::string error;
-  std::optional<VarnetSavedSettings> loaded;
-  try {
-    std::string text;
-    if (ReadRegularFile(varnetSavePath, text, &error, VarnetSavedSettings::MAX_FILE_BYTES))
-      loaded = VarnetSavedSettings::FromJsonText(text, &error);
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
+  const std::optional<VarnetSavedSettings> loaded = VarnetSavedSettings::LoadFile(varnetSavePath, &error);
   if (!loaded) {
     Log::Error("Error loading settings from JSON: " + error);
     return;
@@ -304,8 +270,7 @@ void VarnetManager::SaveSettings() {
   varnetSavedSettings = VarnetSavedSettings::FromStore(*env.prefs);
   if (varnetSavePath.empty() || !env.ownsPersistentDir) return;
   std::string error;
-  if (!WriteFileDurably(varnetSavePath, varnetSavedSettings.ToJsonText(), &error))
-    Log::Error("Setting save exception: " + error);
+  if (!varnetSavedSettings.SaveFile(varnetSavePath, &error)) Log::Error("Setting save exception: " + error);
 }
 
 Routine VarnetManager::AttributionRoutine(std::function<void()> apply) {
@@ -603,40 +568,6 @@ void VarnetManager::SendFPSEvent(std::string_view eventName, int level, int stag
   SendEventFull(eventName, level, stage, "", EventExtras{.fps = fps});
 }
 
-Routine VarnetManager::PingRoutine() {
-  const Clock* clock = env.clock;
-  auto now = [clock] { return clock ? clock->RealTime() : 0.0; };
-  double previousTick = now();
-  int secondsSincePing = 0;
-  int playSeconds = env.prefs->GetInt("varnet_play_time");
-  bool previousInLevel = _level_started;
-  std::vector<int> samples;
-  framesCountFPS = 0;
-  for (;;) {
-    co_await WaitRealSeconds(1.0);
-    ++secondsSincePing;
-    ++playSeconds;
-    env.prefs->SetInt("varnet_play_time", playSeconds);
-    const double elapsed = now() - previousTick;
-    const int sample = elapsed > 0.0 ? static_cast<int>(framesCountFPS / elapsed) : 0;
-    previousTick = now();
-    framesCountFPS = 0;
-    if (_level_started != previousInLevel || secondsSincePing >= PING_SECONDS) {
-      std::string text = "[";
-      for (std::size_t i = 0; i < samples.size(); ++i) text += (i ? "," : "") + std::to_string(samples[i]);
-      text += "]";
-      const int level = previousInLevel ? env.prefs->GetInt("varnet_level") : 0;
-      const int stage = previousInLevel ? env.prefs->GetInt("varnet_stage") : 0;
-      SendFPSEvent("ping", level, stage, text);
-      samples.clear();
-      secondsSincePing = 0;
-      env.prefs->Save();
-    }
-    if (_level_started == previousInLevel) samples.push_back(sample);
-    previousInLevel = _level_started;
-  }
-}
-
 void VarnetManager::OfflineStep(double now, bool offline) {
   PreferenceStore& prefs = *env.prefs;
   const std::optional<long long> seconds = offlineTime.Step(prefs, now, offline, offlineWaitForSeconds);
@@ -650,17 +581,9 @@ int VarnetManager::ServerTimeNow() {
 }
 
 void VarnetManager::LogException(std::string_view condition, std::string_view stackTrace) {
-  const std::string scene = env.activeSceneName ? env.activeSceneName() : std::string();
-  const double now = env.clock ? env.clock->RealTime() : 0.0;
-  const std::optional<VarnetExceptionReports::Report> report =
-      exceptionReports.Prepare(scene, condition, stackTrace, buildVersionCode, now);
-  if (!report) return;
-  try {
-    SendEvent("unity_exception", report->context);
-  } catch (const std::exception& e) {
-    Log::Warning(std::string("[Varnet] exception report not sent: ") + e.what());
-  }
-  exceptionReports.Sent(*report, now);
+  exceptionReports.Send(env.activeSceneName ? env.activeSceneName() : std::string(), condition, stackTrace,
+                        buildVersionCode, env.clock ? env.clock->RealTime() : 0.0,
+                        [this](const std::string& context) { SendEvent("unity_exception", context); });
 }
 
 }  // namespace cakeants

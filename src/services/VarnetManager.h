@@ -17,6 +17,7 @@
 #include "services/VarnetBackend.h"
 #include "services/VarnetEnvironment.h"
 #include "services/analytics/VarnetExceptionReports.h"
+#include "services/analytics/VarnetFpsPing.h"
 #include "services/analytics/VarnetOfflineManager.h"
 #include "services/analytics/VarnetOfflineTime.h"
 #include "services/analytics/VarnetServerTime.h"
@@ -39,7 +40,7 @@ class VarnetManager : public VarnetBackend {
   static constexpr std::string_view VARNET_GAME_START_COUNT = "varnet_game_start_count";
   static constexpr int NEW_SESSION_AFTER_SECONDS = 120;
   static constexpr std::size_t MAX_CONTEXT_LENGTH = 10000;
-  static constexpr int PING_SECONDS = 20;
+  static constexpr int PING_SECONDS = VarnetFpsPingInputs::PING_SECONDS;
   static constexpr std::size_t EXCEPTION_BUDGET = VarnetExceptionReports::EXCEPTION_BUDGET;
 
   explicit VarnetManager(VarnetEnvironment environment);
@@ -180,7 +181,6 @@ class VarnetManager : public VarnetBackend {
   };
   void SendEventFull(std::string_view eventName, int level, int stage, std::string_view context,
                      const EventExtras& extras);
-  Routine PingRoutine();
   void OfflineStep(double now, bool offline);
   std::string NewDeviceId();
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "services/VarnetManager.h"
+#include "services/ads/VarnetAds.h"
 #include "services/ads/VarnetAdsHost.h"
 #include "services/attribution/VarnetAttribution.h"
 #include "services/config/RemoteConfigHost.h"
@@ -123,6 +124,19 @@ std::unique_ptr<VarnetAdsHost> MakeAdsHost(VarnetManager& manager) {
 
 std::unique_ptr<RemoteConfigHost> MakeRemoteConfigHost(VarnetManager& manager) {
   return std::make_unique<ManagerRemoteConfigHost>(manager);
+}
+
+std::unique_ptr<VarnetAds> MakeAds(VarnetManager& manager, VarnetAdsHost& host) {
+  const VarnetEnvironment& env = manager.Environment();
+  return std::make_unique<VarnetAds>(host, manager.Remote(),
+                                     VarnetAdsEnvironment{.prefs = env.prefs,
+                                                          .clock = env.clock,
+                                                          .routines = env.routines,
+                                                          .mediation = env.mediation,
+                                                          .adQuality = env.adQuality,
+                                                          .adReports = env.adReports,
+                                                          .fallbackAdUnits = env.fallbackAdUnits,
+                                                          .mediationKey = env.build.mediationKey});
 }
 
 }  // namespace cakeants

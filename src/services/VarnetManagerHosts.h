@@ -10,11 +10,14 @@ namespace cakeants {
 
 class AttributionHost;
 class RemoteConfigHost;
+class VarnetAds;
 class VarnetAdsHost;
 class VarnetManager;
 
 std::unique_ptr<AttributionHost> MakeAttributionHost(VarnetManager& manager);
 std::unique_ptr<VarnetAdsHost> MakeAdsHost(VarnetManager& manager);
 std::unique_ptr<RemoteConfigHost> MakeRemoteConfigHost(VarnetManager& manager);
+// The manager's ads over host, with the SDKs of its environment.
+std::unique_ptr<VarnetAds> MakeAds(VarnetManager& manager, VarnetAdsHost& host);
 
 }  // namespace cakeants

@@ -209,31 +209,41 @@ TEST(ComposerBigBoardTest, ABoardOfCellsSmallerThanAPixelShowsItsColoursToItsEdg
   ASSERT_TRUE(app.Init(error)) << error;
   ComposerScene* scene = nullptr;
   test::RegisterKept(app, "LevelComposer", scene);
+  struct Probe {
+    int row, col;
+    std::uint8_t r, g, b;
+    int x = 0, y = 0;  // the pixel at the cell's centre
+  };
+  std::vector<Probe> probes = {{N / 4, N / 4, 255, 0, 0},     {N / 4, 3 * N / 4, 0, 0, 255},
+                               {3 * N / 4, N / 4, 0, 255, 0}, {3 * N / 4, 3 * N / 4, 255, 255, 0},
+                               {N - 1, N - 1, 255, 255, 0},   {N - 1, N / 4, 0, 255, 0},
+                               {0, N - 1, 0, 0, 255}};
+  float cellPixels = 0.0f;
   test::ScreenScript script;
   Image frame;
   script.Wait(10);
-  script.Do([&](InputState&) { test::CaptureThisFrame(app.Context(), dir / "tiny.png", frame); });
+  script.Do([&](InputState&) {
+    test::CaptureThisFrame(app.Context(), dir / "tiny.png", frame);
+    // The screen goes when the run ends: where the cells are drawn is read now.
+    const ComposerLayout& layout = scene->Layout();
+    const GridEditor& editor = scene->Manager().GetGridEditor();
+    cellPixels = layout.Px(editor.CellSize());
+    const float half = editor.CellSize() / 2;
+    for (Probe& p : probes) {
+      const CellRect cell = editor.CellAt(p.row, p.col);
+      p.x = static_cast<int>(layout.Px(layout.gridPanel.x + cell.x + half));
+      p.y = static_cast<int>(layout.Px(layout.gridPanel.y + cell.y + half));
+    }
+  });
   script.Wait(2);
   script.Attach(app);
   EXPECT_EQ(app.Run("LevelComposer"), 0);
   ASSERT_TRUE(script.Finished());
 
-  const ComposerLayout& layout = scene->Layout();
-  const GridEditor& editor = scene->Manager().GetGridEditor();
-  ASSERT_LT(layout.Px(editor.CellSize()), 1.0f) << "the board should be fitted with cells under a pixel";
-  struct Probe {
-    int row, col;
-    std::uint8_t r, g, b;
-  };
-  const std::vector<Probe> probes = {{N / 4, N / 4, 255, 0, 0},     {N / 4, 3 * N / 4, 0, 0, 255},
-                                     {3 * N / 4, N / 4, 0, 255, 0}, {3 * N / 4, 3 * N / 4, 255, 255, 0},
-                                     {N - 1, N - 1, 255, 255, 0},   {N - 1, N / 4, 0, 255, 0},
-                                     {0, N - 1, 0, 0, 255}};
+  ASSERT_LT(cellPixels, 1.0f) << "the board should be fitted with cells under a pixel";
   for (const Probe& p : probes) {
-    const CellRect cell = editor.CellAt(p.row, p.col);
-    const float half = editor.CellSize() / 2;
-    const int x = static_cast<int>(layout.Px(layout.gridPanel.x + cell.x + half));
-    const int y = static_cast<int>(layout.Px(layout.gridPanel.y + cell.y + half));
+    const int x = p.x;
+    const int y = p.y;
     const std::uint8_t* px = frame.Pixel(x, y);
     EXPECT_TRUE(px[0] == p.r && px[1] == p.g && px[2] == p.b)
         << "cell " << p.row << ", " << p.col << " at pixel " << x << ", " << y << " is " << int(px[0]) << " "

@@ -191,6 +191,22 @@ TEST_F(OutboxTest, TwoRunningInstancesOnOneFolderKeepTheirOwnEvents) {
   EXPECT_EQ(VarnetEventOutbox::ReadFolder(dir.string()).size(), 2u);
 }
 
+TEST_F(OutboxTest, AnUnnamedSegmentIsRemovedOnlyWhenItIsOlderThanTheRun) {
+  // Another outbox makes its segment, then locks it: a free lock on a segment
+  // made since this run started does not mean it is abandoned.
+  const fs::path fresh = dir / "VarnetEvents-1-fresh-000000.outbox.new";
+  const fs::path old = dir / "VarnetEvents-1-old-000000.outbox.new";
+  std::ofstream(fresh) << "";
+  std::ofstream(old) << "";
+  fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  {
+    VarnetEventOutbox outbox(Settings(false));
+    ASSERT_TRUE(Eventually([&] { return outbox.Adopted(); }));
+  }
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_FALSE(fs::exists(old));
+}
+
 TEST_F(OutboxTest, TheSenderRetriesWhileTheCollectorFailsAndSendsNothingTwice) {
   collector.failures = 3;
   std::set<std::string> handed;

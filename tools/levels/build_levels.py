@@ -666,12 +666,37 @@ def read_manifest():
         return {}
 
 
+_temporary_serial = 0
+
+
+def write_durably(target, text):
+    """Writes text to target as the game's writers do: a temporary file beside
+    it named <name>.tmp-<pid>-<serial> (the name the game's start-up clean-up
+    knows), synced, renamed over the target, then the folder synced, so a
+    crash leaves the old file or the new one, never half of one."""
+    global _temporary_serial
+    _temporary_serial += 1
+    folder = os.path.dirname(target) or "."
+    tmp = "%s.tmp-%d-%d" % (target, os.getpid(), _temporary_serial)
+    try:
+        with open(tmp, "x", encoding="utf-8") as f:
+            f.write(text)
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(tmp, target)
+    except BaseException:
+        if os.path.lexists(tmp):
+            os.unlink(tmp)
+        raise
+    fd = os.open(folder, os.O_RDONLY)
+    try:
+        os.fsync(fd)
+    finally:
+        os.close(fd)
+
+
 def write_manifest(manifest):
-    tmp = MANIFEST + ".tmp"
-    with open(tmp, "w", encoding="utf-8") as f:
-        json.dump(manifest, f, indent=1, sort_keys=True)
-        f.write("\n")
-    os.replace(tmp, MANIFEST)
+    write_durably(MANIFEST, json.dumps(manifest, indent=1, sort_keys=True) + "\n")
 
 
 def write_level(lid, text, manifest, force):
@@ -691,11 +716,7 @@ def write_level(lid, text, manifest, force):
             return ("%s changed since build_levels.py last wrote it; kept (pass --force to replace it with "
                     "the build from the art)" % os.path.relpath(path, ROOT))
     # A link is written through to its file and stays a link.
-    target = os.path.realpath(path)
-    tmp = target + ".tmp"
-    with open(tmp, "w", encoding="utf-8") as f:
-        f.write(text)
-    os.replace(tmp, target)
+    write_durably(os.path.realpath(path), text)
     manifest[lid] = text_hash(text)
     return None
 

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/BoundedJson.h"
+#include "core/DurableFile.h"
 #include "core/FileRead.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
@@ -309,7 +310,12 @@ void VarnetEventOutbox::Adopt() {
       const std::string outbox = p.string().substr(0, p.string().size() - ACK_SUFFIX.size());
       if (!fs::exists(fs::symlink_status(outbox, ec))) fs::remove(p, ec);
     } else if (name.ends_with(std::string(FILE_SUFFIX) + ".new")) {
-      // A segment a run did not get to name; its owner, while alive, holds its lock.
+      // A segment a run did not get to name. Its owner locks it only just after
+      // making it, so a free lock alone does not mean it is abandoned: one made
+      // since this process started may be another outbox's, between the two.
+      std::error_code timeError;
+      const fs::file_time_type modified = fs::last_write_time(p, timeError);
+      if (timeError || !ModifiedBeforeThisProcess(modified)) continue;
       const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
       if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove(p, ec);
       if (fd >= 0) ::close(fd);

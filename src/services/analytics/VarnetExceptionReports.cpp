@@ -1,8 +1,11 @@
 #include "services/analytics/VarnetExceptionReports.h"
 
 #include <algorithm>
+#include <exception>
 
 #include <nlohmann/json.hpp>
+
+#include "core/Log.h"
 
 namespace cakeants {
 
@@ -40,6 +43,19 @@ std::optional<VarnetExceptionReports::Report> VarnetExceptionReports::Prepare(co
 void VarnetExceptionReports::Sent(const Report& report, double now) {
   if (report.quietLongEnough) recentExceptions.clear();
   lastExceptionSent = now;
+}
+
+void VarnetExceptionReports::Send(const std::string& scene, std::string_view condition,
+                                  std::string_view stackTrace, std::string_view build, double now,
+                                  const std::function<void(const std::string&)>& send) {
+  const std::optional<Report> report = Prepare(scene, condition, stackTrace, build, now);
+  if (!report) return;
+  try {
+    send(report->context);
+  } catch (const std::exception& e) {
+    Log::Warning(std::string("[Varnet] exception report not sent: ") + e.what());
+  }
+  Sent(*report, now);
 }
 
 }  // namespace cakeants

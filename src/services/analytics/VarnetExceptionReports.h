@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ class VarnetExceptionReports {
   std::optional<Report> Prepare(const std::string& scene, std::string_view condition,
                                 std::string_view stackTrace, std::string_view build, double now);
   void Sent(const Report& report, double now);
+  // Prepare, then send (an exception of send is logged, never passed on), then Sent.
+  void Send(const std::string& scene, std::string_view condition, std::string_view stackTrace,
+            std::string_view build, double now, const std::function<void(const std::string&)>& send);
 
  private:
   std::vector<std::tuple<std::string, std::string, std::string>> recentExceptions;

@@ -1,6 +1,12 @@
 #include "services/common/VarnetSavedSettings.h"
 
+#include <exception>
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
+
+#include "core/DurableFile.h"
+#include "core/FileRead.h"
 
 #include "core/PreferenceStore.h"
 #include "services/common/VarnetJson.h"
@@ -80,6 +86,22 @@ void VarnetSavedSettings::ToStore(PreferenceStore& p) const {
   p.SetInt("varnet_trackingPopupShown", trackingPopupShown ? 1 : 0);
   p.SetInt("varnet_registeredSKAD", registeredSKAD ? 1 : 0);
   p.SetInt("varnet_noads", noads ? 1 : 0);
+}
+
+std::optional<VarnetSavedSettings> VarnetSavedSettings::LoadFile(const std::string& path,
+                                                                 std::string* error) {
+  std::optional<VarnetSavedSettings> loaded;
+  try {
+    std::string text;
+    if (ReadRegularFile(path, text, error, MAX_FILE_BYTES)) loaded = FromJsonText(text, error);
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+  }
+  return loaded;
+}
+
+bool VarnetSavedSettings::SaveFile(const std::string& path, std::string* error) const {
+  return WriteFileDurably(path, ToJsonText(), error);
 }
 
 }  // namespace cakeants

@@ -35,6 +35,12 @@ struct VarnetSavedSettings {
   static VarnetSavedSettings FromStore(const PreferenceStore& prefs);
   // Writes every field into its key.
   void ToStore(PreferenceStore& prefs) const;
+
+  // The copy in the file at path: nothing when there is none; nothing and
+  // the reason in error when it cannot be read.
+  static std::optional<VarnetSavedSettings> LoadFile(const std::string& path, std::string* error);
+  // Writes the copy durably; false with the reason in error.
+  bool SaveFile(const std::string& path, std::string* error) const;
 };
 
 }  // namespace cakeants
