@@ -26,6 +26,16 @@ BatchTest::BatchTest(std::vector<std::string> levelNames, std::vector<std::strin
     row.name = i < labels.size() ? labels[i] : names[i];
     rows.push_back(std::move(row));
   }
+  estimate = [](const LevelDef& level, const std::atomic<bool>& stop) -> std::optional<double> {
+    DifficultyOptions options;
+    options.Plays = BAND_PLAYS;
+    options.Policies = {PlayerPolicy::ColourMatcher};
+    options.Threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    options.Cancel = &stop;
+    const DifficultyResult result = EstimateDifficulty(level, options);
+    if (result.Cancelled) return std::nullopt;
+    return result.Policies.front().Share;
+  };
   title = std::string(TITLE) + "0/" + std::to_string(names.size());
   running = !names.empty();
 }
@@ -39,13 +49,11 @@ void BatchTest::TestCurrent() {
     const std::size_t moves = result.SolutionPath ? result.SolutionPath->size() : 0;
     row.status = "OK  " + std::to_string(result.TotalCubes) + " cubes  " + std::to_string(moves) + " moves";
     row.statusColor = GREEN;
-    DifficultyOptions options;
-    options.Plays = BAND_PLAYS;
-    options.Policies = {PlayerPolicy::ColourMatcher};
-    options.Threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const PolicyEstimate matcher = EstimateDifficulty(*level, options).Policies.front();
-    row.band = std::string(DifficultyBand(matcher.Share)) + " " +
-               std::to_string(std::lround(100.0 * matcher.Share)) + " %";
+    auto job = std::make_shared<BandJob>();
+    job->row = static_cast<std::size_t>(index);
+    job->level = *level;
+    queued.push_back(std::move(job));
+    if (!active) StartNextBand();
     ++passed;
   } else {
     row.status = result.Info;
@@ -58,7 +66,50 @@ void BatchTest::TestCurrent() {
   waiting = false;
 }
 
+BatchTest::~BatchTest() {
+  cancel->store(true);
+  if (worker.joinable()) worker.join();
+}
+
+void BatchTest::Close() {
+  done = true;
+  cancel->store(true);
+  queued.clear();
+}
+
+void BatchTest::StartNextBand() {
+  if (queued.empty() || cancel->load()) return;
+  active = queued.front();
+  queued.pop_front();
+  // The worker holds its own references, so it never touches this object.
+  worker = std::thread([job = active, stop = cancel, run = estimate] {
+    job->share = run ? run(job->level, *stop) : std::nullopt;
+    job->finished.store(true);
+  });
+}
+
+void BatchTest::TakeBand() {
+  worker.join();
+  const std::shared_ptr<BandJob> job = std::move(active);
+  active.reset();
+  if (job->share && !cancel->load()) {
+    const double share = *job->share;
+    rows[job->row].band =
+        std::string(DifficultyBand(share)) + " " + std::to_string(std::lround(100.0 * share)) + " %";
+  }
+  StartNextBand();
+}
+
+void BatchTest::PollBands() {
+  while (active && active->finished.load()) TakeBand();
+}
+
+void BatchTest::WaitForBands() {
+  while (active) TakeBand();
+}
+
 bool BatchTest::Step() {
+  PollBands();
   if (!running) return false;
   if (waiting) {
     // The frame after "Testing..." was shown.

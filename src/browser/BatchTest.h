@@ -1,13 +1,18 @@
 // The level browser's "Auto Test All": the auto-tester run over every level
 // of the shown folder, one level per frame, with the texts and colours the
 // popup shows, and for each completable level the colour-matcher's band from
-// simulated plays (spread over the cores). Stepped by the browser screen once per frame; closing the
+// simulated plays (spread over the cores), worked out on a worker thread so a
+// frame never waits for it: each frame takes the bands that are ready. Stepped by the browser screen once per frame; closing the
 // popup stops it before the next level.
 #pragma once
 
+#include <atomic>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Color.h"
@@ -25,14 +30,28 @@ struct BatchTestRow {
 class BatchTest {
  public:
   using Loader = std::function<std::optional<LevelDef>(const std::string& name)>;
+  // The colour-matcher's win share of a level; nullopt when cancel was set
+  // before it was done. Runs on the worker thread.
+  using Estimator = std::function<std::optional<double>(const LevelDef& level, const std::atomic<bool>& cancel)>;
 
   // names: the levels in card order; labels: the row texts, one per name.
   BatchTest(std::vector<std::string> names, std::vector<std::string> labels, Loader loader);
+  ~BatchTest();
+  BatchTest(const BatchTest&) = delete;
+  BatchTest& operator=(const BatchTest&) = delete;
 
-  // One frame of the run. Returns false once the run has ended.
+  // Replaces the simulated plays behind the bands (before the first Step).
+  void SetEstimator(Estimator estimator) { estimate = std::move(estimator); }
+
+  // One frame of the run: takes the bands that are ready, then tests the next
+  // level. Returns false once the run has ended (bands may still be coming).
   bool Step();
-  // The popup's close button: the run stops before the next level.
-  void Close() { done = true; }
+  // The popup's close button: the run stops before the next level and the
+  // bands not yet worked out are dropped.
+  void Close();
+  // Blocks until every band asked for so far is filled in.
+  void WaitForBands();
+  bool BandsPending() const { return active != nullptr || !queued.empty(); }
 
   bool Running() const { return running; }
   bool Closed() const { return done; }
@@ -48,7 +67,23 @@ class BatchTest {
   int Tested() const { return index; }
 
  private:
+  struct BandJob {
+    std::size_t row = 0;
+    LevelDef level;
+    std::optional<double> share;
+    std::atomic<bool> finished{false};
+  };
+
   void TestCurrent();
+  void StartNextBand();
+  void TakeBand();
+  void PollBands();
+
+  Estimator estimate;
+  std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+  std::deque<std::shared_ptr<BandJob>> queued;
+  std::shared_ptr<BandJob> active;
+  std::thread worker;
 
   std::vector<std::string> names;
   std::vector<BatchTestRow> rows;

@@ -360,6 +360,16 @@ std::string LevelBrowserManager::SaveLabel() const {
 void LevelBrowserManager::StepBatchTest() {
   if (!batch) return;
   batch->Step();
+  TakeBatchBands();
+}
+
+void LevelBrowserManager::WaitForBatchBands() {
+  if (!batch) return;
+  batch->WaitForBands();
+  TakeBatchBands();
+}
+
+void LevelBrowserManager::TakeBatchBands() {
   for (std::size_t i = 0; i < batch->Rows().size(); ++i)
     if (!batch->Rows()[i].band.empty()) bands[batch->Names()[i]] = batch->Rows()[i].band;
 }

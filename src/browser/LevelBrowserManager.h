@@ -88,6 +88,8 @@ class LevelBrowserManager : public Scene {
   const LevelBrowserModel& Model() const { return model; }
   const std::vector<BrowserCard>& Cards() const { return cards; }
   const BatchTest* Batch() const { return batch ? &*batch : nullptr; }
+  // Blocks until the batch test's bands asked for so far are on the cards.
+  void WaitForBatchBands();
   // The colour-matcher's band of a card from the last "Auto Test All" of
   // this folder ("easy 84 %"), "" when it has none.
   std::string BandOf(const std::string& name) const;
@@ -107,6 +109,8 @@ class LevelBrowserManager : public Scene {
   void WaitForCards();
 
  private:
+  // Copies the batch test's bands that are ready onto the cards.
+  void TakeBatchBands();
   void Fail(const std::string& text);
   void LoadFolder(const std::string& folder);
   // Play, Edit and New leave the browser for a while: its unsaved sequence

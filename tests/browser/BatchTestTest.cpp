@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -53,9 +56,51 @@ TEST(BatchTestTest, ACompletableLevelGetsTheColourMatchersBand) {
   BatchTest run = MakeRun({"good", "broken"}, &loads);
   while (run.Step()) {
   }
+  run.WaitForBands();
   EXPECT_EQ(run.Rows()[0].band, "trivial 100 %");
   EXPECT_EQ(run.Rows()[1].band, "");
   EXPECT_EQ(run.Names(), (std::vector<std::string>{"good", "broken"}));
+}
+
+TEST(BatchTestTest, TheFrameGoesOnWhileABandIsWorkedOut) {
+  int loads = 0;
+  BatchTest run = MakeRun({"a", "b"}, &loads);
+  std::atomic<bool> release{false};
+  std::atomic<int> started{0};
+  run.SetEstimator([&](const LevelDef&, const std::atomic<bool>& cancel) -> std::optional<double> {
+    ++started;
+    while (!release.load() && !cancel.load()) std::this_thread::yield();
+    if (cancel.load()) return std::nullopt;
+    return 0.84;
+  });
+  while (run.Step()) {
+  }
+  // Both levels tested while the first band is still held back by the estimator.
+  EXPECT_EQ(run.Tested(), 2);
+  EXPECT_EQ(run.Rows()[0].band, "");
+  EXPECT_EQ(run.Rows()[1].band, "");
+  EXPECT_TRUE(run.BandsPending());
+  release = true;
+  run.WaitForBands();
+  EXPECT_FALSE(run.BandsPending());
+  EXPECT_EQ(started.load(), 2);
+  EXPECT_EQ(run.Rows()[0].band, "easy 84 %");
+  EXPECT_EQ(run.Rows()[1].band, "easy 84 %");
+}
+
+TEST(BatchTestTest, ClosingDropsTheBandsStillBeingWorkedOut) {
+  int loads = 0;
+  BatchTest run = MakeRun({"a", "b"}, &loads);
+  run.SetEstimator([](const LevelDef&, const std::atomic<bool>& cancel) -> std::optional<double> {
+    while (!cancel.load()) std::this_thread::yield();
+    return std::nullopt;
+  });
+  while (run.Step()) {
+  }
+  run.Close();  // without the cancel the estimator never returns
+  run.WaitForBands();
+  EXPECT_FALSE(run.BandsPending());
+  EXPECT_EQ(run.Rows()[0].band, "");
 }
 
 TEST(BatchTestTest, ClosingStopsBeforeTheLevelUnderTest) {

@@ -161,6 +161,7 @@ TEST_F(LevelBrowserManagerTest, CardsKeepTheColourMatchersBandAfterTheBatchTestC
   EXPECT_EQ(b.BandOf("b"), "");
   b.StartBatchTest();
   while (b.Batch()->Running()) b.StepBatchTest();
+  b.WaitForBatchBands();
   b.CloseBatchTest();
   EXPECT_EQ(b.BandOf("b"), "trivial 100 %");
   EXPECT_EQ(b.BandOf("c"), "trivial 100 %");
