@@ -2,8 +2,8 @@
 // of the shown folder, one level per frame, with the texts and colours the
 // popup shows, and for each completable level the colour-matcher's band from
 // simulated plays (spread over the cores), worked out on a worker thread so a
-// frame never waits for it: each frame takes the bands that are ready. Stepped by the browser screen once per frame; closing the
-// popup stops it before the next level.
+// frame never waits for it: each frame takes the bands that are ready. Stepped by the browser screen once per
+// frame; closing the popup stops it before the next level.
 #pragma once
 
 #include <atomic>
@@ -32,7 +32,8 @@ class BatchTest {
   using Loader = std::function<std::optional<LevelDef>(const std::string& name)>;
   // The colour-matcher's win share of a level; nullopt when cancel was set
   // before it was done. Runs on the worker thread.
-  using Estimator = std::function<std::optional<double>(const LevelDef& level, const std::atomic<bool>& cancel)>;
+  using Estimator =
+      std::function<std::optional<double>(const LevelDef& level, const std::atomic<bool>& cancel)>;
 
   // names: the levels in card order; labels: the row texts, one per name.
   BatchTest(std::vector<std::string> names, std::vector<std::string> labels, Loader loader);
