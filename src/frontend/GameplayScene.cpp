@@ -46,6 +46,7 @@ void GameplayScene::Start() {
   services.routines = &routines;
   const PlayContext play = ctx.play ? *ctx.play : PlayContext{};
   settings.SetServices(play.menu);
+  settings.SetSlot(play.popupSlot);
   services.config = play.config;
   services.random = play.random;
   services.effects = play.effects;

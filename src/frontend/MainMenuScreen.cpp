@@ -31,6 +31,7 @@ MainMenuScreen::MainMenuScreen(AppContext& context, bool openSettings)
 
 void MainMenuScreen::Start() {
   settings.SetServices(Menu());
+  settings.SetSlot(ctx.play ? ctx.play->popupSlot : nullptr);
   if (Menu()) Menu()->ReportGameLoaded();
   Build();
   if (openSettingsAtStart) OpenSettings();

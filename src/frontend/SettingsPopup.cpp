@@ -39,17 +39,22 @@ SettingsPopup::~SettingsPopup() {
   Close();
 }
 
+void SettingsPopup::SetSlot(PopupSlot* shared) {
+  Close();
+  slot = shared ? shared : &ownSlot;
+}
+
 bool SettingsPopup::Show(bool withRestart, std::function<void()> restart, std::string font) {
-  if (instance) return false;
-  instance = this;
+  if (slot->AnyOpen()) return false;
+  slot->open = this;
   onRestart = std::move(restart);
   Build(withRestart, font);
   return true;
 }
 
 void SettingsPopup::Close() {
-  if (instance != this) return;
-  instance = nullptr;
+  if (slot->open != this) return;
+  slot->open = nullptr;
   canvas.Clear();
   toggles.clear();
   onRestart = {};

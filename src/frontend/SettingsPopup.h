@@ -2,7 +2,8 @@
 // backdrop that closes it, a panel with the music, sounds and haptics switches
 // bound to the scene's MenuServices, a close button, the restart button (play scene only)
 // and the version text. The scene owns the object; at most one popup is open
-// in the whole run, and opening while one is open does nothing.
+// among those sharing the scene context's PopupSlot (the run has one), and
+// opening while one is open does nothing.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "core/DrawBackend.h"
 #include "core/Input.h"
+#include "game/PopupSlot.h"
 #include "ui/UiCanvas.h"
 #include "ui/UiToggle.h"
 
@@ -35,17 +37,18 @@ class SettingsPopup {
 
   // Opens the popup with font for its texts; withRestart adds the restart
   // button, whose press closes the popup and then runs onRestart. Does nothing
-  // and returns false while any popup is open.
+  // and returns false while any popup of its slot is open.
   bool Show(bool withRestart, std::function<void()> onRestart = {}, std::string font = "OpenSans");
   // Where the switches and the version come from (the scene's context); none:
   // switches off and no version number. Must outlive the popup.
   void SetServices(MenuServices* menuServices) { services = menuServices; }
+  // The slot this popup shares with the other scenes' popups (the scene's
+  // context); none: a slot of its own. Closes this popup if it is open. Must
+  // outlive the popup.
+  void SetSlot(PopupSlot* shared);
   // Closes this popup if it is open.
   void Close();
-  bool IsOpen() const { return instance == this; }
-  // The open popup of the run, or nullptr.
-  static SettingsPopup* Instance() { return instance; }
-  static bool AnyOpen() { return instance != nullptr; }
+  bool IsOpen() const { return slot->open == this; }
 
   // Routes this frame's press; true when the popup took it, which it does with
   // every press while open (the backdrop covers the screen). Uses the screen
@@ -67,8 +70,8 @@ class SettingsPopup {
                        bool initialValue, std::function<void(bool)> onToggle);
   void Restart();
 
-  inline static SettingsPopup* instance = nullptr;
-
+  PopupSlot ownSlot;
+  PopupSlot* slot = &ownSlot;
   UiCanvas canvas;
   std::vector<std::unique_ptr<UiToggle>> toggles;
   std::function<void()> onRestart;

@@ -2,8 +2,9 @@
 // context handed to the scenes (AppContext::play) and the play controller: the
 // effects port (sounds, haptics, ads and rewarded offers, the rate popup, level
 // reports, the stored current level), the menu port (version, services
-// started, the player's counters and switches), the scenes' hand-off record,
-// the configuration in force, the random generator and the level store. apps/ builds it once over the
+// started, the player's counters and switches), the slot of the open settings
+// popup, the scenes' hand-off record, the configuration in force, the random
+// generator and the level store. apps/ builds it once over the
 // process-wide objects (wiring/ProcessPlay.h); a test builds the one it wants.
 #pragma once
 
@@ -18,6 +19,7 @@ namespace cakeants {
 
 class Random;
 struct ComposerBridgeState;
+struct PopupSlot;
 class RemoteGameConfig;
 
 class PlayEffects {
@@ -73,10 +75,13 @@ class MenuServices {
 
 // Null members are collaborators a test leaves out: play then does without
 // (no sound, no ad, level 0, a default configuration, its own generator;
-// menus show zeros and switches that are off).
+// menus show zeros and switches that are off; each settings popup its own
+// slot, so popups of different scenes no longer exclude each other).
 struct PlayContext {
   PlayEffects* effects = nullptr;
   MenuServices* menu = nullptr;
+  // The one settings popup open among the scenes of this context.
+  PopupSlot* popupSlot = nullptr;
   ComposerBridgeState* handOff = nullptr;
   const RemoteGameConfig* config = nullptr;
   Random* random = nullptr;

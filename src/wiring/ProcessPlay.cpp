@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/Random.h"
+#include "game/PopupSlot.h"
 #include "levels/LevelFileStore.h"
 #include "model/ComposerBridge.h"
 #include "process/AudioManager.h"
@@ -59,10 +60,16 @@ class ProcessMenuServices final : public MenuServices {
 PlayContext& ProcessPlayContext() {
   static ProcessPlayEffects effects;
   static ProcessMenuServices menu;
+  // One slot for the run: the main menu's and the play scene's popups exclude each other.
+  static PopupSlot popupSlot;
   static PlayContext context{
-      &effects,          &menu,
-      &ComposerBridge(), &VarnetConfig::remoteConfig,
-      &EngineRandom(),   [](const std::string& id) { return LevelFileStore::LoadFromFile(id); }};
+      .effects = &effects,
+      .menu = &menu,
+      .popupSlot = &popupSlot,
+      .handOff = &ComposerBridge(),
+      .config = &VarnetConfig::remoteConfig,
+      .random = &EngineRandom(),
+      .loadLevel = [](const std::string& id) { return LevelFileStore::LoadFromFile(id); }};
   return context;
 }
 

@@ -62,6 +62,8 @@ class GameplaySceneTest : public FrontendTest {
     scene->Routines().StepFrame();
     scene->AfterRender();
   }
+  // The open-popup slot of the context the scene is handed.
+  const PopupSlot& Popups() const { return *ctx.play->popupSlot; }
   static Vec2 Centre(const CanvasRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
   // One frame with a press at a pixel of the screen (origin top-left).
   void FrameAtPixel(Vec2 pixel) {
@@ -87,12 +89,12 @@ TEST_F(GameplaySceneTest, GearOpensThePopupWhichTakesEveryPressUntilClosed) {
   StartScene();
   GameManager& gm = scene->Manager();
   Frame(Centre(GameManager::gearBtn));
-  ASSERT_TRUE(SettingsPopup::AnyOpen());
+  ASSERT_TRUE(Popups().AnyOpen());
 
   const Vec2 p = gm.Boxes().GetBoxPosition(0, 0);
   const Vec2 box{p.x + 32, p.y + 26};
   Frame(box);  // on the backdrop: closes the popup, and the box must not move
-  EXPECT_FALSE(SettingsPopup::AnyOpen());
+  EXPECT_FALSE(Popups().AnyOpen());
   EXPECT_EQ(gm.TapsPassed(), 0);
   Frame(box);
   EXPECT_EQ(gm.TapsPassed(), 1);
@@ -127,9 +129,9 @@ TEST_F(GameplaySceneTest, ATapOnTheDrawnGearOpensTheSettings) {
         if (text.text == "O") gear = Vec2{text.cx, text.cy};  // the drawn gear's sign, centred on it
     }
     ASSERT_TRUE(gear.has_value()) << "the gear was drawn";
-    ASSERT_FALSE(SettingsPopup::AnyOpen());
+    ASSERT_FALSE(Popups().AnyOpen());
     FrameAtPixel(*gear);
-    EXPECT_TRUE(SettingsPopup::AnyOpen());
+    EXPECT_TRUE(Popups().AnyOpen());
     EXPECT_EQ(scene->Manager().TapsPassed(), 0);
     scene.reset();
   }
@@ -142,14 +144,14 @@ TEST_F(GameplaySceneTest, PopupRestartButtonRestartsTheLevel) {
   Frame(Vec2{p.x + 32, p.y + 26});
   ASSERT_EQ(gm.Boxes().CountEmptySlots(), 4);
   Frame(Centre(GameManager::gearBtn));
-  SettingsPopup* popup = SettingsPopup::Instance();
+  SettingsPopup* popup = Popups().open;
   ASSERT_NE(popup, nullptr);
   UiWidget* restart = popup->Canvas().Root().Find("RestartBtn");
   ASSERT_NE(restart, nullptr);
   PressAt(input, popup->Canvas(), CenterOf(popup->Canvas(), *restart));
   clock.Advance(1.0 / 60.0);
   scene->Update();
-  EXPECT_FALSE(SettingsPopup::AnyOpen());
+  EXPECT_FALSE(Popups().AnyOpen());
   EXPECT_EQ(gm.Boxes().CountEmptySlots(), 5) << "the level starts again with empty slots";
   EXPECT_EQ(gm.TapsPassed(), 1);
 }

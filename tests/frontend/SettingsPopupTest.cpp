@@ -19,6 +19,7 @@ class SettingsPopupTest : public FrontendTest {
     FrontendTest::SetUp();
     popup.SetScreenSize(1080, 2340);
     popup.SetServices(ProcessPlayContext().menu);
+    popup.SetSlot(&slot);
   }
   // Lays the popup out and presses at a pixel; returns whether it took the press.
   bool Press(Vec2 topLeft) {
@@ -33,6 +34,8 @@ class SettingsPopupTest : public FrontendTest {
     return widget && Press(CenterOf(popup.Canvas(), *widget));
   }
 
+  // The run's slot, which the scenes' popups share.
+  PopupSlot& slot = *ProcessPlayContext().popupSlot;
   SettingsPopup popup;
 };
 
@@ -61,21 +64,33 @@ TEST_F(SettingsPopupTest, AtMostOnePopupIsOpen) {
 
   // Another scene's popup cannot open over it either.
   SettingsPopup other;
+  other.SetSlot(&slot);
   EXPECT_FALSE(other.Show(true));
   EXPECT_FALSE(other.IsOpen());
-  EXPECT_EQ(SettingsPopup::Instance(), &popup);
+  EXPECT_EQ(slot.open, &popup);
+
+  // A popup handed no slot has one of its own.
+  SettingsPopup alone;
+  EXPECT_TRUE(alone.Show(false));
+  EXPECT_EQ(slot.open, &popup);
 
   popup.Close();
-  EXPECT_FALSE(SettingsPopup::AnyOpen());
+  EXPECT_FALSE(slot.AnyOpen());
   EXPECT_TRUE(other.Show(true));
+  EXPECT_EQ(slot.open, &other);
+  // Moving to another slot closes the popup and frees the one it left.
+  other.SetSlot(nullptr);
+  EXPECT_FALSE(other.IsOpen());
+  EXPECT_FALSE(slot.AnyOpen());
 }
 
 TEST_F(SettingsPopupTest, DestroyingTheOpenPopupClosesIt) {
   {
     SettingsPopup scoped;
+    scoped.SetSlot(&slot);
     ASSERT_TRUE(scoped.Show(false));
   }
-  EXPECT_FALSE(SettingsPopup::AnyOpen());
+  EXPECT_FALSE(slot.AnyOpen());
 }
 
 TEST_F(SettingsPopupTest, TogglesStartFromAndStoreTheSettings) {
