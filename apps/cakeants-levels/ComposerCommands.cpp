@@ -180,12 +180,12 @@ int RunEdit(const std::vector<std::string>& args) {
     };
     if (name == "autofill") {
       if (!arity(0, 0)) return malformed();
-      ops.push_back([](ComposerManager& m) { m.StackAutoFill(); });
+      ops.push_back([](ComposerManager& m) { m.GetStackActions().AutoFill(); });
     } else if (name == "autofill-max") {
       if (!arity(1, 1)) return malformed();
       ops.push_back([n = values[0]](ComposerManager& m) {
         m.GetStackEditor().SetAutoFillMax(n);
-        m.StackAutoFillCapped();
+        m.GetStackActions().AutoFillCapped();
       });
     } else if (name == "split") {
       if (!arity(1, 2)) return malformed();
@@ -197,7 +197,7 @@ int RunEdit(const std::vector<std::string>& args) {
           pictureProblem = "operation " + arg + ": no box has the colour \"" + color + "\"";
         m.GetStackEditor().SetSplitPercent(p);
         m.GetStackEditor().splitMergeColorFilter = color;
-        m.StackSplit();
+        m.GetStackActions().Split();
       });
     } else if (name == "merge") {
       if (!arity(0, 1)) return malformed();
@@ -208,13 +208,13 @@ int RunEdit(const std::vector<std::string>& args) {
         if (!color.empty() && !AnyBoxHasColor(m, color) && pictureProblem.empty())
           pictureProblem = "operation " + arg + ": no box has the colour \"" + color + "\"";
         m.GetStackEditor().splitMergeColorFilter = color;
-        m.StackMerge();
+        m.GetStackActions().Merge();
       });
     } else if (name == "secret") {
       if (!arity(1, 1)) return malformed();
       ops.push_back([p = values[0]](ComposerManager& m) {
         m.GetStackEditor().SetSecretPercent(p);
-        m.StackSecret();
+        m.GetStackActions().Secret();
       });
     } else if (name == "groups") {
       if (!arity(4, 4)) return malformed();
@@ -224,24 +224,26 @@ int RunEdit(const std::vector<std::string>& args) {
         e.SetGroupMin(v[1]);
         e.SetGroupMax(v[2]);
         e.SetGroupRowDiff(v[3]);
-        m.StackGroups();
+        m.GetStackActions().Groups();
       });
     } else if (name == "reorder") {
       if (!arity(1, 1)) return malformed();
       ops.push_back([n = values[0]](ComposerManager& m) {
         m.GetStackEditor().SetReorderChunk(n);
-        m.StackReorder();
+        m.GetStackActions().Reorder();
       });
     } else if (name == "stacks") {
       if (!arity(1, 1)) return malformed();
       ops.push_back([n = values[0]](ComposerManager& m) {
         // As "+" and "-" do: one stack at a time, within 2 ... 5.
-        while (static_cast<int>(m.GetStacks().size()) < std::min(n, MAX_STACKS)) m.StackAdd();
-        while (static_cast<int>(m.GetStacks().size()) > std::max(n, MIN_STACKS)) m.StackRemove();
+        while (static_cast<int>(m.GetStacks().size()) < std::min(n, MAX_STACKS))
+          m.GetStackActions().AddStack();
+        while (static_cast<int>(m.GetStacks().size()) > std::max(n, MIN_STACKS))
+          m.GetStackActions().RemoveStack();
       });
     } else if (name == "ungroup") {
       if (!arity(0, 0)) return malformed();
-      ops.push_back([](ComposerManager& m) { m.StackClearGroups(); });
+      ops.push_back([](ComposerManager& m) { m.GetStackActions().ClearGroups(); });
     } else {
       return Usage("edit", "unknown operation " + arg);
     }

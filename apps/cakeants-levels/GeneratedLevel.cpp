@@ -14,7 +14,7 @@ LevelDef GeneratedLevel(const GeneratedPicture& generated, std::int64_t seed) {
   composer.Start();
   composer.ApplyGeneratedResult(static_cast<int>(generated.Result.Picture.size()), generated.Result.Picture,
                                 generated.Result.Palette, std::string(generated.Prefix));
-  composer.StackAutoFill();
+  composer.GetStackActions().AutoFill();
   // A seeded picture is named after its seed so that the same run gives the same file.
   if (seed >= 0) composer.idField = std::string(generated.Prefix) + "_s" + std::to_string(seed);
   return composer.BuildLevelDef();

@@ -2,8 +2,8 @@
 // the grid's cube counts, split, merge, secret and connected boxes, reorder,
 // the stack count and the per-box buttons, and the typed limits with their
 // clamping. Free functions over the stacks, so the buttons and
-// `cakeants-levels edit` run the same code; ComposerManager takes the undo
-// snapshots and AntStackEditor holds the typed values.
+// `cakeants-levels edit` run the same code; StackActions runs them as undo
+// steps of the composer and AntStackEditor holds the typed values.
 #pragma once
 
 #include <set>

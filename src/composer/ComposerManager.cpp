@@ -1,27 +1,25 @@
 #include "composer/ComposerManager.h"
 
 #include <algorithm>
-#include <charconv>
-#include <filesystem>
 #include <unordered_set>
 
 #include "composer/ColorHex.h"
+#include "composer/LevelFileSave.h"
 #include "composer/WaterPresets.h"
 #include "core/DurableFile.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Random.h"
-#include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
 
 namespace cakeants {
-namespace {}  // namespace
 
 ComposerManager::ComposerManager(ComposerHooks composerHooks) : hooks(std::move(composerHooks)) {
   gridEditor.Init(this);
   palettePanel.Init(this);
   boardTools.Init(this);
+  stackActions.Init(this);
   cakeants::InitGrid(doc, doc.Rows, doc.Cols);
   WriteSizeFields();
   idField = levelId;
@@ -43,7 +41,7 @@ void ComposerManager::Start() {
     if (level && level->Rows() > 0) {
       RestoreFromLevel(*level);
       restored = true;
-      forcedDirty = bridge.SavedComposerUnsaved;
+      saved.forcedDirty = bridge.SavedComposerUnsaved;
     } else {
       Log::Warning("The level handed to the composer could not be read: " + error);
     }
@@ -75,11 +73,7 @@ void ComposerManager::DelayedBuildGrid() {
     restoredLevel.reset();
   }
   RebuildGridEditor();
-  if (!everClean) {
-    cleanDoc = doc;
-    cleanId = levelId;
-    everClean = true;
-  }
+  saved.MarkOpened(doc, levelId);
 }
 
 void ComposerManager::Update(float deltaTime, const ComposerKeys& keys) {
@@ -222,48 +216,20 @@ LevelDef ComposerManager::BuildLevelDef() {
 
 void ComposerManager::OnPlay() {
   LevelDef level = BuildLevelDef();
-  ComposerBridgeState& bridge = ComposerBridge();
-  bridge.SavedComposerJson = LevelJsonSerializer::Serialize(level);
-  bridge.SavedComposerUnsaved = IsDirty();
-  bridge.CustomLevel = std::move(level);
-  bridge.CameFromComposer = true;
-  bridge.ReturnScene = "LevelComposer";
-  KeepSessionForPlay();
+  const bool unsaved = IsDirty();
+  SendToPlay(ComposerBridge(), std::move(level), unsaved, SessionToKeep());
   if (hooks.LoadScene) hooks.LoadScene("Gameplay");
 }
 
 bool ComposerManager::OnSave() {
   if (!CommitIdField()) return false;
-  const LevelDef level = cakeants::BuildLevelDef(doc, levelId);
   ComposerBridgeState& bridge = ComposerBridge();
-  std::string path;
-  std::string folderLabel;
-  if (bridge.SourceFilePath.empty()) {
-    path = LevelFileStore::GetResourceFilePath("Generated", levelId);
-    folderLabel = "Generated";
-  } else {
-    path = bridge.SourceFilePath;
-    folderLabel = std::filesystem::path(path).parent_path().filename().string();
-  }
-  std::string error;
-  if (path.empty()) error = "Could not save level: no file for the id " + levelId;
-  // A new level never replaces another level's file: that one may be a
-  // different picture that merely got the same id (a generator's seed).
-  std::error_code ec;
-  if (!path.empty() && bridge.SourceFilePath.empty() && std::filesystem::exists(path, ec)) {
-    ShowNotification("Save failed: " + folderLabel + "/" + levelId +
-                     ".json already holds another level; change the ID");
-    return false;
-  }
-  if (path.empty() || !LevelFileStore::SaveToPath(level, path, &error)) {
-    ShowNotification("Save failed: " + error);
-    return false;
-  }
+  const LevelFileSave result = SaveLevelFile(cakeants::BuildLevelDef(doc, levelId), bridge.SourceFilePath);
+  ShowNotification(result.message);
+  if (!result.saved) return false;
   // A new level keeps its file from now on, even when the id changes.
-  bridge.SourceFilePath = path;
-  // The file written, which after an ID change is still the opened one.
-  ShowNotification("Saved: " + folderLabel + "/" + std::filesystem::path(path).filename().string());
-  MarkClean();
+  bridge.SourceFilePath = result.path;
+  saved.MarkSaved(doc, levelId);
   return true;
 }
 
@@ -311,34 +277,14 @@ void ComposerManager::LeaveNow(Leave leave) {
   if (hooks.LoadScene) hooks.LoadScene(target.empty() ? std::string_view("LevelComposerLevels") : target);
 }
 
-namespace {
-
-// What the composer keeps in the hand-off record while play runs its document.
-struct KeptSession {
-  std::string handedJson;  // the level text handed to play: the session belongs to it
-  ComposerDocument doc;
-  std::string levelId;
-  UndoHistory history;
-  ComposerDocument cleanDoc;
-  std::string cleanId;
-  bool everClean = false;
-  bool forcedDirty = false;
-  int selectedIndex = -1;
-};
-
-}  // namespace
-
-void ComposerManager::KeepSessionForPlay() {
-  ComposerBridgeState& bridge = ComposerBridge();
-  bridge.ComposerSession = KeptSession{
-      bridge.SavedComposerJson,    doc, levelId, history, cleanDoc, cleanId, everClean, forcedDirty,
-      palettePanel.SelectedIndex()};
+KeptSession ComposerManager::SessionToKeep() const {
+  return KeptSession{{}, doc, levelId, history, saved, palettePanel.SelectedIndex()};
 }
 
 bool ComposerManager::ResumeSession(const std::string& handedJson) {
-  KeptSession* kept = std::any_cast<KeptSession>(&ComposerBridge().ComposerSession);
   // Another document (a card's Edit, a new level) starts a session of its own.
-  if (!kept || kept->handedJson != handedJson) return false;
+  KeptSession* kept = FindKeptSession(ComposerBridge(), handedJson);
+  if (!kept) return false;
   restoredLevel.reset();
   levelId = kept->levelId;
   idField = levelId;
@@ -350,10 +296,7 @@ bool ComposerManager::ResumeSession(const std::string& handedJson) {
   SetStacks(doc.Stacks);
   WriteSizeFields();
   history = std::move(kept->history);
-  cleanDoc = std::move(kept->cleanDoc);
-  cleanId = std::move(kept->cleanId);
-  everClean = kept->everClean;
-  forcedDirty = kept->forcedDirty;
+  saved = std::move(kept->saved);
   return true;
 }
 
@@ -441,122 +384,6 @@ void ComposerManager::SetStacks(std::vector<AntStackEdit> stacks) {
   stackEditor.ResetSplitFields();
 }
 
-void ComposerManager::StackAutoFill() {
-  PushUndo();
-  AutoFillFromGrid(doc.Stacks, doc.Grid);
-  RemoveUnusedColors();
-  stackEditor.ResetSplitFields();
-}
-
-void ComposerManager::StackAutoFillCapped() {
-  PushUndo();
-  AutoFillFromGridCapped(doc.Stacks, doc.Grid, stackEditor.autoFillMaxPerColor);
-  RemoveUnusedColors();
-  stackEditor.ResetSplitFields();
-}
-
-void ComposerManager::StackSplit() {
-  PushUndo();
-  SplitBoxes(doc.Stacks, stackEditor.splitMergeColorFilter, stackEditor.splitPercent);
-  stackEditor.ResetSplitFields();
-}
-
-void ComposerManager::StackMerge() {
-  PushUndo();
-  MergeBoxes(doc.Stacks, stackEditor.splitMergeColorFilter);
-  stackEditor.ResetSplitFields();
-}
-
-void ComposerManager::StackSecret() {
-  PushUndo();
-  RandomizeSecret(doc.Stacks, stackEditor.secretPercent, Rng());
-  stackEditor.ResetSplitFields();
-}
-
-void ComposerManager::StackGroups() {
-  PushUndo();
-  RandomizeGroups(doc.Stacks, stackEditor.groups, Rng());
-  stackEditor.ResetSplitFields();
-}
-
-void ComposerManager::StackClearGroups() {
-  PushUndo();
-  ClearGroups(doc.Stacks);
-  stackEditor.ResetSplitFields();
-}
-
-void ComposerManager::StackReorder() {
-  PushUndo();
-  ShuffleStacks(doc.Stacks, stackEditor.reorderChunk, ComputeOuterColors(doc.Grid), Rng());
-  stackEditor.ResetSplitFields();
-}
-
-void ComposerManager::StackAdd() {
-  if (static_cast<int>(doc.Stacks.size()) >= MAX_STACKS) return;
-  PushUndo();
-  AddStack(doc.Stacks);
-  stackEditor.ResetSplitFields();
-}
-
-void ComposerManager::StackRemove() {
-  if (static_cast<int>(doc.Stacks.size()) <= MIN_STACKS) return;
-  PushUndo();
-  RemoveStack(doc.Stacks);
-  stackEditor.ResetSplitFields();
-}
-
-namespace {
-
-// Runs a box action and takes the snapshot of the document before it only
-// when the box (and what the action needs) exists. Only the stacks are copied
-// beforehand; the snapshot is taken with them swapped back in.
-template <typename Action>
-void BoxAction(ComposerManager& m, UndoHistory& history, ComposerDocument& doc, Action action) {
-  std::vector<AntStackEdit> before = doc.Stacks;
-  if (action(doc.Stacks)) {
-    std::swap(doc.Stacks, before);
-    history.Push(doc);
-    std::swap(doc.Stacks, before);
-  }
-  m.GetStackEditor().ResetSplitFields();
-}
-
-}  // namespace
-
-void ComposerManager::BoxUp(int stack, int box) {
-  BoxAction(*this, history, doc, [&](auto& s) { return MoveBoxUp(s, stack, box); });
-}
-void ComposerManager::BoxDown(int stack, int box) {
-  BoxAction(*this, history, doc, [&](auto& s) { return MoveBoxDown(s, stack, box); });
-}
-void ComposerManager::BoxSecret(int stack, int box) {
-  BoxAction(*this, history, doc, [&](auto& s) { return ToggleSecret(s, stack, box); });
-}
-void ComposerManager::BoxGroup(int stack, int box) {
-  BoxAction(*this, history, doc, [&](auto& s) { return NextGroup(s, stack, box); });
-}
-void ComposerManager::BoxDelete(int stack, int box) {
-  BoxAction(*this, history, doc, [&](auto& s) { return DeleteBox(s, stack, box); });
-}
-void ComposerManager::BoxAdd(int stack) {
-  const std::string first = doc.Palette.empty() ? std::string() : doc.Palette[0].Key;
-  BoxAction(*this, history, doc, [&](auto& s) { return AddBox(s, stack, first); });
-}
-
-void ComposerManager::SetBoxColor(int stack, int box, const std::string& key) {
-  if (stack < 0 || box < 0 || stack >= static_cast<int>(doc.Stacks.size()) ||
-      box >= static_cast<int>(doc.Stacks[static_cast<std::size_t>(stack)].size()))
-    return;
-  doc.Stacks[static_cast<std::size_t>(stack)][static_cast<std::size_t>(box)].Color = key;
-}
-
-void ComposerManager::SetBoxCount(int stack, int box, int count) {
-  if (stack < 0 || box < 0 || stack >= static_cast<int>(doc.Stacks.size()) ||
-      box >= static_cast<int>(doc.Stacks[static_cast<std::size_t>(stack)].size()))
-    return;
-  doc.Stacks[static_cast<std::size_t>(stack)][static_cast<std::size_t>(box)].Count = count;
-}
-
 void ComposerManager::OnAutoTest() {
   autoTest.Stop();
   popup = RunAutoTest(doc.Grid, doc.Stacks);
@@ -577,14 +404,8 @@ void ComposerManager::OnAutoPlay() {
   const std::vector<int> path = popup->AutoPlayPath;
   popup.reset();
   LevelDef level = BuildLevelDef();
-  ComposerBridgeState& bridge = ComposerBridge();
-  bridge.SavedComposerJson = LevelJsonSerializer::Serialize(level);
-  bridge.SavedComposerUnsaved = IsDirty();
-  bridge.CustomLevel = std::move(level);
-  bridge.CameFromComposer = true;
-  bridge.ReturnScene = "LevelComposer";
-  bridge.AutoPlayPath = path;
-  KeepSessionForPlay();
+  const bool unsaved = IsDirty();
+  SendToPlay(ComposerBridge(), std::move(level), unsaved, SessionToKeep(), &path);
   if (hooks.LoadScene) hooks.LoadScene("Gameplay");
 }
 
@@ -634,15 +455,8 @@ float ComposerManager::NotificationOpacity() const {
   return notificationFade < 0.5f ? notificationFade * 2.0f : 1.0f;
 }
 
-void ComposerManager::MarkClean() {
-  cleanDoc = doc;
-  cleanId = levelId;
-  everClean = true;
-  forcedDirty = false;
-}
-
 bool ComposerManager::IsDirty() const {
-  return forcedDirty || (everClean && (doc != cleanDoc || levelId != cleanId));
+  return saved.IsDirty(doc, levelId);
 }
 
 std::string ComposerManager::TitleId() const {

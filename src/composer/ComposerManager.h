@@ -1,8 +1,8 @@
 // The level composer's controller: owns the document and its undo and redo
 // history, the editing state (level id, typed fields, tab, brush, stroke,
-// notification), the grid and palette editors, and the hand-off to play and
-// to the level files. Plain C++: the ImGui screen is a thin view over it, and
-// tests drive it without a window.
+// notification), the grid, palette and stack editors, and the hand-off to
+// play and to the level files. Plain C++: the ImGui screen is a thin view
+// over it, and tests drive it without a window.
 #pragma once
 
 #include <functional>
@@ -18,7 +18,10 @@
 #include "composer/ComposerDocument.h"
 #include "composer/GeneratePanel.h"
 #include "composer/GridEditor.h"
+#include "composer/KeptSession.h"
 #include "composer/PalettePanel.h"
+#include "composer/SavedMark.h"
+#include "composer/StackActions.h"
 #include "composer/UndoHistory.h"
 #include "composer/UnsavedQuestion.h"
 #include "core/Color.h"
@@ -142,30 +145,11 @@ class ComposerManager {
   int ActiveTab() const { return activeTab; }
   const std::string& PaletteTabLabel() const { return paletteTabLabel; }
 
-  // The stack editor: its typed values, and its buttons (each takes an undo
-  // snapshot first when it can act).
+  // The stack editor: its typed values, and its buttons (each one undo step).
   AntStackEditor& GetStackEditor() { return stackEditor; }
+  StackActions& GetStackActions() { return stackActions; }
   // Adopts the stacks (at least two) and resets the split fields.
   void SetStacks(std::vector<AntStackEdit> stacks);
-  void StackAutoFill();
-  void StackAutoFillCapped();
-  void StackSplit();
-  void StackMerge();
-  void StackSecret();
-  void StackGroups();
-  void StackClearGroups();
-  void StackReorder();
-  void StackAdd();
-  void StackRemove();
-  void BoxUp(int stack, int box);
-  void BoxDown(int stack, int box);
-  void BoxSecret(int stack, int box);
-  void BoxGroup(int stack, int box);
-  void BoxDelete(int stack, int box);
-  void BoxAdd(int stack);
-  // The typed colour and count of a box; no snapshot.
-  void SetBoxColor(int stack, int box, const std::string& key);
-  void SetBoxCount(int stack, int box, int count);
 
   // Auto Test and its popup; Auto Play hands the level and the found taps to
   // the play scene, which comes back here when it is done.
@@ -244,7 +228,6 @@ class ComposerManager {
  private:
   void ReplaceDocument(Snapshot snapshot);
   void WriteSizeFields();
-  void MarkClean();
   void RebuildGridEditor();
   // The grid rebuilt (or recoloured) and the stack widgets with it: the split
   // fields back to no filter and 50 %.
@@ -258,9 +241,9 @@ class ComposerManager {
   enum class Leave { Back, Close };
   void LeaveNow(Leave leave);
   void AskBefore(Leave leave);
-  // Keeps the editing session in the hand-off record while play runs the
-  // document, and takes it back when the same document returns.
-  void KeepSessionForPlay();
+  // The editing session for the hand-off record while play runs the
+  // document, and taking it back when the same document returns.
+  KeptSession SessionToKeep() const;
   bool ResumeSession(const std::string& handedJson);
 
   ComposerHooks hooks;
@@ -278,14 +261,11 @@ class ComposerManager {
   PalettePanel palettePanel;
   BoardTools boardTools;
   AntStackEditor stackEditor;
+  StackActions stackActions;
   std::optional<AutoTestResult> popup;
   AutoTestWorker autoTest;
   GeneratePanel generatePanel;
-  // What the last save (or the opening) left on disk, for the unsaved marker.
-  ComposerDocument cleanDoc;
-  std::string cleanId;
-  bool everClean = false;
-  bool forcedDirty = false;  // handed over unsaved from play
+  SavedMark saved;
   std::optional<UnsavedQuestion> question;
   Leave pendingLeave = Leave::Back;
 };

@@ -1,30 +1,29 @@
 // The DrawBackend over an SDL_Renderer, the same for the window and the
 // headless software renderer: the caller's triangles handed to
 // SDL_RenderGeometry as they are (small ones batched), opaque rectangles
-// filled with blending off, PNG textures and TTF fonts by resource name, and a
-// cache of rasterised texts (a text unused for a few frames is dropped).
-// Owned by the App.
+// filled with blending off, and on the software renderer runs of rectangles
+// filled together. Textures are kept by SdlTextureStore, texts by
+// SdlTextCache, whole pictures on the software renderer copied by
+// SdlPictureCopier. Owned by the App.
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <tuple>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/DrawBackend.h"
+#include "platform/SdlPictureCopier.h"
+#include "platform/SdlTextCache.h"
+#include "platform/SdlTextureStore.h"
 
 namespace cakeants {
 
 class SdlDrawBackend : public DrawBackend {
  public:
   // A cached text is dropped when it has not been drawn for this many frames.
-  static constexpr std::int64_t TEXT_CACHE_FRAMES = 3;
+  static constexpr std::int64_t TEXT_CACHE_FRAMES = SdlTextCache::KEEP_FRAMES;
 
   struct Stats {
     int drawCalls = 0;        // SDL_RenderGeometry and text copies this frame
@@ -74,7 +73,7 @@ class SdlDrawBackend : public DrawBackend {
   void EndFrame();
 
   const Stats& FrameStats() const { return stats; }
-  std::size_t CachedTextCount() const { return textCache.size(); }
+  std::size_t CachedTextCount() const { return texts.Count(); }
   SDL_Renderer* Renderer() const { return renderer; }
 
   // The font file a resource name stands for: <dataDir>/Fonts/<name>.ttf or
@@ -82,30 +81,6 @@ class SdlDrawBackend : public DrawBackend {
   std::string FindFontFile(std::string_view name) const;
 
  private:
-  struct TextureEntry {
-    SDL_Texture* texture = nullptr;
-    int width = 0;
-    int height = 0;
-    bool created = false;  // made from an image, released by ReleaseTexture
-    // Software renderer: the loaded image's pixels, for the baked copies.
-    SDL_Surface* pixels = nullptr;
-    Uint32 format = SDL_PIXELFORMAT_RGBA32;  // of a made texture
-    // Software renderer: a made texture's solid middle, copied unblended.
-    SDL_Rect opaqueCore{};
-  };
-  // A made texture at its own size at `dest`: its solid middle copied, the
-  // rest blended in.
-  void CopyMade(const TextureEntry& texture, const SDL_Rect& dest);
-  // Puts an image's pixels into a made texture, converted to its format.
-  bool PutPixels(const TextureEntry& texture, const Image& image);
-  std::vector<std::uint8_t> convertScratch;
-  struct CachedText {
-    SDL_Texture* texture = nullptr;
-    int width = 0;
-    int height = 0;
-    std::int64_t lastUsedFrame = 0;
-  };
-
   // Draws whole triangles now, from `vertices` as they lie in memory.
   void Submit(std::span<const Vertex> vertices, TextureId texture);
   void RenderGeometry(std::span<const Vertex> vertices, SDL_Texture* texture);
@@ -114,11 +89,6 @@ class SdlDrawBackend : public DrawBackend {
   // one rectangle fill, with blending off when the colour is opaque, and the
   // other triangles go to SDL in runs.
   void SubmitSoftware(std::span<const Vertex> vertices);
-  void SubmitSoftwareTextured(std::span<const Vertex> vertices, TextureId id, SDL_Texture* texture);
-  // The image scaled to w x h pixels and tinted, made once and kept: drawn
-  // unscaled and untinted, the software renderer only blends it in.
-  SDL_Texture* BakedImage(TextureId id, int w, int h, VertexColor tint);
-  void ReleaseBakedImages();
   void FillRectRun();
   // Fills `rects` into the software target, each in its colour (blended as
   // SDL blends a fill), clipped as SDL would clip them. False, with nothing
@@ -126,19 +96,13 @@ class SdlDrawBackend : public DrawBackend {
   bool FillRectsDirect(std::span<const SDL_FRect> rects, std::span<const VertexColor> colors);
   void RenderTriangleRun(std::span<const Vertex> vertices, bool opaque);
 
-  // The font file for a name, falling back to the default (logged once).
-  const std::string& ResolveFont(std::string_view name);
-  TTF_Font* GetFont(const std::string& file, int sizePx, int outlinePx);
-  CachedText* GetText(std::string_view text, const TextStyle& style);
-
   SDL_Renderer* renderer = nullptr;
-  std::string dataDir;
   int screenWidth = 0;
   int screenHeight = 0;
   std::int64_t frame = 0;
   Stats stats;
 
-  bool software = false;  // SDL's software renderer (headless)
+  bool software = false;  // SDL's software renderer (headless); set before the store is made
   SDL_Surface* softwareTarget = nullptr;
   TextureId batchTexture = 0;
   std::vector<Vertex> batch;  // short lists, laid out as SDL_Vertex
@@ -146,15 +110,11 @@ class SdlDrawBackend : public DrawBackend {
   std::vector<SDL_FRect> rectRun;
   std::vector<VertexColor> rectColors;
 
-  std::vector<TextureEntry> textures;  // TextureId - 1
-  std::map<std::tuple<TextureId, int, int, std::uint32_t>, SDL_Texture*> baked;
-  std::unordered_map<std::string, TextureId> textureIds;  // 0 for missing ones
-
-  std::unordered_map<std::string, std::string> fontFiles;  // resource name -> file
-  std::unordered_map<std::string, TTF_Font*> fonts;        // file|size|outline -> font
-  std::unordered_map<std::string, CachedText> textCache;
-  std::string keyScratch;
-  std::vector<std::string> evictScratch;
+  // Declared in this order so the text cache (which starts SDL_ttf) is made
+  // first and closed last.
+  SdlTextCache texts;
+  SdlTextureStore textures;
+  SdlPictureCopier pictures;
 };
 
 }  // namespace cakeants

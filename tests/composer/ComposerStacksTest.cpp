@@ -14,7 +14,8 @@ TEST_F(ComposerStacksTest, EveryStackActionIsOneUndoStep) {
   for (int c = 0; c < 6; ++c) composer->GetGrid()[0][c] = "red";
   composer->GetGrid()[1][0] = "blue";
   const ComposerDocument start = composer->Document();
-  composer->StackAutoFill();
+  StackActions& buttons = composer->GetStackActions();
+  buttons.AutoFill();
   EXPECT_EQ(composer->GetStacks(), (std::vector<AntStackEdit>{{{"red", 2, false, 0}},
                                                               {{"red", 2, false, 0}, {"blue", 1, false, 0}},
                                                               {{"red", 2, false, 0}}}));
@@ -23,27 +24,24 @@ TEST_F(ComposerStacksTest, EveryStackActionIsOneUndoStep) {
   EXPECT_EQ(composer->PaletteTabLabel(), "Colors (2)");
 
   const std::vector<std::function<void()>> actions = {
-      [&] { composer->StackAutoFillCapped(); }, [&] { composer->StackSplit(); },
-      [&] { composer->StackMerge(); },          [&] { composer->StackSecret(); },
-      [&] { composer->StackGroups(); },         [&] { composer->StackClearGroups(); },
-      [&] { composer->StackReorder(); },        [&] { composer->StackAdd(); },
-      [&] { composer->StackRemove(); },         [&] { composer->BoxSecret(0, 0); },
-      [&] { composer->BoxGroup(0, 0); },        [&] { composer->BoxAdd(1); },
-      [&] { composer->BoxDown(1, 0); },         [&] { composer->BoxUp(1, 1); },
-      [&] { composer->BoxDelete(0, 0); }};
+      [&] { buttons.AutoFillCapped(); }, [&] { buttons.Split(); },        [&] { buttons.Merge(); },
+      [&] { buttons.Secret(); },         [&] { buttons.Groups(); },       [&] { buttons.ClearGroups(); },
+      [&] { buttons.Reorder(); },        [&] { buttons.AddStack(); },     [&] { buttons.RemoveStack(); },
+      [&] { buttons.BoxSecret(0, 0); },  [&] { buttons.BoxGroup(0, 0); }, [&] { buttons.BoxAdd(1); },
+      [&] { buttons.BoxDown(1, 0); },    [&] { buttons.BoxUp(1, 1); },    [&] { buttons.BoxDelete(0, 0); }};
   for (const auto& action : actions) action();
   EXPECT_EQ(composer->UndoCount(), 1 + static_cast<int>(actions.size()));
   for (std::size_t i = 0; i <= actions.size(); ++i) composer->Undo();
   EXPECT_EQ(composer->Document(), start);
 
   // Buttons that cannot act take no snapshot.
-  composer->StackRemove();
-  composer->StackRemove();  // 3 -> 2, then nothing
+  buttons.RemoveStack();
+  buttons.RemoveStack();  // 3 -> 2, then nothing
   EXPECT_EQ(composer->GetStacks().size(), 2u);
   const int before = composer->UndoCount();
-  composer->StackRemove();
-  composer->BoxDelete(0, 7);
-  composer->BoxUp(1, 0);
+  buttons.RemoveStack();
+  buttons.BoxDelete(0, 7);
+  buttons.BoxUp(1, 0);
   EXPECT_EQ(composer->UndoCount(), before);
 }
 
@@ -52,7 +50,7 @@ TEST_F(ComposerStacksTest, EditorValuesAndTheSplitReset) {
   AntStackEditor& editor = composer->GetStackEditor();
   editor.splitMergeColorFilter = "red";
   editor.SetSplitPercent(30);
-  composer->StackMerge();
+  composer->GetStackActions().Merge();
   EXPECT_EQ(editor.splitMergeColorFilter, "");
   EXPECT_EQ(editor.splitPercent, 50);
   composer->SetStacks({});

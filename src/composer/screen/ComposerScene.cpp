@@ -336,27 +336,28 @@ void ComposerScene::DrawStacksTab() {
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const Widgets ui(layout, layout.Units(origin.x), layout.Units(origin.y));
     AntStackEditor& editor = manager.GetStackEditor();
+    StackActions& buttons = manager.GetStackActions();
     std::vector<AntStackEdit>& stacks = manager.GetStacks();
     const StacksTabLayout tab = ComputeStacksTabLayout(layout.scrollArea.w, static_cast<int>(stacks.size()));
     int v = 0;
     std::string typed;
     if (ui.Button("autofill", "Auto-fill from grid", tab.autoFill, {0.3f, 0.55f, 0.35f, 1}))
-      manager.StackAutoFill();
+      buttons.AutoFill();
     ui.Label("Max:", tab.maxLabel);
     if (IntField(&ui, "max", editor.autoFillMaxPerColor, tab.maxField, v)) editor.SetAutoFillMax(v);
     Tip("Most ants in a box of the capped auto-fill");
     if (ui.Button("autofillmax",
                   "Auto-fill from grid MAX (" + std::to_string(editor.autoFillMaxPerColor) + ")",
                   tab.autoFillCapped, {0.3f, 0.5f, 0.4f, 1}))
-      manager.StackAutoFillCapped();
+      buttons.AutoFillCapped();
     ui.Label("Chk:", tab.chunkLabel);
     if (IntField(&ui, "chunk", editor.reorderChunk, tab.chunkField, v)) editor.SetReorderChunk(v);
     Tip("Reorder Boxes shuffles each stack within chunks of this many boxes");
-    if (ui.Button("reorder", "Reorder Boxes", tab.reorder)) manager.StackReorder();
+    if (ui.Button("reorder", "Reorder Boxes", tab.reorder)) buttons.Reorder();
     ui.Label("%:", tab.secretLabel);
     if (IntField(&ui, "secretpct", editor.secretPercent, tab.secretField, v)) editor.SetSecretPercent(v);
     Tip("Chance in percent that a box below the top becomes secret");
-    if (ui.Button("secret", "Secret Boxes (?)", tab.secret)) manager.StackSecret();
+    if (ui.Button("secret", "Secret Boxes (?)", tab.secret)) buttons.Secret();
     ui.Label("Color:", tab.colorLabel);
     if (PersistentField(&ui, "filter", editor.splitMergeColorFilter, tab.colorField, typed))
       editor.splitMergeColorFilter = typed;
@@ -364,8 +365,8 @@ void ComposerScene::DrawStacksTab() {
     ui.Label("%:", tab.splitLabel);
     if (IntField(&ui, "splitpct", editor.splitPercent, tab.splitField, v)) editor.SetSplitPercent(v);
     Tip("Share in percent of the first part when a box is split");
-    if (ui.Button("split", "Split Colors", tab.split)) manager.StackSplit();
-    if (ui.Button("merge", "Merge Colors", tab.merge)) manager.StackMerge();
+    if (ui.Button("split", "Split Colors", tab.split)) buttons.Split();
+    if (ui.Button("merge", "Merge Colors", tab.merge)) buttons.Merge();
     ui.Label("%:", tab.groupPercentLabel);
     if (IntField(&ui, "grouppct", editor.groups.percent, tab.groupPercentField, v)) editor.SetGroupPercent(v);
     Tip("Chance in percent that a box starts a group of connected boxes");
@@ -377,18 +378,18 @@ void ComposerScene::DrawStacksTab() {
     ui.Label("Row:", tab.rowLabel);
     if (IntField(&ui, "rowdiff", editor.groups.rowDiff, tab.rowField, v)) editor.SetGroupRowDiff(v);
     Tip("Largest difference in depth between the boxes of a group");
-    if (ui.Button("groups", "Connected Boxes", tab.groups)) manager.StackGroups();
-    if (ui.Button("ungroup", "X", tab.clearGroups, {0.6f, 0.25f, 0.25f, 1})) manager.StackClearGroups();
+    if (ui.Button("groups", "Connected Boxes", tab.groups)) buttons.Groups();
+    if (ui.Button("ungroup", "X", tab.clearGroups, {0.6f, 0.25f, 0.25f, 1})) buttons.ClearGroups();
     Tip("Take every box out of its group");
 
     const int count = static_cast<int>(stacks.size());
     ImGui::BeginDisabled(count <= MIN_STACKS);
-    if (ui.Button("removestack", "-", tab.removeStack)) manager.StackRemove();
+    if (ui.Button("removestack", "-", tab.removeStack)) buttons.RemoveStack();
     Tip("Remove the last stack and its boxes (at least 2 stay)");
     ImGui::EndDisabled();
     ui.CenteredText("Cols: " + std::to_string(count), tab.stackCountLabel, WHITE);
     ImGui::BeginDisabled(count >= MAX_STACKS);
-    if (ui.Button("addstack", "+", tab.addStack)) manager.StackAdd();
+    if (ui.Button("addstack", "+", tab.addStack)) buttons.AddStack();
     Tip("Add an empty stack (at most 5)");
     ImGui::EndDisabled();
 
@@ -408,39 +409,39 @@ void ComposerScene::DrawStacksTab() {
         const StackBoxRowLayout row = tab.BoxRow(s, b);
         const std::string id = std::to_string(s) + "_" + std::to_string(b);
         if (b > 0) {
-          if (ui.Arrow("up" + id, row.up, true)) action = [=, this] { manager.BoxUp(s, b); };
+          if (ui.Arrow("up" + id, row.up, true)) action = [=, &buttons] { buttons.BoxUp(s, b); };
           Tip("Move the box up");
         }
         if (b + 1 < static_cast<int>(stack.size())) {
-          if (ui.Arrow("down" + id, row.down, false)) action = [=, this] { manager.BoxDown(s, b); };
+          if (ui.Arrow("down" + id, row.down, false)) action = [=, &buttons] { buttons.BoxDown(s, b); };
           Tip("Move the box down");
         }
         ui.Fill(row.swatch, manager.GetPaletteFillColor(box.Color));
         std::optional<ScopedTextSize> rowText(std::in_place, layout.Px(ROW_TEXT_SIZE * LINE_HEIGHT_PER_EM));
         if (PersistentField(&ui, "color" + id, box.Color, row.color, typed))
-          action = [=, this] { manager.SetBoxColor(s, b, typed); };
+          action = [=, &buttons] { buttons.SetBoxColor(s, b, typed); };
         Tip("The box's colour key");
         int typedCount = 0;
         if (IntField(&ui, "count" + id, box.Count, row.count, typedCount))
-          action = [=, this] { manager.SetBoxCount(s, b, typedCount); };
+          action = [=, &buttons] { buttons.SetBoxCount(s, b, typedCount); };
         Tip("Ants in the box");
         rowText.reset();
         const Color secretColor = box.Secret ? Color{0.6f, 0.45f, 0.2f, 1} : DEFAULT_BUTTON;
         if (ui.Button(("secret" + id).c_str(), "S", row.secret, secretColor, ROW_TEXT_SIZE))
-          action = [=, this] { manager.BoxSecret(s, b); };
+          action = [=, &buttons] { buttons.BoxSecret(s, b); };
         Tip("S: secret, the box's colour stays hidden until it is on top");
         const std::string groupLabel = box.Group > 0 ? "G" + std::to_string(box.Group) : "G";
         if (ui.Button(("group" + id).c_str(), groupLabel, row.group, GroupButtonColor(box.Group),
                       ROW_TEXT_SIZE))
-          action = [=, this] { manager.BoxGroup(s, b); };
+          action = [=, &buttons] { buttons.BoxGroup(s, b); };
         Tip("G: the box's group (boxes of one group are tapped together); a click gives the next number");
         if (ui.Button(("x" + id).c_str(), "X", row.remove, {0.6f, 0.25f, 0.25f, 1}, ROW_TEXT_SIZE))
-          action = [=, this] { manager.BoxDelete(s, b); };
+          action = [=, &buttons] { buttons.BoxDelete(s, b); };
         Tip("X: delete the box");
       }
       if (ui.Button(("addbox" + std::to_string(s)).c_str(), "+ Box",
                     tab.AddBox(s, static_cast<int>(stack.size()))))
-        action = [=, this] { manager.BoxAdd(s); };
+        action = [=, &buttons] { buttons.BoxAdd(s); };
     }
     if (action) action();
     ImGui::SetCursorPos(ImVec2(0, layout.Px(tab.ContentHeight(static_cast<int>(longest)))));
