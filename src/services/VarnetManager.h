@@ -40,8 +40,6 @@ class VarnetManager : public VarnetBackend {
   static constexpr std::string_view VARNET_GAME_START_COUNT = "varnet_game_start_count";
   static constexpr int NEW_SESSION_AFTER_SECONDS = 120;
   static constexpr std::size_t MAX_CONTEXT_LENGTH = 10000;
-  static constexpr int PING_SECONDS = VarnetFpsPingInputs::PING_SECONDS;
-  static constexpr std::size_t EXCEPTION_BUDGET = VarnetExceptionReports::EXCEPTION_BUDGET;
 
   explicit VarnetManager(VarnetEnvironment environment);
   ~VarnetManager() override;

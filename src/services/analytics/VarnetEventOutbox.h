@@ -3,7 +3,7 @@
 // JSON record per line, with its own id) before the call returns. Everything
 // else happens on threads of its own and never under a lock Append waits for:
 // the keeper (OutboxKeeper) syncs the segment every 200 ms, starts a new
-// segment every SEGMENT_BYTES, takes over the files of earlier runs, drops the
+// segment every OutboxSegments::SEGMENT_BYTES, takes over the files of earlier runs, drops the
 // oldest events beyond the caps, records delivered and dropped ids in each
 // segment's acknowledgement file (<segment>.acked) and removes a segment once
 // none of its events waits (the files themselves: OutboxSegments); the sender
@@ -32,16 +32,8 @@ namespace cakeants {
 
 class VarnetEventOutbox {
  public:
-  static constexpr std::string_view FILE_PREFIX = OutboxSegments::FILE_PREFIX;
-  static constexpr std::string_view FILE_SUFFIX = OutboxSegments::FILE_SUFFIX;
-  static constexpr std::string_view ACK_SUFFIX = OutboxSegments::ACK_SUFFIX;
-  static constexpr std::size_t MAX_EVENTS = OutboxSettings::MAX_EVENTS;
   static constexpr std::size_t MAX_BYTES = OutboxSettings::MAX_BYTES;
   static constexpr std::size_t MAX_BATCH = OutboxSender::MAX_BATCH;
-  static constexpr std::size_t SEGMENT_BYTES = OutboxSegments::SEGMENT_BYTES;
-  static constexpr std::size_t MAX_FILE_BYTES = OutboxSegments::MAX_FILE_BYTES;
-  static constexpr std::size_t MAX_ANSWER_BYTES = OutboxSender::MAX_ANSWER_BYTES;
-  static constexpr int FLUSH_INTERVAL_MS = OutboxKeeper::FLUSH_INTERVAL_MS;
   static constexpr int MAX_PAYLOAD_DEPTH = OutboxRecord::MAX_PAYLOAD_DEPTH;
 
   using Settings = OutboxSettings;
@@ -61,7 +53,7 @@ class VarnetEventOutbox {
 
   // Without threads, once a frame: starts a batch when one is due, takes in
   // the answer of the one in flight, does the keeper's work and syncs the
-  // segment at most every FLUSH_INTERVAL_MS. Does nothing with threads.
+  // segment at most every OutboxKeeper::FLUSH_INTERVAL_MS. Does nothing with threads.
   void Poll();
   // The application is going to the background and may be ended there:
   // without threads, starts a delivery now (even while a retry waits) as a
