@@ -62,7 +62,7 @@ file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 
 file(GLOB web_app_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/apps/cakeants-web/*.cpp)
 add_executable(cakeants ${web_app_sources} ${PROJECT_SOURCE_DIR}/apps/cakeants/GameScenes.cpp
-  ${PROJECT_SOURCE_DIR}/apps/cakeants/PublisherServices.cpp)
+  ${PROJECT_SOURCE_DIR}/apps/cakeants/GameProcess.cpp ${PROJECT_SOURCE_DIR}/apps/cakeants/PublisherServices.cpp)
 target_include_directories(cakeants PRIVATE ${PROJECT_SOURCE_DIR}/apps/cakeants)
 target_link_libraries(cakeants PRIVATE cakeants_wiring cakeants_process cakeants_frontend cakeants_render cakeants_game cakeants_services
   cakeants_ui cakeants_generators cakeants_sim cakeants_levels cakeants_model cakeants_core cakeants_platform

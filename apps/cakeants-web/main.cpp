@@ -1,29 +1,22 @@
 // The game in a web page: the same scenes as the desktop game (the level
-// tools stay on the desktop) over the web platform. The page's script mounts
-// the saved files' folder from the browser's storage before main runs and
-// passes the page's address query (seed, level) as flags. Everything made
-// here lives as long as the page, so it is made once and never freed.
+// tools stay on the desktop) over the web platform, started by the same
+// GameProcess in the same order. The page's script mounts the saved files'
+// folder from the browser's storage before main runs and passes the page's
+// address query (seed, level) as flags. The process lives as long as the
+// page, so it is made once and never freed.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "GameProcess.h"
 #include "GameScenes.h"
-#include "PublisherServices.h"
 #include "core/AppOptions.h"
 #include "core/Log.h"
-#include "frontend/GameplayScene.h"
-#include "levels/LevelFileStore.h"
-#include "levels/LevelSequenceFile.h"
-#include "platform/App.h"
 #include "platform/web/FetchHttpClient.h"
 #include "platform/web/WebHaptics.h"
 #include "platform/web/WebPage.h"
-#include "process/AudioManager.h"
-#include "process/GameSettings.h"
-#include "process/Haptics.h"
-#include "process/VarnetConfig.h"
-#include "wiring/ProcessPlay.h"
 
 using namespace cakeants;
 
@@ -41,41 +34,23 @@ int main(int argc, char** argv) {
   options.dataDir = CAKEANTS_WEB_DATA_DIR;
   if (options.persistentDir.empty()) options.persistentDir = CAKEANTS_WEB_PERSISTENT_DIR;
 
-  App* app = new App(options);
-  std::string error;
-  if (!app->Init(error)) {
-    std::fprintf(stderr, "cakeants: %s\n", error.c_str());
-    return 1;
-  }
-  AppContext& ctx = app->Context();
-  ctx.play = &ProcessPlayContext();
-
-  LevelStorePaths levelPaths;
-  levelPaths.PackagedRoot = std::string(CAKEANTS_WEB_DATA_DIR) + "/Resources";
-  levelPaths.DataDir = ctx.dataDir;
-  levelPaths.PersistentDir = ctx.persistentDir;
-  LevelFileStore::Configure(levelPaths);
-  if (app->OwnsPreferences()) LevelFileStore::RemoveLeftoverTemporaryFiles();
-  if (std::optional<std::string> sequence = LevelSequenceFile::ReadAtStart(
-          (LevelFileStore::ReadRoot() / LevelSequenceFile::FILE_NAME).string()))
-    VarnetConfig::remoteConfig.levelSequence = *sequence;
-
-  GameSettings::Bind(ctx.prefs);
-  auto* http = new FetchHttpClient;
+  GameProcessParts parts;
+  parts.packagedLevels = std::string(CAKEANTS_WEB_DATA_DIR) + "/Resources";
+  parts.logLevelFolder = false;
+  parts.makeHttp = [] { return std::make_unique<FetchHttpClient>(); };
+  parts.ads = options.ads.value_or(AdsMode::Player);
   // The page has one thread: the services' background work is stepped per frame.
-  new PublisherServices(ctx, CAKEANTS_GAME_ID, CAKEANTS_VERSION, options.ads.value_or(AdsMode::Player), true,
-                        *http, false);
-  VarnetConfig::init(CAKEANTS_GAME_ID);
-  AudioManager::AutoCreate(*ctx.audio);
-  Haptics::Bind(new WebHaptics);
-  ctx.frameUpdate->Subscribe([] {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Update();
-  });
+  parts.workerThreads = false;
+  parts.makeHaptics = [] { return std::make_unique<WebHaptics>(); };
+  parts.registerScenes = [](SceneManager& scenes, AppContext&, const AppOptions& run,
+                            GameplayReport* report) { RegisterGameScenes(scenes, run, report); };
+  auto* game = new GameProcess(options, std::move(parts));
+  if (game->StartStatus() != 0) return game->StartStatus();
 
   // The scene and the play state, for the page's scripts and the browser tests.
-  auto* report = new GameplayReport;
-  RegisterGameScenes(app->Scenes(), options, report);
-  ctx.frameUpdate->Subscribe([app, report, last = std::string()]() mutable {
+  App* app = &game->Application();
+  const GameplayReport* report = &game->Report();
+  app->Context().frameUpdate->Subscribe([app, report, last = std::string()]() mutable {
     std::string state = "{\"scene\": \"" + std::string(app->Scenes().ActiveSceneName()) + "\"";
     if (report->valid && app->Scenes().ActiveSceneName() == "Gameplay")
       state += ", \"play\": " + report->ToJson();
@@ -86,5 +61,5 @@ int main(int argc, char** argv) {
   });
   const std::string first = !options.level.empty() ? "Gameplay" : "Loading";
   Log::Info("Web build: first scene " + first);
-  return app->Run(first);
+  return game->Run(first);
 }

@@ -1,48 +1,34 @@
-// The game executable: parses the command line, opens the window (or the
-// headless surface), starts the game's services, registers the scenes and
-// runs the first one.
+// The game executable: parses the command line, checks a level maker's play
+// run, starts the game's process (GameProcess: the window, the services and
+// the scenes, in their order) and runs the first scene.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "PublisherServices.h"
+#include "GameProcess.h"
 #include "Scenes.h"
 #include "core/AppOptions.h"
-#include "core/Clock.h"
-#include "core/DrawBackend.h"
-#include "core/Input.h"
-#include "core/Log.h"
-#include "frontend/GameplayScene.h"
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
-#include "levels/LevelSequenceFile.h"
 #include "model/ComposerBridge.h"
-#include "platform/App.h"
 #include "platform/AppPaths.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/SdlRumbleHaptics.h"
-#include "process/AudioManager.h"
 #include "process/GameSettings.h"
-#include "process/Haptics.h"
 #include "process/VarnetConfig.h"
-#include "services/Varnet.h"
 #include "services/analytics/VarnetEventOutbox.h"
 #include "sim/LevelManager.h"
-#include "wiring/ProcessPlay.h"
 
 namespace {
 
 using namespace cakeants;
-
-// Exit status of a headless --autoplay or --taps run whose level was not won.
-constexpr int EXIT_NOT_WON = 3;
-// Exit status of a headless run that skipped a level of the sequence it could not load.
-constexpr int EXIT_LEVEL_SKIPPED = 4;
 
 int Refuse(const std::string& problem) {
   std::fprintf(stderr, "cakeants: %s\n", problem.c_str());
@@ -147,53 +133,21 @@ int main(int argc, char** argv) {
 
   if (options.printOutbox) return PrintOutbox(options);
 
-  App app(options);
-  std::string error;
-  if (!app.Init(error)) {
-    std::fprintf(stderr, "cakeants: %s\n", error.c_str());
-    return 1;
-  }
-  AppContext& ctx = app.Context();
-  ctx.play = &ProcessPlayContext();
-
-  LevelStorePaths levelPaths;
-  levelPaths.PackagedRoot = CAKEANTS_PACKAGED_DIR;
-  levelPaths.DataDir = ctx.dataDir;
-  levelPaths.PersistentDir = ctx.persistentDir;
-  LevelFileStore::Configure(levelPaths);
-  Log::Info(
-      "Level files are read from " + LevelFileStore::ReadRoot().string() +
-      (LevelFileStore::ReadsPackagedCopy() ? " (the packaged copy: the data folder has no Resources)" : ""));
-  if (app.OwnsPreferences()) LevelFileStore::RemoveLeftoverTemporaryFiles();
-  // The shipped level sequence is the settings block's default; a remote
-  // configuration may still replace it.
-  // The sequence comes from the same level folder tree as the levels it names.
-  if (std::optional<std::string> sequence = LevelSequenceFile::ReadAtStart(
-          (LevelFileStore::ReadRoot() / LevelSequenceFile::FILE_NAME).string()))
-    VarnetConfig::remoteConfig.levelSequence = *sequence;
-
-  // Application-load hooks, once, before the first scene.
-  GameSettings::Bind(ctx.prefs);
-  CurlHttpClient http;
-  PublisherServices services(ctx, CAKEANTS_GAME_ID, CAKEANTS_VERSION,
-                             options.ads.value_or(options.headless ? AdsMode::None : AdsMode::Player),
-                             !options.noRender, http);
-  if (options.consentPopup) services.ShowConsentPopupWhenStarted();
-  VarnetConfig::init(CAKEANTS_GAME_ID);
-  if (const int refused = PreparePlayRun(options); refused != 0) {
-    GameSettings::Bind(nullptr);
-    return refused;
-  }
-  if (!options.browseFolder.empty()) ComposerBridge().BrowseFolder = options.browseFolder;
-  AudioManager::AutoCreate(*ctx.audio);
-  SdlRumbleHaptics rumble;
-  Haptics::Bind(&rumble);
-  const auto audioToken = ctx.frameUpdate->Subscribe([] {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Update();
-  });
-
-  GameplayReport report;
-  RegisterScenes(app.Scenes(), ctx, options, &report);
+  GameProcessParts parts;
+  parts.packagedLevels = CAKEANTS_PACKAGED_DIR;
+  parts.makeHttp = [] { return std::make_unique<CurlHttpClient>(); };
+  parts.ads = options.ads.value_or(options.headless ? AdsMode::None : AdsMode::Player);
+  parts.drawAds = !options.noRender;
+  parts.consentPopup = options.consentPopup;
+  parts.preparePlayRun = [](const AppOptions& run) {
+    if (const int refused = PreparePlayRun(run); refused != 0) return refused;
+    if (!run.browseFolder.empty()) ComposerBridge().BrowseFolder = run.browseFolder;
+    return 0;
+  };
+  parts.makeHaptics = [] { return std::make_unique<SdlRumbleHaptics>(); };
+  parts.registerScenes = RegisterScenes;
+  GameProcess game(options, std::move(parts));
+  if (game.StartStatus() != 0) return game.StartStatus();
 
   // Runs for level makers go straight to play; everyone else, a plain
   // --autoplay run included, starts with the loading screen and so plays the
@@ -203,49 +157,7 @@ int main(int argc, char** argv) {
   const std::string first = !options.scene.empty() ? options.scene
                             : playRun              ? "Gameplay"
                                                    : DEFAULT_FIRST_SCENE;
-  if (!app.Scenes().HasScene(first)) {
-    std::string known;
-    for (const std::string& name : app.Scenes().SceneNames()) known += (known.empty() ? "" : ", ") + name;
-    std::fprintf(stderr, "cakeants: unknown scene '%s' (known scenes: %s)\n", first.c_str(), known.c_str());
-    return 2;
-  }
-  // --press: each press goes down on the first frame at or after its time and up on the next.
-  std::size_t nextPress = 0;
-  bool pressHeld = false;
-  app.SetInputInjector([&](InputState& input, std::int64_t) {
-    if (pressHeld) {
-      ReleasePointer(input.mouse, input.mouse.position);
-      pressHeld = false;
-    }
-    if (nextPress >= options.presses.size() || ctx.clock->RealTime() < options.presses[nextPress].atSeconds)
-      return;
-    const ScriptedPress& press = options.presses[nextPress++];
-    const float w = static_cast<float>(ctx.draw->ScreenWidth());
-    const float h = static_cast<float>(ctx.draw->ScreenHeight());
-    const float scale = std::min(w / 390.0f, h / 844.0f);
-    const Vec2 topLeft{(w - 390.0f * scale) * 0.5f + press.x * scale,
-                       (h - 844.0f * scale) * 0.5f + press.y * scale};
-    input.screenHeight = static_cast<int>(h);
-    PressPointer(input.mouse, TopLeftToScreen(topLeft, static_cast<int>(h)));
-    pressHeld = true;
-  });
-  int exitCode = app.Run(first);
-  // A headless auto-play or tap run is a level check by its exit status.
-  const bool levelCheck = options.headless && (options.autoplay || !options.taps.empty());
-  if (exitCode == 0 && levelCheck && !(report.valid && report.state == GameState::Won))
-    exitCode = EXIT_NOT_WON;
-  // A level maker's run must not pass on another level than the one asked for.
-  if ((exitCode == 0 || exitCode == EXIT_NOT_WON) && options.headless && !report.skippedLevels.empty()) {
-    std::string names;
-    for (const std::string& id : report.skippedLevels) names += (names.empty() ? "" : ", ") + id;
-    std::fprintf(stderr, "cakeants: a level of the sequence could not be loaded: %s\n", names.c_str());
-    exitCode = EXIT_LEVEL_SKIPPED;
-  }
-
-  ctx.frameUpdate->Unsubscribe(audioToken);
-  AudioManager::DestroyInstance();
-  Haptics::Bind(nullptr);
-  GameSettings::Bind(nullptr);
-  if (options.summary && report.valid) std::printf("%s\n", report.ToJson().c_str());
+  const int exitCode = game.Run(first);
+  if (options.summary && game.Report().valid) std::printf("%s\n", game.Report().ToJson().c_str());
   return exitCode;
 }

@@ -6,7 +6,7 @@
 
 #include "core/DurableFile.h"
 #include "core/Log.h"
-#include "services/common/VarnetSavedSettings.h"
+#include "services/VarnetSavedSettings.h"
 
 namespace cakeants {
 

@@ -19,12 +19,17 @@
 #include "core/Random.h"
 #include "services/ads/VarnetAdRevenueReports.h"
 #include "services/ads/VarnetAds.h"
+#include "services/ads/VarnetNoAdsState.h"
+#include "services/analytics/VarnetPlayerProgress.h"
 #include "services/attribution/AttributionSdk.h"
 #include "services/attribution/VarnetAttribution.h"
+#include "services/attribution/VarnetAttributionFields.h"
 #include "services/common/StringExtensions.h"
+#include "services/common/VarnetDeviceId.h"
 #include "services/common/VarnetInstallRecord.h"
 #include "services/common/VarnetNativeLayer.h"
 #include "services/config/IRemoteGameConfig.h"
+#include "services/config/VarnetFraudRecord.h"
 
 namespace cakeants {
 namespace {
@@ -116,22 +121,23 @@ void VarnetManager::Init(std::string_view gameIdText, IRemoteGameConfig* remoteG
   ads->Revenue().LoadRevenueData();
   LoadSettings();
 
-  deviceId = prefs.GetString("varnet_deviceId");
-  source = prefs.GetString("varnet_source");
-  campaign = prefs.GetString("varnet_campaign");
-  creative = prefs.GetString("varnet_creative");
-  tracker = prefs.GetString("varnet_tracker");
-  externalDeviceId = prefs.GetString("varnet_externalDeviceId");
-  sourceAppId = prefs.GetString("varnet_sourceAppId");
-  noAds = prefs.GetInt("varnet_noads") == 1;
+  deviceId = VarnetDeviceId::Read(prefs);
+  const VarnetAttributionFields savedAttribution = VarnetAttributionFields::Read(prefs);
+  source = savedAttribution.source;
+  campaign = savedAttribution.campaign;
+  creative = savedAttribution.creative;
+  tracker = savedAttribution.tracker;
+  externalDeviceId = savedAttribution.externalDeviceId;
+  sourceAppId = savedAttribution.sourceAppId;
+  noAds = VarnetNoAdsState::Read(prefs);
   appVersion = env.applicationVersion;
   buildVersionCode = env.native->GetBuildVersionCode();
   device = env.deviceModel;
 
   if (deviceId.empty()) {
-    prefs.SetString("varnet_deviceId", env.uniqueDeviceId.empty() ? NewDeviceId() : env.uniqueDeviceId);
+    VarnetDeviceId::Write(prefs, env.uniqueDeviceId.empty() ? NewDeviceId() : env.uniqueDeviceId);
     SaveSettings();
-    deviceId = prefs.GetString("varnet_deviceId");
+    deviceId = VarnetDeviceId::Read(prefs);
   }
   deviceOS = env.deviceOS;
   env.native->EnablePushNotifications();
@@ -165,10 +171,7 @@ Routine VarnetManager::StartupRoutine() {
   CrashCustomKey("remote_config_init", "");
   if (!remote.version.empty()) appVersion = remote.version;
   firstGameInstallAppVersion = appVersion;
-  if (!env.prefs->HasKey("varnet_init_app_version")) {
-    env.prefs->SetString("varnet_init_app_version", appVersion);
-    env.prefs->Save();
-  }
+  VarnetInstallRecord::KeepFirstAppVersion(*env.prefs, appVersion);
   country = remote.country;
   countryCode = remote.countryCode;
   liveVersion = remote.gameSettings.live_version;
@@ -258,7 +261,7 @@ void VarnetManager::LoadSettings() {
     return;
   }
   varnetSavedSettings = *loaded;
-  if (!env.prefs->HasKey("varnet_deviceId")) {
+  if (!VarnetDeviceId::IsSaved(*env.prefs)) {
     loaded->ToStore(*env.prefs);
     env.prefs->Save();
   }
@@ -292,13 +295,8 @@ void VarnetManager::SendAttribution(std::string src, std::string camp, std::stri
     tracker = trackerToken;
     externalDeviceId = externalId;
     sourceAppId = adGroup;
-    PreferenceStore& prefs = *env.prefs;
-    prefs.SetString("varnet_source", source);
-    prefs.SetString("varnet_campaign", campaign);
-    prefs.SetString("varnet_creative", creative);
-    prefs.SetString("varnet_tracker", tracker);
-    prefs.SetString("varnet_externalDeviceId", externalDeviceId);
-    prefs.SetString("varnet_sourceAppId", sourceAppId);
+    VarnetAttributionFields{source, campaign, creative, tracker, externalDeviceId, sourceAppId}.Write(
+        *env.prefs);
     SaveSettings();
   }));
 }
@@ -313,14 +311,13 @@ void VarnetManager::SendConversionData(std::map<std::string, std::string> dictio
       source = status->second;
     }
     if (const auto it = dictionary.find("campaign"); it != dictionary.end()) campaign = it->second;
-    env.prefs->SetString("varnet_source", source);
-    env.prefs->SetString("varnet_campaign", campaign);
+    VarnetAttributionFields::WriteSourceAndCampaign(*env.prefs, source, campaign);
     SaveSettings();
   }));
 }
 
 bool VarnetManager::CheckSource() const {
-  return !env.prefs || env.prefs->GetString("varnet_source").empty();
+  return !env.prefs || VarnetAttributionFields::Read(*env.prefs).source.empty();
 }
 
 std::string VarnetManager::GetLocalizedText(std::string_view key, const VarnetLocalization::Value& val1,
@@ -338,12 +335,7 @@ void VarnetManager::SendEventFull(std::string_view eventName, int level, int sta
   std::string text(context);
   if (blockFraudEvents) {
     // A flagged installation reports its start and its store once, ever.
-    std::string marker;
-    if (eventName == "app_start") marker = "varnet_send_fraud_app_start";
-    if (eventName == "app_store") marker = "varnet_send_fraud_app_store";
-    if (marker.empty() || env.prefs->HasKey(marker)) return;
-    env.prefs->SetInt(marker, 1);
-    env.prefs->Save();
+    if (!VarnetFraudRecord::MarkSentOnce(*env.prefs, eventName)) return;
     if (eventName == "app_start") text += "; Fraud: All events blocked!";
   }
   if (text.size() > MAX_CONTEXT_LENGTH) {
@@ -372,7 +364,7 @@ void VarnetManager::SendEventFull(std::string_view eventName, int level, int sta
   payload["init_ts"] = firstGameInstallTime;
   payload["bundle_id"] = env.build.bundleId;
   payload["sdk_version"] = VarnetVersion();
-  payload["play_time"] = env.prefs->GetInt("varnet_play_time");
+  payload["play_time"] = VarnetPlayerProgress::PlaySeconds(*env.prefs);
   payload["revenue"] = extras.revenue > -1.0 ? extras.revenue : 0.0;
   payload["install_store"] = installStore;
   payload["batch_mode"] = extras.batchMode;
@@ -385,8 +377,8 @@ void VarnetManager::SendEvent(std::string_view eventName, std::string_view conte
   if (!env.prefs) return;
   EventExtras extras;
   extras.batchMode = batchMode;
-  SendEventFull(eventName, env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"), context,
-                extras);
+  SendEventFull(eventName, VarnetPlayerProgress::Level(*env.prefs), VarnetPlayerProgress::Stage(*env.prefs),
+                context, extras);
 }
 
 void VarnetManager::SendEvent(std::string_view eventName, int level, int stage, std::string_view context) {
@@ -409,7 +401,7 @@ void VarnetManager::SendEventAfterInit(std::string eventName, std::string contex
 
 void VarnetManager::LevelStart(int level, std::string_view context) {
   if (env.prefs) {
-    env.prefs->SetInt("varnet_level", level);
+    VarnetPlayerProgress::SetLevel(*env.prefs, level);
     SaveSettings();
   }
   CrashCustomKey("level_name", std::to_string(level));
@@ -445,7 +437,7 @@ void VarnetManager::LevelFail(int level, std::string_view context) {
 
 void VarnetManager::StageStart(int level, int stage, std::string_view context) {
   if (env.prefs) {
-    env.prefs->SetInt("varnet_stage", stage);
+    VarnetPlayerProgress::SetStage(*env.prefs, stage);
     SaveSettings();
   }
   SendEvent("stage_start", level, stage, context);
@@ -492,7 +484,7 @@ void VarnetManager::LogGameLoadTime() {
 
 void VarnetManager::NoAds() {
   noAds = true;
-  if (env.prefs) env.prefs->SetInt("varnet_noads", 1);
+  if (env.prefs) VarnetNoAdsState::Write(*env.prefs, true);
   SaveSettings();
   if (ads) ads->Banner().Hide();
   SendEventAfterInit("enable_noads", "");
@@ -500,7 +492,7 @@ void VarnetManager::NoAds() {
 
 void VarnetManager::DisableNoAds() {
   noAds = false;
-  if (env.prefs) env.prefs->SetInt("varnet_noads", 0);
+  if (env.prefs) VarnetNoAdsState::Write(*env.prefs, false);
   SaveSettings();
   // Before the ads have started their start routine sees the cleared flag itself.
   if (ads && ads->state().started) {
@@ -512,13 +504,15 @@ void VarnetManager::DisableNoAds() {
 
 void VarnetManager::SendEventPromoShow(std::string_view target, std::string_view placement) {
   if (!env.prefs) return;
-  SendEventFull("promo_show", env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"),
+  SendEventFull("promo_show", VarnetPlayerProgress::Level(*env.prefs),
+                VarnetPlayerProgress::Stage(*env.prefs),
                 "{\"promo_target_app_name\":" + JsonText(target) + "}", EventExtras{.placement = placement});
 }
 
 void VarnetManager::SendEventPromoClick(std::string_view target, std::string_view placement) {
   if (!env.prefs) return;
-  SendEventFull("promo_click", env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"),
+  SendEventFull("promo_click", VarnetPlayerProgress::Level(*env.prefs),
+                VarnetPlayerProgress::Stage(*env.prefs),
                 "{\"promo_target_app_name\":" + JsonText(target) + "}", EventExtras{.placement = placement});
 }
 
@@ -548,15 +542,16 @@ void VarnetManager::ProgressionFailed(std::string_view world, std::string_view s
 void VarnetManager::SendAdEvent(std::string_view eventName, std::string_view placement,
                                 std::string_view context, bool batchMode) {
   if (!env.prefs) return;
-  SendEventFull(eventName, env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"), context,
-                EventExtras{.placement = placement, .batchMode = batchMode});
+  SendEventFull(eventName, VarnetPlayerProgress::Level(*env.prefs), VarnetPlayerProgress::Stage(*env.prefs),
+                context, EventExtras{.placement = placement, .batchMode = batchMode});
 }
 
 void VarnetManager::SendAdEvent(std::string_view eventName, std::string_view placement,
                                 std::string_view networkName, std::string_view networkPlacementID,
                                 double revenue, std::string_view context, bool batchMode) {
   if (!env.prefs) return;
-  SendEventFull(eventName, env.prefs->GetInt("varnet_level"), env.prefs->GetInt("varnet_stage"), context,
+  SendEventFull(eventName, VarnetPlayerProgress::Level(*env.prefs), VarnetPlayerProgress::Stage(*env.prefs),
+                context,
                 EventExtras{.placement = placement,
                             .adNetwork = networkName,
                             .networkPlacementId = networkPlacementID,

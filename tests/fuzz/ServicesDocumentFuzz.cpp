@@ -13,9 +13,9 @@
 
 #include "core/Log.h"
 #include "game/RemoteGameConfig.h"
+#include "services/VarnetSavedSettings.h"
 #include "services/analytics/VarnetEventOutbox.h"
 #include "services/analytics/VarnetServerManager.h"
-#include "services/common/VarnetSavedSettings.h"
 #include "services/config/VarnetRemoteJSONConfig.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "ServicesFixture.h"
 #include "core/BoundedJson.h"
+#include "services/VarnetSavedSettings.h"
 #include "services/analytics/VarnetEventOutbox.h"
 #include "services/analytics/VarnetServerManager.h"
 #include "services/attribution/VarnetAttribution.h"
-#include "services/common/VarnetSavedSettings.h"
 #include "services/desktop/DesktopAttributionSdk.h"
 
 namespace cakeants::testing {

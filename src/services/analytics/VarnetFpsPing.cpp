@@ -5,6 +5,7 @@
 
 #include "core/Clock.h"
 #include "core/PreferenceStore.h"
+#include "services/analytics/VarnetPlayerProgress.h"
 
 namespace cakeants {
 
@@ -15,7 +16,7 @@ Routine VarnetFpsPing(VarnetFpsPingInputs in) {
   int& frames = *in.frames;
   double previousTick = now();
   int secondsSincePing = 0;
-  int playSeconds = prefs.GetInt("varnet_play_time");
+  int playSeconds = VarnetPlayerProgress::PlaySeconds(prefs);
   bool previousInLevel = *in.inLevel;
   std::vector<int> samples;
   frames = 0;
@@ -23,7 +24,7 @@ Routine VarnetFpsPing(VarnetFpsPingInputs in) {
     co_await WaitRealSeconds(1.0);
     ++secondsSincePing;
     ++playSeconds;
-    prefs.SetInt("varnet_play_time", playSeconds);
+    VarnetPlayerProgress::SetPlaySeconds(prefs, playSeconds);
     const double elapsed = now() - previousTick;
     const int sample = elapsed > 0.0 ? static_cast<int>(frames / elapsed) : 0;
     previousTick = now();
@@ -33,8 +34,8 @@ Routine VarnetFpsPing(VarnetFpsPingInputs in) {
       std::string text = "[";
       for (std::size_t i = 0; i < samples.size(); ++i) text += (i ? "," : "") + std::to_string(samples[i]);
       text += "]";
-      const int level = previousInLevel ? prefs.GetInt("varnet_level") : 0;
-      const int stage = previousInLevel ? prefs.GetInt("varnet_stage") : 0;
+      const int level = previousInLevel ? VarnetPlayerProgress::Level(prefs) : 0;
+      const int stage = previousInLevel ? VarnetPlayerProgress::Stage(prefs) : 0;
       in.send(level, stage, text);
       samples.clear();
       secondsSincePing = 0;

@@ -1,7 +1,7 @@
 // Offline-time tracking: a worker thread asks the server time once a second
 // (a cancellable 1000 ms wait between asks) and hands each answer to the main
-// thread, which adds offline stretches of 10 s or more to "varnet_offlineTime"
-// and reports them once back online. Owned by VarnetManager; cancelled when it goes.
+// thread, which adds offline stretches of 10 s or more to the saved offline
+// time (VarnetOfflineTime) and reports them once back online. Owned by VarnetManager; cancelled when it goes.
 // Without threads (a platform that has none) the same asks are started and
 // looked at from TakeSamples, which the main thread calls every frame.
 #pragma once

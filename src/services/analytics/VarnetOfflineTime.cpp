@@ -12,23 +12,30 @@ std::optional<long long> VarnetOfflineTime::Step(PreferenceStore& prefs, double 
     if (offlineStartTime == 0.0) {
       offlineStartTime = now;
     } else if (now - offlineStartTime >= waitForSeconds) {
-      prefs.SetFloat("varnet_offlineTime",
-                     prefs.GetFloat("varnet_offlineTime") + static_cast<float>(now - offlineStartTime));
+      SetSaved(prefs, Saved(prefs) + static_cast<float>(now - offlineStartTime));
       prefs.Save();
       offlineStartTime = now;
     }
     return std::nullopt;
   }
-  const float stored = prefs.GetFloat("varnet_offlineTime");
+  const float stored = Saved(prefs);
   if (stored == 0.0f) return std::nullopt;
   // Whole seconds, halves to the even neighbour.
   return std::llrint(static_cast<double>(stored));
 }
 
 void VarnetOfflineTime::Reported(PreferenceStore& prefs) {
-  prefs.SetFloat("varnet_offlineTime", 0.0f);
+  SetSaved(prefs, 0.0f);
   prefs.Save();
   offlineStartTime = 0.0;
+}
+
+float VarnetOfflineTime::Saved(const PreferenceStore& prefs) {
+  return prefs.GetFloat(KEY);
+}
+
+void VarnetOfflineTime::SetSaved(PreferenceStore& prefs, float seconds) {
+  prefs.SetFloat(KEY, seconds);
 }
 
 }  // namespace cakeants

@@ -22,6 +22,8 @@
 #include "services/common/VarnetNativeLayer.h"
 #include "services/config/IRemoteGameConfig.h"
 #include "services/config/RemoteConfigHost.h"
+#include "services/config/VarnetFraudRecord.h"
+#include "services/config/VarnetSavedCountry.h"
 
 namespace cakeants {
 namespace {
@@ -158,7 +160,7 @@ Routine VarnetRemoteConfig::RemoteConfigRoutine() {
 
 Routine VarnetRemoteConfig::Stages() {
   PreferenceStore& prefs = *host.Prefs();
-  host.SetBlockFraudEvents(prefs.GetInt("varnet_fraud") == 1);
+  host.SetBlockFraudEvents(VarnetFraudRecord::Flagged(prefs));
   if (host.BlockFraudEvents()) {
     // A flagged installation never asks the network.
     ApplyLocalCopy();
@@ -244,15 +246,15 @@ bool VarnetRemoteConfig::ApplyDocument(std::string_view text, const RemoteConfig
     gdpr = remoteResponse->gdpr;
     country = remoteResponse->country;
     countryCode = remoteResponse->country_code;
-    prefs.SetString("varnet_country", country);
-    prefs.SetString("varnet_country_code", countryCode);
+    VarnetSavedCountry{country, countryCode}.Write(prefs);
     prefs.Save();
   } else {
     debug = doc->debug;
     mediation_debugger = doc->mediation_debugger;
     gdpr = Lower(doc->gdpr) == "true";
-    country = prefs.GetString("varnet_country");
-    countryCode = prefs.GetString("varnet_country_code");
+    const VarnetSavedCountry saved = VarnetSavedCountry::Read(prefs);
+    country = saved.country;
+    countryCode = saved.countryCode;
   }
   UpdateCountryTimeSettings(country);
   const AdsAdditionalSettings* tiers =
@@ -273,7 +275,7 @@ void VarnetRemoteConfig::ApplyLocalCopy() {
   const std::filesystem::path local = LocalCopyPath();
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(local, ec))) {
-    prefs.SetInt("varnet_fraud", 0);
+    VarnetFraudRecord::SetFlagged(prefs, false);
     prefs.Save();
     Log::Warning("Local GameConfig for version " + appVersion + " not found");
   } else {
@@ -370,16 +372,14 @@ void VarnetRemoteConfig::CheckFraudInstallation(std::string_view countryText, st
   };
   if (has("none")) {
     host.SetBlockFraudEvents(false);
-    prefs.SetInt("varnet_fraud", 0);
-    prefs.DeleteKey("varnet_send_fraud_app_start");
-    prefs.DeleteKey("varnet_send_fraud_app_store");
+    VarnetFraudRecord::Clear(prefs);
     prefs.Save();
     return;
   }
   if (installer == "com.android.vending") return;
   if (has(countryText) || has("all")) {
     host.SetBlockFraudEvents(true);
-    prefs.SetInt("varnet_fraud", 1);
+    VarnetFraudRecord::SetFlagged(prefs, true);
     prefs.Save();
   }
 }

@@ -1,6 +1,9 @@
 // The JSON mirror of the services' saved state ("VarnetSettings.json" in the
-// persistent data folder): a backup of the "varnet_" preference keys that
-// restores them when the preference store has been wiped.
+// persistent data folder): a backup of the saved device id, attribution
+// fields, offline time, level, stage and no-ads state that restores them when
+// the preference store has been wiped. Each key is read and written through
+// the type that owns it; the two tracking flags are kept only here. The
+// services' manager loads and saves it.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +17,9 @@ class PreferenceStore;
 
 struct VarnetSavedSettings {
   static constexpr std::string_view FILE_NAME = "VarnetSettings.json";
+  // Mirrored only: nothing in this build sets them.
+  static constexpr std::string_view TRACKING_POPUP_SHOWN_KEY = "varnet_trackingPopupShown";
+  static constexpr std::string_view REGISTERED_SKAD_KEY = "varnet_registeredSKAD";
   // Larger files are refused (a saved copy is about a kilobyte).
   static constexpr std::size_t MAX_FILE_BYTES = std::size_t{1} << 20;
 

@@ -1,4 +1,4 @@
-#include "services/common/VarnetSavedSettings.h"
+#include "services/VarnetSavedSettings.h"
 
 #include <exception>
 #include <filesystem>
@@ -7,8 +7,12 @@
 
 #include "core/DurableFile.h"
 #include "core/FileRead.h"
-
 #include "core/PreferenceStore.h"
+#include "services/ads/VarnetNoAdsState.h"
+#include "services/analytics/VarnetOfflineTime.h"
+#include "services/analytics/VarnetPlayerProgress.h"
+#include "services/attribution/VarnetAttributionFields.h"
+#include "services/common/VarnetDeviceId.h"
 #include "services/common/VarnetJson.h"
 
 namespace cakeants {
@@ -56,36 +60,32 @@ std::optional<VarnetSavedSettings> VarnetSavedSettings::FromJsonText(std::string
 
 VarnetSavedSettings VarnetSavedSettings::FromStore(const PreferenceStore& p) {
   VarnetSavedSettings s;
-  s.deviceId = p.GetString("varnet_deviceId");
-  s.source = p.GetString("varnet_source");
-  s.campaign = p.GetString("varnet_campaign");
-  s.creative = p.GetString("varnet_creative");
-  s.tracker = p.GetString("varnet_tracker");
-  s.externalDeviceId = p.GetString("varnet_externalDeviceId");
-  s.sourceAppId = p.GetString("varnet_sourceAppId");
-  s.offlineTime = p.GetFloat("varnet_offlineTime");
-  s.level = p.GetInt("varnet_level");
-  s.stage = p.GetInt("varnet_stage");
-  s.trackingPopupShown = p.GetInt("varnet_trackingPopupShown") == 1;
-  s.registeredSKAD = p.GetInt("varnet_registeredSKAD") == 1;
-  s.noads = p.GetInt("varnet_noads") == 1;
+  s.deviceId = VarnetDeviceId::Read(p);
+  const VarnetAttributionFields attribution = VarnetAttributionFields::Read(p);
+  s.source = attribution.source;
+  s.campaign = attribution.campaign;
+  s.creative = attribution.creative;
+  s.tracker = attribution.tracker;
+  s.externalDeviceId = attribution.externalDeviceId;
+  s.sourceAppId = attribution.sourceAppId;
+  s.offlineTime = VarnetOfflineTime::Saved(p);
+  s.level = VarnetPlayerProgress::Level(p);
+  s.stage = VarnetPlayerProgress::Stage(p);
+  s.trackingPopupShown = p.GetInt(TRACKING_POPUP_SHOWN_KEY) == 1;
+  s.registeredSKAD = p.GetInt(REGISTERED_SKAD_KEY) == 1;
+  s.noads = VarnetNoAdsState::Read(p);
   return s;
 }
 
 void VarnetSavedSettings::ToStore(PreferenceStore& p) const {
-  p.SetString("varnet_deviceId", deviceId);
-  p.SetString("varnet_source", source);
-  p.SetString("varnet_campaign", campaign);
-  p.SetString("varnet_creative", creative);
-  p.SetString("varnet_tracker", tracker);
-  p.SetString("varnet_externalDeviceId", externalDeviceId);
-  p.SetString("varnet_sourceAppId", sourceAppId);
-  p.SetFloat("varnet_offlineTime", offlineTime);
-  p.SetInt("varnet_level", level);
-  p.SetInt("varnet_stage", stage);
-  p.SetInt("varnet_trackingPopupShown", trackingPopupShown ? 1 : 0);
-  p.SetInt("varnet_registeredSKAD", registeredSKAD ? 1 : 0);
-  p.SetInt("varnet_noads", noads ? 1 : 0);
+  VarnetDeviceId::Write(p, deviceId);
+  VarnetAttributionFields{source, campaign, creative, tracker, externalDeviceId, sourceAppId}.Write(p);
+  VarnetOfflineTime::SetSaved(p, offlineTime);
+  VarnetPlayerProgress::SetLevel(p, level);
+  VarnetPlayerProgress::SetStage(p, stage);
+  p.SetInt(TRACKING_POPUP_SHOWN_KEY, trackingPopupShown ? 1 : 0);
+  p.SetInt(REGISTERED_SKAD_KEY, registeredSKAD ? 1 : 0);
+  VarnetNoAdsState::Write(p, noads);
 }
 
 std::optional<VarnetSavedSettings> VarnetSavedSettings::LoadFile(const std::string& path,
