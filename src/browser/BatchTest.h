@@ -55,7 +55,6 @@ class BatchTest {
   bool BandsPending() const { return active != nullptr || !queued.empty(); }
 
   bool Running() const { return running; }
-  bool Closed() const { return done; }
   const std::string& Title() const { return title; }
   Color TitleColor() const { return titleColor; }
   const std::string& CloseLabel() const { return closeLabel; }
@@ -63,8 +62,6 @@ class BatchTest {
   const std::vector<std::string>& Names() const { return names; }
   // Simulated plays behind each band.
   static constexpr int BAND_PLAYS = 100;
-  int Passed() const { return passed; }
-  int Failed() const { return failed; }
   int Tested() const { return index; }
 
  private:

@@ -123,7 +123,6 @@ void RandomizeGroups(std::vector<AntStackEdit>& stacks, const GroupSettings& set
   struct Position {
     int stack;
     int index;
-    bool operator==(const Position&) const = default;
   };
   std::vector<Position> positions;
   for (std::size_t s = 0; s < stacks.size(); ++s)

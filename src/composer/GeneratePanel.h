@@ -28,7 +28,6 @@ inline constexpr Color GENERATE_SELECTED{0.3f, 0.55f, 0.7f, 1.0f};
 inline constexpr Color GENERATE_UNSELECTED{0.25f, 0.25f, 0.28f, 1.0f};
 inline constexpr Color GENERATE_BUTTON{0.2f, 0.55f, 0.7f, 1.0f};
 inline constexpr Color RANDOMIZE_BUTTON{0.55f, 0.4f, 0.2f, 1.0f};
-inline constexpr Color GENERATE_FIELD_BG{0.15f, 0.15f, 0.15f, 1.0f};
 inline constexpr float GENERATE_LABEL_OPACITY = 0.7f;
 
 // Rectangles in container units: origin at the container's top-left, y down.

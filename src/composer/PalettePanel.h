@@ -60,7 +60,6 @@ class PalettePanel {
   void Rand(int index);
   void Similar(int index);
   void Remove(int index);
-  bool HasCopy() const { return clipFill.has_value(); }
 
  private:
   PaletteColor* Entry(int index);

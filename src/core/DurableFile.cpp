@@ -183,12 +183,6 @@ bool DurableTemporaryFile::Commit(std::string* error) {
   return true;
 }
 
-int DurableTemporaryFile::Release() {
-  const int released = fd;
-  fd = -1;
-  return released;
-}
-
 bool WriteFileDurably(const fs::path& target, std::string_view text, std::string* error,
                       const DurableWriteOptions& options) {
   DurableTemporaryFile file;

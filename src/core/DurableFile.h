@@ -58,9 +58,9 @@ struct DurableWriteOptions {
 bool WriteFileDurably(const std::filesystem::path& target, std::string_view text, std::string* error,
                       const DurableWriteOptions& options = {});
 
-// For a writer that keeps the new file open after the rename (the event
-// outbox): the temporary file is created, filled through Descriptor(), then
-// Commit() puts it in place. Destroyed uncommitted, it removes its file.
+// The steps behind WriteFileDurably: the temporary file is created, filled
+// through Write(), then Commit() puts it in place. Destroyed uncommitted, it
+// removes its file.
 class DurableTemporaryFile {
  public:
   DurableTemporaryFile() = default;
@@ -71,13 +71,10 @@ class DurableTemporaryFile {
   // extraFlags are added to open(2)'s (e.g. O_APPEND). False with *error set
   // when the target is refused or the file cannot be created.
   bool Create(const std::filesystem::path& target, std::string* error, int extraFlags = 0);
-  int Descriptor() const { return fd; }
-  const SaveTarget& Target() const { return target; }
   bool Write(std::string_view text, std::string* error);
-  // fsync, rename over the target, fsync of the folder. The descriptor stays
-  // open: Release() hands it over, otherwise the destructor closes it.
+  // fsync, rename over the target, fsync of the folder. The destructor closes
+  // the descriptor.
   bool Commit(std::string* error);
-  int Release();
 
  private:
   void Abandon();

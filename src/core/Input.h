@@ -28,7 +28,6 @@ struct KeyModifiers {
   bool shift = false;
   bool alt = false;
   bool command = false;  // the GUI / Super key
-  bool ControlOrCommand() const { return control || command; }
 };
 
 // A key that went down, with the modifiers held when it did: a shortcut

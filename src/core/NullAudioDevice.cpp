@@ -7,8 +7,7 @@ ClipId NullAudioDevice::LoadClip(std::string_view name) {
   const std::string key(name);
   auto it = clipIds.find(key);
   if (it != clipIds.end()) return it->second;
-  clipNames.push_back(key);
-  const ClipId id = static_cast<ClipId>(clipNames.size());
+  const ClipId id = static_cast<ClipId>(clipIds.size() + 1);
   clipIds.emplace(key, id);
   return id;
 }
@@ -27,21 +26,12 @@ const NullAudioDevice::VoiceState* NullAudioDevice::Voice(VoiceId voice) const {
   return const_cast<NullAudioDevice*>(this)->FindVoice(voice);
 }
 
-std::string NullAudioDevice::ClipName(ClipId clip) const {
-  if (clip <= 0 || clip > static_cast<ClipId>(clipNames.size())) return {};
-  return clipNames[static_cast<std::size_t>(clip - 1)];
-}
-
-void NullAudioDevice::Play(VoiceId voice, ClipId clip, float volume, float pitch, bool loop) {
+void NullAudioDevice::Play(VoiceId voice, ClipId clip, float, float, bool loop) {
   VoiceState* v = FindVoice(voice);
   if (!v) return;
-  v->clip = clip;
-  v->volume = volume;
-  v->pitch = pitch;
   v->loop = loop;
   v->playing = clip != 0;
   v->paused = false;
-  ++v->playCount;
 }
 
 void NullAudioDevice::Pause(VoiceId voice) {
@@ -64,8 +54,6 @@ bool NullAudioDevice::IsPlaying(VoiceId voice) const {
   return v && v->playing && v->loop && !v->paused;
 }
 
-void NullAudioDevice::SetVolume(VoiceId voice, float volume) {
-  if (VoiceState* v = FindVoice(voice)) v->volume = volume;
-}
+void NullAudioDevice::SetVolume(VoiceId, float) {}
 
 }  // namespace cakeants

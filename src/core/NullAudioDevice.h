@@ -1,8 +1,8 @@
 // The silent sound device: used when there is no sound device (CI, headless,
-// --mute) and in tests. It hands out clip and voice ids and remembers what
-// each voice was asked to do, so the game's audio code runs unchanged. A
-// voice counts as playing only while a looped clip (music) is on it; one-shot
-// sounds end at once.
+// --mute) and in tests. It hands out clip and voice ids and keeps whether each
+// voice plays, so the game's audio code runs unchanged. A voice counts as
+// playing only while a looped clip (music) is on it; one-shot sounds end at
+// once.
 #pragma once
 
 #include <string>
@@ -16,13 +16,9 @@ namespace cakeants {
 class NullAudioDevice : public AudioDevice {
  public:
   struct VoiceState {
-    ClipId clip = 0;
-    float volume = 1.0f;
-    float pitch = 1.0f;
     bool loop = false;
     bool playing = false;
     bool paused = false;
-    int playCount = 0;
   };
 
   ClipId LoadClip(std::string_view name) override;
@@ -35,13 +31,10 @@ class NullAudioDevice : public AudioDevice {
   void SetVolume(VoiceId voice, float volume) override;
 
   const VoiceState* Voice(VoiceId voice) const;
-  // The name a clip id was loaded under ("" for an unknown id).
-  std::string ClipName(ClipId clip) const;
 
  private:
   VoiceState* FindVoice(VoiceId voice);
   std::unordered_map<std::string, ClipId> clipIds;
-  std::vector<std::string> clipNames;
   std::vector<VoiceState> voices;
 };
 

@@ -28,7 +28,6 @@ class Scene {
   virtual bool OnCloseRequested() { return true; }
 
   RoutineRunner& Routines() { return routines; }
-  AppContext& Context() { return ctx; }
 
  protected:
   AppContext& ctx;

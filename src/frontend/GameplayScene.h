@@ -59,7 +59,6 @@ class GameplayScene : public Scene {
   void AfterRender() override;
 
   GameManager& Manager() { return *manager; }
-  PlayRenderer* Renderer() { return renderer.get(); }
 
  private:
   void FillReport();

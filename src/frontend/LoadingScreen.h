@@ -29,7 +29,6 @@ class LoadingScreen : public Scene {
   void SetWallClock(std::function<double()> clock) { wallClock = std::move(clock); }
   // Off for --no-render runs, which only advance.
   void SetDrawing(bool on) { drawing = on; }
-  UiCanvas& Canvas() { return canvas; }
   // The bar's fill element; its width follows the sequence.
   UiWidget* BarFill() { return barFillRt; }
 

@@ -116,14 +116,12 @@ class GameManager : public PlayViewSource {
   void StartAutoPlay(const std::vector<int>& path) { autoPlay.Start(path); }
   // Auto-play of a solution from the field as it stands (the debug overlay's).
   void StartDebugAutoPlay();
-  void StopAutoPlay() { autoPlay.Stop(); }
   // Stops auto-play and forgets its taps (every level load does this).
   void ClearAutoPlay() { autoPlay.Clear(); }
   bool AutoSimulating() const { return autoPlay.Simulating; }
   // Auto-play's fast-forward (AutoPlay::SetSpeed).
   void SetAutoPlaySpeed(int speed) { autoPlay.SetSpeed(speed); }
   int AutoPlaySpeed() const { return autoPlay.Speed(); }
-  void NextAutoPlaySpeed() { autoPlay.NextSpeed(); }
 
   // Boosts, offers, hints, debug.
   void ToggleSpeedBoost();
@@ -138,7 +136,6 @@ class GameManager : public PlayViewSource {
   float SPEED_BOOST_DURATION() const;
   bool SpeedBoostFreeAvailable() const;
   bool SpeedBoostNeedsAd() const;
-  double SpeedBoostEndTime() const { return speedBoostEndTime; }
   static bool AdsDisabled(const PreferenceStore& prefs);
   bool AdsDisabled() const;
   void SetAdsDisabled(bool disabled);
@@ -152,7 +149,6 @@ class GameManager : public PlayViewSource {
   bool FromComposer() const { return fromComposer; }
   int AntsReleasedCount() const { return antsReleasedCount; }
   const std::map<int, std::string>& SpecialAtIndex() const { return specialAtIndex; }
-  const std::vector<std::string>& UnlockedAnts() const { return unlockedAnts; }
   const std::vector<int>& AutoSimPath() const { return autoPlay.Path(); }
   // Presses passed on to the box system (the player's and auto-play's).
   int TapsPassed() const { return tapsPassed; }

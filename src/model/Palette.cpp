@@ -23,11 +23,6 @@ bool Palette::Erase(std::string_view key) {
   return true;
 }
 
-void Palette::Clear() {
-  entries.clear();
-  indexByKey.clear();
-}
-
 const ColorData* Palette::Find(std::string_view key) const {
   auto it = indexByKey.find(key);
   return it == indexByKey.end() ? nullptr : &entries[it->second].second;

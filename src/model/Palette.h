@@ -24,7 +24,6 @@ class Palette {
   // Adds the key at the end, or replaces its colours in place when it exists.
   void Set(std::string_view key, const ColorData& colors);
   bool Erase(std::string_view key);
-  void Clear();
 
   bool Contains(std::string_view key) const { return Find(key) != nullptr; }
   const ColorData* Find(std::string_view key) const;

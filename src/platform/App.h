@@ -52,7 +52,6 @@ class App {
   // may tidy the persistent folder.
   bool OwnsPreferences() const;
   SceneManager& Scenes() { return *scenes; }
-  const AppOptions& Options() const { return options; }
 
   // Called every frame after the platform's input, to add presses in headless
   // runs and tests.

@@ -30,11 +30,8 @@ class JsonFilePreferenceStore : public MemoryPreferenceStore {
   // Reads the file again, dropping unsaved changes.
   void Reload();
 
-  const std::string& Path() const { return path; }
   // True when this store owns the file and its saves can reach it.
   bool CanSave() const { return lockFd >= 0; }
-  // Why saves cannot reach the file; "" when CanSave().
-  const std::string& WhyNotSaved() const { return notSavedReason; }
 
   // Called after the temporary file is complete and before it replaces the
   // store; returning false abandons the save there, as a crash would.

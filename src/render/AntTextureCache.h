@@ -69,7 +69,6 @@ class AntTextureCache {
 
   // Releases every picture.
   void Clear();
-  std::size_t Size() const { return entries.size(); }
 
  private:
   struct Key {

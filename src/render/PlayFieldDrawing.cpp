@@ -81,17 +81,14 @@ class PaletteCache {
   const ColorData* last = nullptr;
 };
 
-// Maps the ant's local frame (head towards local -y) to the canvas.
+// Where the ant is drawn: its centre on the canvas, its scale and the cosine
+// and sine of its heading.
 struct AntFrame {
   float x = 0.0f;
   float y = 0.0f;
   float s = 1.0f;
   float cosT = 1.0f;
   float sinT = 0.0f;
-
-  Vec2 operator()(float lx, float ly) const {
-    return {x + s * (lx * cosT - ly * sinT), y + s * (lx * sinT + ly * cosT)};
-  }
 };
 
 }  // namespace

@@ -91,8 +91,6 @@ class PlayFieldDrawing {
   const std::unordered_set<int>& AntsReturning() const { return antsReturning; }
   // The group points of the last DrawGroupConnectors, by group id.
   const std::map<int, std::vector<GroupPoint>>& GroupPoints() const { return _groupPoints; }
-  const BoxTextureCache& BoxPictures() const { return boxPictures; }
-  const AntTextureCache& AntPictures() const { return antPictures; }
 
  private:
   void SpawnLandingDust(float x, float y);

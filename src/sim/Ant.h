@@ -91,8 +91,6 @@ class Ant {
   void BuildSimpleReturnWaypoints(float cakeLine, const HoleSystem& hole);
   void SetRoute();
 
-  static int nextId;
-
   float timer = 0.0f;
   float idleDuration = 0.0f;
   std::vector<Vec2> waypoints;

@@ -148,7 +148,6 @@ class CakeSystem {
   const std::vector<WaterCell>& WaterPositions() const { return waterPositions; }
   const std::vector<CrumbData>& Crumbs() const { return crumbs; }
   const PaletteRef& Palette() const { return palette; }
-  const std::map<std::string, int, std::less<>>& UneatenColorCounts() const { return uneatenColorCounts; }
   float CubeSize() const { return cubeSize; }
   float Gap() const { return gap; }
   float CellSize() const { return cellSize; }

@@ -72,7 +72,6 @@ class LevelManager {
   // Index + 1; 0 for a custom level.
   int LevelNumber() const { return currentLevelIndex + 1; }
   const std::vector<std::string>& LevelIds() const { return levelIds; }
-  const std::optional<LevelDef>& CustomLevel() const { return customLevel; }
   // Ids of the sequence that could not be loaded so far, each once, in the
   // order they were met.
   const std::vector<std::string>& SkippedLevels() const { return skippedLevels; }

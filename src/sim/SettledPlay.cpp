@@ -285,7 +285,6 @@ bool SettledPlay::Tap(int column) {
     // The column slides up by one row pitch.
     slideEnd[static_cast<std::size_t>(c)] = frame + PlayClocks().slide;
   }
-  ++taps;
   return true;
 }
 

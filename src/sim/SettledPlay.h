@@ -86,7 +86,6 @@ class SettledPlay {
   const PreparedLevel::Box* SecondBox(int column) const;
   // Cubes of the colour an ant could walk to now (taken ones not counted).
   int ReachableCubes(int color) const { return reachableOfColor[static_cast<std::size_t>(color)]; }
-  int Taps() const { return taps; }
 
  private:
   struct SlotState {
@@ -123,7 +122,6 @@ class SettledPlay {
   Random random;
   GameState state = GameState::Playing;
   int frame = 0;
-  int taps = 0;
   std::size_t tapIndex = 0;  // auto-play's next tap attempt
   int remainingCubes = 0;
   std::array<SlotState, SLOTS> slots{};

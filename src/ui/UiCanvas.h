@@ -26,7 +26,6 @@ class UiCanvas {
 
   // Scales to the screen and places every widget; Draw does this itself.
   void Layout(int screenWidth, int screenHeight);
-  float Scale() const { return scale; }
   // The layer's size in its own units (the screen divided by the scale).
   Vec2 Size() const { return {root.rect.w, root.rect.h}; }
   int ScreenWidth() const { return screenWidth; }

@@ -32,14 +32,10 @@ class UiToggle {
   UiToggle(const UiToggle&) = delete;
   UiToggle& operator=(const UiToggle&) = delete;
 
-  bool Value() const { return value; }
   // What a press on the track does: flips the value, reports it, redraws.
   void Toggle();
   // Shows the current value (track colour, knob end, state text).
   void UpdateVisual();
-
-  UiWidget& Knob() { return *knob; }
-  UiWidget& State() { return *state; }
 
  private:
   bool value = false;

@@ -7,7 +7,7 @@ namespace cakeants {
 
 ToolTextFieldResult ToolTextField(const char* label, std::string& text) {
   ToolTextFieldResult result;
-  result.changed = ImGui::InputText(label, &text);
+  ImGui::InputText(label, &text);
   result.active = ImGui::IsItemActive();
   const ImVec2 min = ImGui::GetItemRectMin();
   const ImVec2 max = ImGui::GetItemRectMax();

@@ -9,8 +9,7 @@
 namespace cakeants {
 
 struct ToolTextFieldResult {
-  bool changed = false;  // the text changed this frame
-  bool active = false;   // the field has the keyboard focus
+  bool active = false;  // the field has the keyboard focus
   // Where the field was drawn, in ImGui's pixels from the top left.
   float x = 0.0f;
   float y = 0.0f;

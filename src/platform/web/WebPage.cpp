@@ -36,7 +36,6 @@ EMSCRIPTEN_KEEPALIVE void cakeants_page_resized() {
 // clang-format off
 EM_JS(int, cakeants_page_width, (), { return Module.cakeantsPage ? Module.cakeantsPage.width() : 390; });
 EM_JS(int, cakeants_page_height, (), { return Module.cakeantsPage ? Module.cakeantsPage.height() : 844; });
-EM_JS(double, cakeants_page_ratio, (), { return window.devicePixelRatio || 1; });
 EM_JS(void, cakeants_page_save_files, (), {
   if (Module.cakeantsPage) Module.cakeantsPage.saveFiles();
 });
@@ -60,7 +59,7 @@ EM_JS(void, cakeants_page_publish_state, (const char* json), {
 namespace cakeants::WebPage {
 
 PageSize Size() {
-  return {cakeants_page_width(), cakeants_page_height(), cakeants_page_ratio()};
+  return {cakeants_page_width(), cakeants_page_height()};
 }
 
 void OnVisibilityChange(std::function<void(bool hidden)> handler) {

@@ -1,7 +1,7 @@
-// The page the web build runs in: its size in CSS pixels and the device pixel
-// ratio, when it is hidden or shown again (another tab, the phone locked, the
-// page closed), and the saved files' folder, which lives in the browser's
-// IndexedDB (the page's script loads it before main and writes it back).
+// The page the web build runs in: its size in CSS pixels, when it is hidden
+// or shown again (another tab, the phone locked, the page closed), and the
+// saved files' folder, which lives in the browser's IndexedDB (the page's
+// script loads it before main and writes it back).
 // Used by the application's frame loop on the web.
 #pragma once
 
@@ -13,7 +13,6 @@ namespace cakeants {
 struct PageSize {
   int width = 0;  // CSS pixels of the game's area (the viewport less its safe areas)
   int height = 0;
-  double pixelRatio = 1.0;
 };
 
 namespace WebPage {

@@ -91,7 +91,6 @@ class VarnetAds {
   VarnetInterstitialAds& Interstitials() { return interstitials; }
   VarnetRewardedAds& Rewarded() { return rewardedAds; }
   VarnetBannerAds& Banner() { return banner; }
-  VarnetAdTiming& Timing() { return timing; }
   VarnetAdRevenue& Revenue() { return revenue; }
 
   // ---- The calls of the facade, the game and the application ----

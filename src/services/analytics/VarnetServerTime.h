@@ -27,7 +27,6 @@ class VarnetServerTime {
   int Now();
   // An answer (or -1 for a failed ask) obtained elsewhere at steady time atSeconds.
   void Record(int serverTime, double atSeconds);
-  bool Asking() const { return inFlight != nullptr; }
 
  private:
   double Steady() const;

@@ -280,7 +280,6 @@ bool TestAdNetwork::Close() {
   if (!CloseButtonVisible()) return false;
   const ShownAd ad = *showing;
   showing.reset();
-  calls.push_back(std::string("Close ") + FormatName(ad.format));
   AdCallbacks& callbacks = CallbacksOf(ad.format);
   Later(0.0, [&callbacks, ad] {
     if (callbacks.hidden) callbacks.hidden(ad.adUnit, ad.info);
@@ -322,27 +321,22 @@ void TestAdNetwork::SetSdkKey(std::string_view key) {
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     if (!allowed) keyAccepted = false;
   }
-  calls.push_back(keyAccepted ? "SetSdkKey (86 characters)" : "SetSdkKey (not a mediation key)");
   if (!keyAccepted)
     Log::Warning(
         "[TestAdNetwork] The mediation key is not 86 letters, digits, '-' or '_'; the test ads run anyway");
 }
 
 void TestAdNetwork::Initialize(std::function<void()> onInitialized) {
-  calls.push_back("Initialize");
   Later(0.0, [this, onInitialized = std::move(onInitialized)] {
     initialized = true;
     if (onInitialized) onInitialized();
   });
 }
 
-void TestAdNetwork::SetVerboseLogging(bool on) {
-  calls.push_back(on ? "SetVerboseLogging on" : "SetVerboseLogging off");
-}
+void TestAdNetwork::SetVerboseLogging(bool) {}
 
-void TestAdNetwork::SetInvokeCallbacksOnMainThread(bool on) {
+void TestAdNetwork::SetInvokeCallbacksOnMainThread(bool) {
   // Every callback already comes from Update on the main thread.
-  calls.push_back(on ? "SetInvokeCallbacksOnMainThread on" : "SetInvokeCallbacksOnMainThread off");
 }
 
 AdErrorInfo TestAdNetwork::Error(int code, std::string message, bool withWaterfall) const {
@@ -363,7 +357,6 @@ AdErrorInfo TestAdNetwork::Error(int code, std::string message, bool withWaterfa
 }
 
 void TestAdNetwork::Load(TestAdFormat format, const std::string& adUnit) {
-  calls.push_back(std::string("Load ") + FormatName(format) + " " + adUnit);
   loadCounts[format] += 1;
   bool fills = settings.fillRate >= 1.0 || (settings.fillRate > 0.0 && random.Value() < settings.fillRate);
   if (settings.loadFailures > 0) {
@@ -424,7 +417,6 @@ void TestAdNetwork::Load(TestAdFormat format, const std::string& adUnit) {
 }
 
 void TestAdNetwork::Show(TestAdFormat format, const std::string& adUnit, const std::string& placement) {
-  calls.push_back(std::string("Show ") + FormatName(format) + " " + adUnit + " " + placement);
   AdCallbacks& callbacks = CallbacksOf(format);
   std::map<std::string, AdInfo>& ready =
       format == TestAdFormat::Rewarded ? readyRewarded : readyInterstitials;
@@ -489,8 +481,6 @@ void TestAdNetwork::ShowRewarded(const std::string& adUnit, const std::string& p
 }
 
 void TestAdNetwork::CreateBanner(const std::string& adUnit, BannerPosition position) {
-  calls.push_back(std::string("CreateBanner ") + adUnit +
-                  (position == BannerPosition::TopCenter ? " TopCenter" : " BottomCenter"));
   banner = BannerView{};
   banner.created = true;
   banner.adUnit = adUnit;
@@ -499,12 +489,10 @@ void TestAdNetwork::CreateBanner(const std::string& adUnit, BannerPosition posit
 }
 
 void TestAdNetwork::SetBannerBackgroundColor(const std::string& adUnit, Color color) {
-  calls.push_back("SetBannerBackgroundColor " + adUnit);
   if (banner.adUnit == adUnit) banner.background = color;
 }
 
 void TestAdNetwork::ShowBanner(const std::string& adUnit) {
-  calls.push_back("ShowBanner " + adUnit);
   if (!banner.created || banner.adUnit != adUnit || banner.visible) return;
   banner.visible = true;
   bannerShownAt = Now();
@@ -522,7 +510,6 @@ void TestAdNetwork::ShowBanner(const std::string& adUnit) {
 }
 
 void TestAdNetwork::HideBanner(const std::string& adUnit) {
-  calls.push_back("HideBanner " + adUnit);
   if (banner.adUnit == adUnit) banner.visible = false;
 }
 
@@ -531,12 +518,10 @@ void TestAdNetwork::LoadBanner(const std::string& adUnit) {
 }
 
 void TestAdNetwork::StartBannerAutoRefresh(const std::string& adUnit) {
-  calls.push_back("StartBannerAutoRefresh " + adUnit);
   if (banner.adUnit == adUnit) banner.autoRefresh = true;
 }
 
 void TestAdNetwork::StopBannerAutoRefresh(const std::string& adUnit) {
-  calls.push_back("StopBannerAutoRefresh " + adUnit);
   if (banner.adUnit == adUnit) banner.autoRefresh = false;
 }
 
@@ -547,7 +532,6 @@ std::vector<MediatedNetwork> TestAdNetwork::AvailableMediatedNetworks() const {
 }
 
 void TestAdNetwork::ShowMediationDebugger() {
-  calls.push_back("ShowMediationDebugger");
   Log::Info("[TestAdNetwork] Mediation debugger: " + std::to_string(settings.networkNames.size()) +
             " test networks, fill rate " + std::to_string(settings.fillRate));
 }

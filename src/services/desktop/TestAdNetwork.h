@@ -83,7 +83,6 @@ class TestAdNetwork : public AdMediationSdk {
 
   TestAdNetworkSettings& Settings() { return settings; }
   void SetPlayer(TestAdPlayer who) { player = who; }
-  TestAdPlayer Player() const { return player; }
 
   // The full-screen ad on screen, if any.
   const std::optional<ShownAd>& Showing() const { return showing; }
@@ -98,8 +97,6 @@ class TestAdNetwork : public AdMediationSdk {
   const BannerView& Banner() const { return banner; }
   void ClickBanner();
 
-  // Every SDK call made, one line each ("LoadInterstitial int-unit"), for tests.
-  const std::vector<std::string>& Calls() const { return calls; }
   int Loads(TestAdFormat format) const;
   bool KeyAccepted() const { return keyAccepted; }
 
@@ -154,7 +151,6 @@ class TestAdNetwork : public AdMediationSdk {
   BannerView banner;
   double bannerShownAt = 0.0;
   std::deque<Pending> pending;
-  std::vector<std::string> calls;
   int creativeCounter = 0;
 };
 

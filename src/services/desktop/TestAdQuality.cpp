@@ -14,20 +14,13 @@ void TestAdQuality::Initialize(std::string_view key, AdQualityCallbacks newCallb
   apiKey = std::string(key);
   callbacks = std::move(newCallbacks);
   pending.push_back([this] {
-    started = !startError.has_value();
-    if (callbacks.initializationComplete) callbacks.initializationComplete(startError);
+    if (callbacks.initializationComplete) callbacks.initializationComplete(std::nullopt);
   });
 }
 
 void TestAdQuality::ReportBlocked(std::optional<AdQualityIncident> incident) {
   pending.push_back([this, incident = std::move(incident)] {
     if (callbacks.adBlocked) callbacks.adBlocked(incident);
-  });
-}
-
-void TestAdQuality::ReportAnalyzed(std::optional<AdQualityIncident> incident) {
-  pending.push_back([this, incident = std::move(incident)] {
-    if (callbacks.adAnalyzed) callbacks.adAnalyzed(incident);
   });
 }
 

@@ -1,7 +1,6 @@
-// The desktop build's ad-quality SDK: it starts on the next Update (or fails
-// with a set error text), remembers the watched units, reports the states and
-// incidents a test or the settings give it, and delivers its callbacks from
-// Update on the main thread.
+// The desktop build's ad-quality SDK: it starts on the next Update, remembers
+// the watched units, reports the states and incidents a test or the settings
+// give it, and delivers its callbacks from Update on the main thread.
 #pragma once
 
 #include <deque>
@@ -19,13 +18,10 @@ class TestAdQuality : public AdQualitySdk {
  public:
   void Update();
 
-  // Scripting: the next start fails with this text; unit states; incidents to report.
-  void FailStartWith(std::string error) { startError = std::move(error); }
+  // Scripting: unit states; incidents to report.
   void SetState(const std::string& adUnit, AdQualityAdState state) { states[adUnit] = state; }
   void ReportBlocked(std::optional<AdQualityIncident> incident);
-  void ReportAnalyzed(std::optional<AdQualityIncident> incident);
 
-  bool Started() const { return started; }
   const std::string& ApiKey() const { return apiKey; }
   // "interstitial unit", "rewarded unit", "banner unit BottomCenter", in call order.
   const std::vector<std::string>& Watched() const { return watched; }
@@ -42,9 +38,7 @@ class TestAdQuality : public AdQualitySdk {
   AdQualityAdState StateOf(const std::string& adUnit) const;
 
   AdQualityCallbacks callbacks;
-  std::optional<std::string> startError;
   std::string apiKey;
-  bool started = false;
   std::map<std::string, AdQualityAdState> states;
   std::vector<std::string> watched;
   std::deque<std::function<void()>> pending;
