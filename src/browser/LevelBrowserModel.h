@@ -19,7 +19,6 @@
 namespace cakeants {
 
 inline constexpr float BROWSER_CANVAS_W = ComposerLayout::REFERENCE_WIDTH;
-inline constexpr float BROWSER_CANVAS_H = ComposerLayout::REFERENCE_HEIGHT;
 inline constexpr float CARD_PAD = 10.0f;
 inline constexpr float TOP_BAR_H = 40.0f;
 inline constexpr int COLS = 5;

@@ -11,15 +11,13 @@
 
 namespace cakeants {
 
-// A rectangle in canvas units, origin top-left, y downwards. Contains is
-// half-open (left and top edges in, right and bottom out).
+// A rectangle in canvas units, origin top-left, y downwards.
 struct ScreenRect {
   float x = 0.0f;
   float y = 0.0f;
   float w = 0.0f;
   float h = 0.0f;
 
-  bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
   float CenterX() const { return x + w * 0.5f; }
   float CenterY() const { return y + h * 0.5f; }
 };

@@ -20,7 +20,7 @@ class Clock {
   // Starts a new frame that lasted realSeconds of wall-clock time.
   void Advance(double realSeconds);
 
-  // Frame time in seconds, scaled by TimeScale.
+  // Frame time in seconds, scaled by the time scale.
   float DeltaTime() const { return deltaTime; }
   float UnscaledDeltaTime() const { return unscaledDeltaTime; }
   // Game time since start in seconds; it follows the time scale.
@@ -30,7 +30,6 @@ class Clock {
   // Frames started so far; 0 before the first frame.
   std::int64_t FrameCount() const { return frameCount; }
 
-  float TimeScale() const { return timeScale; }
   // Negative scales are taken as 0 (time stands still).
   void SetTimeScale(float scale);
 

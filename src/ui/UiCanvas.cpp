@@ -35,7 +35,6 @@ void UiCanvas::Clear() {
 }
 
 void UiCanvas::Layout(int width, int height) {
-  screenWidth = width;
   screenHeight = height;
   scale = ScaleFactor(width, height, reference, match);
   root.rect = {0.0f, 0.0f, static_cast<float>(width) / scale, static_cast<float>(height) / scale};

@@ -28,7 +28,6 @@ class UiCanvas {
   void Layout(int screenWidth, int screenHeight);
   // The layer's size in its own units (the screen divided by the scale).
   Vec2 Size() const { return {root.rect.w, root.rect.h}; }
-  int ScreenWidth() const { return screenWidth; }
   int ScreenHeight() const { return screenHeight; }
 
   // The widget's laid-out rectangle in screen pixels (top-left origin).
@@ -55,7 +54,6 @@ class UiCanvas {
   Vec2 reference;
   float match = 1.0f;
   float scale = 1.0f;
-  int screenWidth = 0;
   int screenHeight = 0;
   UiWidget root;
   UiPainter painter;

@@ -23,9 +23,7 @@ struct UiRect {
   float w = 0.0f;
   float h = 0.0f;
 
-  float Right() const { return x + w; }
   float Top() const { return y + h; }
-  Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
   friend bool operator==(const UiRect&, const UiRect&) = default;
 };
 
