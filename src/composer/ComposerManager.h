@@ -265,6 +265,7 @@ class ComposerManager {
   std::optional<AutoTestResult> popup;
   AutoTestWorker autoTest;
   GeneratePanel generatePanel;
+  // What the last save (or the opening) left on disk, for the unsaved marker.
   SavedMark saved;
   std::optional<UnsavedQuestion> question;
   Leave pendingLeave = Leave::Back;
