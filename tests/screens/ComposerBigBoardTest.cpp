@@ -19,46 +19,14 @@
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
-#include "platform/App.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
+#include "support/ToolApp.h"
 
 namespace cakeants {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The middle button or the Space key, down or up: SDL events in a window,
-// the frame's input headless.
-void MiddleButton(InputState& in, bool windowed, float x, float y, bool down) {
-  if (windowed) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_MIDDLE;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<int>(x);
-    e.button.y = static_cast<int>(y);
-    SDL_PushEvent(&e);
-  } else if (down) {
-    PressPointer(in.mouseMiddle, TopLeftToScreen({x, y}, in.screenHeight));
-  } else {
-    ReleasePointer(in.mouseMiddle, TopLeftToScreen({x, y}, in.screenHeight));
-  }
-}
-void SpaceKey(InputState& in, bool windowed, bool down) {
-  if (windowed) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = SDLK_SPACE;
-    e.key.keysym.scancode = SDL_SCANCODE_SPACE;
-    SDL_PushEvent(&e);
-  } else if (down) {
-    PressKey(in, "Space");
-  } else {
-    ReleaseKey(in, "Space");
-  }
-}
 
 class ComposerBigBoardTest : public test::WindowOrHeadless {};
 
@@ -66,30 +34,17 @@ TEST_P(ComposerBigBoardTest, FitShowsTheWholeBoardAndItsLastCellsTakePaint) {
   if (IsSkipped()) return;
   test::ToolScreenState globals;
   test::ScratchDir dir{"composer_big_board"};
-  LevelStorePaths paths;
-  paths.DataDir = dir.Path();
-  LevelFileStore::Configure(paths);
-  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 600, .window = windowed}));
-  std::string error;
-  ASSERT_TRUE(app.Init(error)) << error;
-  ComposerScene* scene = nullptr;
-  test::RegisterKept(app, "LevelComposer", scene);
+  LevelFileStore::Configure({.DataDir = dir.Path()});
+  test::ToolApp app({.persistentDir = dir / "persistent", .frames = 600, .window = windowed});
+  ASSERT_TRUE(app.Start());
+  app.RegisterComposer();
+  auto scene = [&] { return app.Composer(); };
   const fs::path shots = test::ShotFolder(dir / "shots");
 
-  auto at = [&](std::function<ScreenRect()> rect) {
-    return test::CentreOf([&]() -> const ComposerLayout& { return scene->Layout(); }, rect);
-  };
-  auto cell = [&](int row, int col) {
-    return test::ScreenScript::Point([&, row, col] {
-      const ComposerLayout& l = scene->Layout();
-      const CellRect c = scene->Manager().GetGridEditor().CellAt(row, col);
-      return std::make_pair(l.Px(l.gridPanel.x + c.x + c.size / 2), l.Px(l.gridPanel.y + c.y + c.size / 2));
-    });
-  };
-  auto editor = [&]() -> GridEditor& { return scene->Manager().GetGridEditor(); };
+  auto editor = [&]() -> GridEditor& { return scene()->Manager().GetGridEditor(); };
   // The whole board lies inside the board's area of the panel.
   auto wholeBoardShows = [&] {
-    const ComposerLayout& l = scene->Layout();
+    const ComposerLayout& l = scene()->Layout();
     const CellRect first = editor().CellAt(0, 0), last = editor().CellAt(199, 199);
     const float top = l.gridArea.y - l.gridPanel.y;
     return first.x >= -1e-3f && first.y >= top - 1e-3f && last.x + last.size <= l.gridArea.w + 1e-3f &&
@@ -102,18 +57,18 @@ TEST_P(ComposerBigBoardTest, FitShowsTheWholeBoardAndItsLastCellsTakePaint) {
   };
 
   test::ScreenScript script(windowed);
-  script.Until([&] { return scene && editor().Built(); }, 6);
+  script.Until([&] { return scene() && editor().Built(); }, 6);
   script.Do([&](InputState&) {
-    scene->Manager().rowsField = "200";
-    scene->Manager().colsField = "200";
+    scene()->Manager().rowsField = "200";
+    scene()->Manager().colsField = "200";
   });
-  script.Click(at([&] { return scene->Layout().apply; }));
+  script.Click(app.At([&] { return scene()->Layout().apply; }));
   script.Check("Apply made a 200 x 200 board",
                [&] { return editor().Rows() == 200 && editor().Cols() == 200; });
   script.Check("fitted whole", wholeBoardShows);
   // Rings of the palette's colours, for a picture worth looking at.
   script.Do([&](InputState&) {
-    Grid& grid = scene->Manager().GetGrid();
+    Grid& grid = scene()->Manager().GetGrid();
     const char* keys[] = {"blue", "green", "", "blue"};
     for (int r = 0; r < 200; ++r)
       for (int c = 0; c < 200; ++c)
@@ -121,7 +76,7 @@ TEST_P(ComposerBigBoardTest, FitShowsTheWholeBoardAndItsLastCellsTakePaint) {
     editor().RefreshAllCells();
   });
   shoot(script, "composer_200_fit.png");
-  script.Wheel(cell(60, 70), 4);
+  script.Wheel(app.Cell(60, 70), 4);
   script.Wait(2);
   script.Check("the wheel zoomed in about the pointer", [&] {
     return std::abs(editor().ZoomFactor() - std::pow(GridEditor::ZOOM_STEP, 4.0f)) < 1e-3f;
@@ -132,49 +87,50 @@ TEST_P(ComposerBigBoardTest, FitShowsTheWholeBoardAndItsLastCellsTakePaint) {
   CellRect before;
   Grid picture;
   auto point = [&](float dx) {
-    return std::make_pair(scene->Layout().Px(300 + dx), scene->Layout().Px(400));
+    return std::make_pair(scene()->Layout().Px(300 + dx), scene()->Layout().Px(400));
   };
   script.Do([&](InputState& in) {
     before = editor().CellAt(0, 0);
-    picture = scene->Manager().GetGrid();
+    picture = scene()->Manager().GetGrid();
     script.Input().Move(in, point(0).first, point(0).second);
   });
-  script.Do([&](InputState& in) { MiddleButton(in, windowed, point(0).first, point(0).second, true); });
+  script.ButtonDown(SDL_BUTTON_MIDDLE, [&] { return point(0); });
   script.Move([&] { return point(20); });
   script.Move([&] { return point(40); });
-  script.Do([&](InputState& in) { MiddleButton(in, windowed, point(40).first, point(40).second, false); });
+  script.ButtonUp(SDL_BUTTON_MIDDLE, [&] { return point(40); });
   script.Wait(2);
   script.Check("the middle button panned",
                [&] { return std::abs(editor().CellAt(0, 0).x - before.x - 40) < 1.5f; });
-  script.Do([&](InputState& in) { SpaceKey(in, windowed, true); });
+  script.KeyDown(SDLK_SPACE);
   script.Wait(1);
   script.Down([&] { return point(40); });
   script.Move([&] { return point(10); });
   script.Up([&] { return point(10); });
-  script.Do([&](InputState& in) { SpaceKey(in, windowed, false); });
+  script.KeyUp(SDLK_SPACE);
   script.Wait(2);
   script.Check("Space with a drag panned back",
                [&] { return std::abs(editor().CellAt(0, 0).x - before.x - 10) < 1.5f; });
-  script.Check("and painted nothing", [&] { return scene->Manager().GetGrid() == picture; });
+  script.Check("and painted nothing", [&] { return scene()->Manager().GetGrid() == picture; });
   script.Key(SDLK_f);
   script.Wait(2);
   script.Check("F fitted it again",
                [&] { return std::abs(editor().ZoomFactor() - 1.0f) < 1e-4f && wholeBoardShows(); });
-  script.Click(cell(199, 199));
-  script.Click(cell(199, 0));
-  script.Click(cell(0, 199));
+  script.Click(app.Cell(199, 199));
+  script.Click(app.Cell(199, 0));
+  script.Click(app.Cell(0, 199));
   script.Check("the clicks painted the corners", [&] {
-    const Grid& g = scene->Manager().GetGrid();
+    const Grid& g = scene()->Manager().GetGrid();
     return g[199][199] == "red" && g[199][0] == "red" && g[0][199] == "red" && g[198][199] != "red";
   });
   script.ControlKey(SDLK_s);
   script.Wait(2);
   std::string savedAs;
-  script.Do([&](InputState&) { savedAs = scene->Manager().LevelId(); });
+  script.Do([&](InputState&) { savedAs = scene()->Manager().LevelId(); });
 
   script.Attach(app);
   EXPECT_EQ(app.Run("LevelComposer"), 0);
   EXPECT_TRUE(script.Finished());
+  std::string error;
   const std::optional<LevelDef> saved =
       LevelFileStore::LoadFromPath(dir / "Resources" / "Generated" / (savedAs + ".json"), &error);
   ASSERT_TRUE(saved) << error;
@@ -204,11 +160,10 @@ TEST(ComposerBigBoardTest, ABoardOfCellsSmallerThanAPixelShowsItsColoursToItsEdg
   level.AntStacks = {{AntBox{"red", N * N / 4, false, 0}}, {AntBox{"blue", N * N / 4, false, 0}}};
   ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(level);
   test::ScratchDir dir{"composer_tiny_cells"};
-  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 40}));
-  std::string error;
-  ASSERT_TRUE(app.Init(error)) << error;
-  ComposerScene* scene = nullptr;
-  test::RegisterKept(app, "LevelComposer", scene);
+  test::ToolApp app({.persistentDir = dir / "persistent", .frames = 40});
+  ASSERT_TRUE(app.Start());
+  app.RegisterComposer();
+  auto scene = [&] { return app.Composer(); };
   struct Probe {
     int row, col;
     std::uint8_t r, g, b;
@@ -225,8 +180,8 @@ TEST(ComposerBigBoardTest, ABoardOfCellsSmallerThanAPixelShowsItsColoursToItsEdg
   script.Do([&](InputState&) {
     test::CaptureThisFrame(app.Context(), dir / "tiny.png", frame);
     // The screen goes when the run ends: where the cells are drawn is read now.
-    const ComposerLayout& layout = scene->Layout();
-    const GridEditor& editor = scene->Manager().GetGridEditor();
+    const ComposerLayout& layout = scene()->Layout();
+    const GridEditor& editor = scene()->Manager().GetGridEditor();
     cellPixels = layout.Px(editor.CellSize());
     const float half = editor.CellSize() / 2;
     for (Probe& p : probes) {

@@ -10,13 +10,11 @@
 #include "composer/screen/ComposerScene.h"
 #include "core/Image.h"
 #include "levels/LevelAutoTester.h"
-#include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
-#include "platform/App.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
-#include "wiring/ProcessPlay.h"
+#include "support/ToolApp.h"
 
 namespace cakeants {
 namespace {
@@ -25,34 +23,32 @@ namespace fs = std::filesystem;
 
 TEST(ComposerLiveCheckTest, TopBarShowsTheVerdictOfTheDocument) {
   test::ToolScreenState globals;
-  const fs::path shipped = fs::path(CAKEANTS_ASSETS_DIR) / "Resources" / "Levels" / "kw5_castle.json";
   std::string error;
-  const std::optional<LevelDef> level = LevelFileStore::LoadFromPath(shipped, &error);
+  const std::optional<LevelDef> level =
+      test::OpenInComposer(test::ShippedLevelFile("kw5_castle"), error, /*withSource=*/false);
   ASSERT_TRUE(level) << error;
   const std::string expected = LiveCheck::VerdictText(LevelAutoTester::Test(*level));
   ASSERT_EQ(expected.rfind("Solvable: ", 0), 0u) << expected;
-  ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(*level);
   test::ScratchDir dir{"composer_live"};
   const fs::path out = test::ShotFolder(dir.Path());
 
-  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 100}));
-  ASSERT_TRUE(app.Init(error)) << error;
-  app.Context().play = &ProcessPlayContext();
-  ComposerScene* scene = nullptr;
-  test::RegisterKept(app, "LevelComposer", scene);
+  test::ToolApp app({.persistentDir = dir / "persistent", .frames = 100});
+  ASSERT_TRUE(app.Start());
+  app.RegisterComposer();
+  auto scene = [&] { return app.Composer(); };
 
   test::ScreenScript script;
   std::string early;
   std::string shown;
   Image frame;
   script.Wait(3);
-  script.Do([&](InputState&) { early = scene->Check().Verdict(); });
+  script.Do([&](InputState&) { early = scene()->Check().Verdict(); });
   // Past the settling time (9 frames of 1/60 s), then until the worker is done.
   script.Wait(12);
-  script.Do([&](InputState&) { scene->Check().WaitIdle(); });
+  script.Do([&](InputState&) { scene()->Check().WaitIdle(); });
   script.Wait(1);
   script.Do([&](InputState&) {
-    shown = scene->Check().Verdict();
+    shown = scene()->Check().Verdict();
     test::CaptureThisFrame(app.Context(), out / "composer_live_check.png", frame);
   });
   script.Wait(2);
@@ -88,21 +84,19 @@ TEST(ComposerLiveCheckTest, AShortVerdictShowsTheColoursSwatch) {
   doc.Stacks = {{AntBoxEdit{"red", 2, false, 0}}, {AntBoxEdit{"lime", 1, false, 0}}};
   ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(BuildLevelDef(doc, "short_lime"));
   test::ScratchDir dir{"composer_live_short"};
-  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 100}));
-  std::string error;
-  ASSERT_TRUE(app.Init(error)) << error;
-  app.Context().play = &ProcessPlayContext();
-  ComposerScene* scene = nullptr;
-  test::RegisterKept(app, "LevelComposer", scene);
+  test::ToolApp app({.persistentDir = dir / "persistent", .frames = 100});
+  ASSERT_TRUE(app.Start());
+  app.RegisterComposer();
+  auto scene = [&] { return app.Composer(); };
 
   test::ScreenScript script;
   std::string shown;
   Image frame;
   script.Wait(15);
-  script.Do([&](InputState&) { scene->Check().WaitIdle(); });
+  script.Do([&](InputState&) { scene()->Check().WaitIdle(); });
   script.Wait(1);
   script.Do([&](InputState&) {
-    shown = scene->Check().Verdict();
+    shown = scene()->Check().Verdict();
     test::CaptureThisFrame(app.Context(), dir / "short.png", frame);
   });
   script.Wait(2);

@@ -12,11 +12,10 @@
 #include "composer/ComposerLayout.h"
 #include "composer/screen/ComposerScene.h"
 #include "levels/LevelFileStore.h"
-#include "platform/App.h"
 #include "platform/SdlInput.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
-#include "wiring/ProcessPlay.h"
+#include "support/ToolApp.h"
 
 namespace cakeants {
 namespace {
@@ -38,51 +37,41 @@ void ApplyKeys(InputState& in, const std::vector<std::pair<Uint32, SDL_Keycode>>
 TEST(ComposerQuickShortcutTest, CtrlZPressedAndReleasedInOneFrameUndoes) {
   test::ToolScreenState globals;
   test::ScratchDir dir{"composer_quick_shortcut"};
-  LevelStorePaths paths;
-  paths.DataDir = dir.Path();
-  LevelFileStore::Configure(paths);
-  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 200}));
-  std::string error;
-  ASSERT_TRUE(app.Init(error)) << error;
-  app.Context().play = &ProcessPlayContext();
-  ComposerScene* scene = nullptr;
-  test::RegisterKept(app, "LevelComposer", scene);
+  LevelFileStore::Configure({.DataDir = dir.Path()});
+  test::ToolApp app({.persistentDir = dir / "persistent", .frames = 200});
+  ASSERT_TRUE(app.Start());
+  app.RegisterComposer();
+  auto scene = [&] { return app.Composer(); };
 
-  auto cell = [&](int row, int col) {
-    return test::ScreenScript::Point([&, row, col] {
-      const ComposerLayout& l = scene->Layout();
-      const CellRect c = scene->Manager().GetGridEditor().CellAt(row, col);
-      return std::make_pair(l.Px(l.gridPanel.x + c.x + c.size / 2), l.Px(l.gridPanel.y + c.y + c.size / 2));
-    });
-  };
   const Uint32 D = SDL_KEYDOWN, U = SDL_KEYUP;
   test::ScreenScript script;
   Grid empty;
   script.Wait(6);
-  script.Do([&](InputState&) { empty = scene->Manager().GetGrid(); });
-  script.Move(cell(2, 2));
-  script.Down(cell(2, 2));
-  script.Up(cell(2, 2));
+  script.Do([&](InputState&) { empty = scene()->Manager().GetGrid(); });
+  script.Move(app.Cell(2, 2));
+  script.Down(app.Cell(2, 2));
+  script.Up(app.Cell(2, 2));
   script.Wait(2);
-  script.Check("the press painted", [&] { return scene->Manager().GetGrid() != empty; });
+  script.Check("the press painted", [&] { return scene()->Manager().GetGrid() != empty; });
   Grid painted;
   script.Do([&](InputState& in) {
-    painted = scene->Manager().GetGrid();
+    painted = scene()->Manager().GetGrid();
     ApplyKeys(in, {{D, SDLK_LCTRL}, {D, SDLK_z}, {U, SDLK_z}, {U, SDLK_LCTRL}});
   });
   script.Wait(2);
-  script.Check("Ctrl+Z undid the stroke", [&] { return scene->Manager().GetGrid() == empty; });
+  script.Check("Ctrl+Z undid the stroke", [&] { return scene()->Manager().GetGrid() == empty; });
   script.Do([&](InputState& in) {
     ApplyKeys(
         in, {{D, SDLK_LCTRL}, {D, SDLK_LSHIFT}, {D, SDLK_z}, {U, SDLK_z}, {U, SDLK_LSHIFT}, {U, SDLK_LCTRL}});
   });
   script.Wait(2);
-  script.Check("Ctrl+Shift+Z redid it", [&] { return scene->Manager().GetGrid() == painted; });
+  script.Check("Ctrl+Shift+Z redid it", [&] { return scene()->Manager().GetGrid() == painted; });
   script.Do([&](InputState& in) {
     ApplyKeys(in, {{D, SDLK_LCTRL}, {U, SDLK_LCTRL}, {D, SDLK_z}, {U, SDLK_z}});
   });
   script.Wait(2);
-  script.Check("Z after Ctrl was let go does nothing", [&] { return scene->Manager().GetGrid() == painted; });
+  script.Check("Z after Ctrl was let go does nothing",
+               [&] { return scene()->Manager().GetGrid() == painted; });
 
   script.Attach(app);
   EXPECT_EQ(app.Run("LevelComposer"), 0);

@@ -18,13 +18,9 @@
 #include "levels/LevelFileStore.h"
 #include "levels/LevelJsonSerializer.h"
 #include "model/ComposerBridge.h"
-#include "platform/App.h"
-#include "process/GameSettings.h"
-#include "services/Varnet.h"
-#include "services/VarnetStandIn.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
-#include "wiring/ProcessPlay.h"
+#include "support/ToolApp.h"
 
 namespace cakeants {
 namespace {
@@ -34,12 +30,10 @@ using test::ReadText;
 
 // The composer and the play scene it hands over to, with what play needs of
 // the settings and the services.
-void RegisterComposerAndPlay(App& app) {
-  GameSettings::Bind(app.Context().prefs);
-  Varnet::SetBackend(std::make_unique<VarnetStandIn>("test"));
-  app.Scenes().Register("LevelComposer", [](AppContext& c) { return std::make_unique<ComposerScene>(c); });
-  app.Scenes().Register("Gameplay",
-                        [](AppContext& c) { return std::make_unique<GameplayScene>(c, GameplayOptions{}); });
+void RegisterComposerAndPlay(test::ToolApp& app) {
+  app.BindPlayServices();
+  app.RegisterComposer();
+  app.RegisterPlay();
 }
 
 class ComposerSceneTest : public test::WindowOrHeadless {
@@ -50,10 +44,7 @@ class ComposerSceneTest : public test::WindowOrHeadless {
     fs::create_directories(dir / "Levels");
     levelFile = dir / "Levels" / "heart.json";
     fs::copy_file(fs::path(CAKEANTS_ASSETS_DIR) / "Resources" / "Levels" / "heart.json", levelFile);
-    LevelStorePaths paths;
-    paths.PackagedRoot = CAKEANTS_PACKAGED_DIR;
-    paths.DataDir = dir.Path();
-    LevelFileStore::Configure(paths);
+    LevelFileStore::Configure({.PackagedRoot = CAKEANTS_PACKAGED_DIR, .DataDir = dir.Path()});
   }
 
   test::ToolScreenState globals;
@@ -65,40 +56,23 @@ TEST_P(ComposerSceneTest, EditUndoRedoResizeSavePlayAndBack) {
   // Opened for editing as `cakeants --scene LevelComposer --level-file` does.
   const std::string original = ReadText(levelFile);
   std::string error;
-  const std::optional<LevelDef> level = LevelFileStore::LoadFromPath(levelFile, &error);
+  const std::optional<LevelDef> level = test::OpenInComposer(levelFile, error);
   ASSERT_TRUE(level) << error;
-  ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(*level);
-  ComposerBridge().SourceFilePath = levelFile.string();
 
-  App app(test::ToolAppOptions(
-      {.persistentDir = dir / "persistent", .frames = 400, .seed = 5, .window = windowed}));
-  ASSERT_TRUE(app.Init(error)) << error;
-  app.Context().play = &ProcessPlayContext();
+  test::ToolApp app({.persistentDir = dir / "persistent", .frames = 400, .seed = 5, .window = windowed});
+  ASSERT_TRUE(app.Start());
   RegisterComposerAndPlay(app);
-
-  auto composer = [&] { return test::ActiveAs<ComposerScene>(app, "LevelComposer"); };
-  // Top-left pixel centres of a layout rectangle and of a grid cell.
-  auto at = [&](std::function<ScreenRect()> rect) {
-    return test::CentreOf([&]() -> const ComposerLayout& { return composer()->Layout(); }, rect);
-  };
-  auto cellCentre = [&](int row, int col) {
-    return test::ScreenScript::Point([&, row, col] {
-      const ComposerLayout& l = composer()->Layout();
-      const GridEditor& grid = composer()->Manager().GetGridEditor();
-      const CellRect c = grid.CellAt(row, col);
-      return std::make_pair(l.Px(l.gridPanel.x + c.x + c.size / 2), l.Px(l.gridPanel.y + c.y + c.size / 2));
-    });
-  };
+  auto composer = [&] { return app.Composer(); };
 
   test::ScreenScript script(windowed);
   // The bottom row of the heart is empty but for columns 4 and 5.
   const Grid before = level->Grid;
   script.Wait(6);
   script.Check("the level is open", [&] { return composer() && composer()->Manager().GetGrid() == before; });
-  script.Move(cellCentre(8, 0));
-  script.Down(cellCentre(8, 0));
-  for (int c = 1; c <= 3; ++c) script.Move(cellCentre(8, c));
-  script.Up(cellCentre(8, 3));
+  script.Move(app.Cell(8, 0));
+  script.Down(app.Cell(8, 0));
+  for (int c = 1; c <= 3; ++c) script.Move(app.Cell(8, c));
+  script.Up(app.Cell(8, 3));
   script.Wait(2);
   Grid painted = before;
   for (int c = 0; c <= 3; ++c) painted[8][c] = level->Palette.Entries()[0].first;
@@ -117,14 +91,14 @@ TEST_P(ComposerSceneTest, EditUndoRedoResizeSavePlayAndBack) {
   script.Wait(2);
   script.Check("Z alone does nothing", [&] { return composer()->Manager().GetGrid() == painted; });
 
-  script.Click(at([&] { return composer()->Layout().sizeButtons[0]; }));  // 20x20
+  script.Click(app.At([&] { return composer()->Layout().sizeButtons[0]; }));  // 20x20
   script.Check("the size button resized", [&] {
     const ComposerManager& m = composer()->Manager();
     return m.GetGridRows() == 20 && m.GetGridCols() == 20 && m.rowsField == "20" &&
            m.Document().Grid[8][0] == painted[8][0];
   });
 
-  script.Click(at([&] { return composer()->Layout().save; }));
+  script.Click(app.At([&] { return composer()->Layout().save; }));
   script.Check("Save wrote the file", [&] { return ReadText(levelFile) != original; });
   script.Check("Saved: shows",
                [&] { return composer()->Manager().NotificationText() == "Saved: Levels/heart.json"; });
@@ -135,7 +109,7 @@ TEST_P(ComposerSceneTest, EditUndoRedoResizeSavePlayAndBack) {
     beforePlay = composer()->Manager().Document();
     undoBeforePlay = composer()->Manager().UndoCount();
   });
-  script.Click(at([&] { return composer()->Layout().play; }));
+  script.Click(app.At([&] { return composer()->Layout().play; }));
   script.Wait(10);
   script.Check("Play loaded the play scene", [&] { return app.Scenes().ActiveSceneName() == "Gameplay"; });
   script.Key(SDLK_ESCAPE);
@@ -169,8 +143,8 @@ TEST_P(ComposerSceneTest, UnsavedChangesAskBeforeBackAndBeforeTheWindowCloses) {
     ComposerBridge().SourceFilePath = levelFile.string();
   };
   openLevel();
-  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 600, .window = windowed}));
-  ASSERT_TRUE(app.Init(error)) << error;
+  test::ToolApp app({.persistentDir = dir / "persistent", .frames = 600, .window = windowed});
+  ASSERT_TRUE(app.Start());
   RegisterComposerAndPlay(app);
   int browsers = 0;
   app.Scenes().Register("LevelComposerLevels", [&](AppContext& c) {
@@ -180,35 +154,25 @@ TEST_P(ComposerSceneTest, UnsavedChangesAskBeforeBackAndBeforeTheWindowCloses) {
     c.scenes->LoadScene("LevelComposer");
     return std::make_unique<Scene>(c);
   });
-  auto composer = [&] { return test::ActiveAs<ComposerScene>(app, "LevelComposer"); };
-  auto at = [&](std::function<ScreenRect()> rect) {
-    return test::CentreOf([&]() -> const ComposerLayout& { return composer()->Layout(); }, rect);
-  };
+  auto composer = [&] { return app.Composer(); };
   auto answer = [&](UnsavedAnswer a) {
-    return at([&, a] {
+    return app.At([&, a] {
       const ComposerLayout& l = composer()->Layout();
       return ComputeUnsavedQuestionLayout(l.width, l.height).buttons[static_cast<std::size_t>(a)];
     });
   };
-  auto paint = [&](test::ScreenScript& script) {
-    auto cell = test::ScreenScript::Point([&] {
-      const ComposerLayout& l = composer()->Layout();
-      const CellRect c = composer()->Manager().GetGridEditor().CellAt(8, 0);
-      return std::make_pair(l.Px(l.gridPanel.x + c.x + c.size / 2), l.Px(l.gridPanel.y + c.y + c.size / 2));
-    });
-    script.Click(cell);
-  };
+  auto paint = [&](test::ScreenScript& script) { script.Click(app.Cell(8, 0)); };
   auto asking = [&] { return composer() && composer()->Manager().Question().has_value(); };
 
   test::ScreenScript script(windowed);
   script.Until([&] { return composer() && composer()->Manager().GetGridEditor().Built(); }, 6);
   paint(script);
-  script.Click(at([&] { return composer()->Layout().back; }));
+  script.Click(app.At([&] { return composer()->Layout().back; }));
   script.Check("Back asks", asking);
   script.Click(answer(UnsavedAnswer::Cancel));
   script.Check("Cancel stays with the stroke",
                [&] { return composer() && !asking() && composer()->Manager().IsDirty() && browsers == 0; });
-  script.Click(at([&] { return composer()->Layout().back; }));
+  script.Click(app.At([&] { return composer()->Layout().back; }));
   script.Click(answer(UnsavedAnswer::Discard));
   script.Until([&] { return browsers == 1 && composer() && composer()->Manager().GetGridEditor().Built(); },
                2);
@@ -253,30 +217,18 @@ namespace {
 // of the documentation.
 TEST(ComposerScreenshotsTest, StacksColorsAndWaterTabsDrawFromTheDocument) {
   test::ToolScreenState globals;
-  const fs::path shipped = fs::path(CAKEANTS_ASSETS_DIR) / "Resources" / "Levels" / "kw5_castle.json";
   std::string error;
-  const std::optional<LevelDef> level = LevelFileStore::LoadFromPath(shipped, &error);
+  const std::optional<LevelDef> level = test::OpenInComposer(test::ShippedLevelFile("kw5_castle"), error);
   ASSERT_TRUE(level) << error;
-  ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(*level);
-  ComposerBridge().SourceFilePath = shipped.string();
   test::ScratchDir dir{"composer_shots"};
   const fs::path out = test::ShotFolder(dir / "shots");
 
-  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 200}));
-  ASSERT_TRUE(app.Init(error)) << error;
-  app.Context().play = &ProcessPlayContext();
-  ComposerScene* scene = nullptr;
-  test::RegisterKept(app, "LevelComposer", scene);
+  test::ToolApp app({.persistentDir = dir / "persistent", .frames = 200});
+  ASSERT_TRUE(app.Start());
+  app.RegisterComposer();
+  auto scene = [&] { return app.Composer(); };
 
   test::ScreenScript script;
-  auto at = [&](std::function<ScreenRect()> rect) {
-    return test::CentreOf([&]() -> const ComposerLayout& { return scene->Layout(); }, rect);
-  };
-  auto inScroll = [&](ScreenRect r) {
-    r.x += scene->Layout().scrollArea.x;
-    r.y += scene->Layout().scrollArea.y;
-    return r;
-  };
   std::vector<Image> frames;
   auto shoot = [&](std::string name) {
     script.Do([&, name](InputState&) {
@@ -288,23 +240,24 @@ TEST(ComposerScreenshotsTest, StacksColorsAndWaterTabsDrawFromTheDocument) {
   frames.reserve(4);
   script.Wait(8);
   shoot("composer.png");
-  script.Tap(at([&] { return scene->Layout().autoTest; }));
+  script.Tap(app.At([&] { return scene()->Layout().autoTest; }));
   // The check runs on a worker; the popup shows its answer once it is in.
-  script.Until([&] { return scene->Manager().Popup().has_value(); });
+  script.Until([&] { return scene()->Manager().Popup().has_value(); });
   shoot("composer_autotest.png");
-  script.Tap(at([&] { return ComputePopupLayout(scene->Layout(), true).ok; }));
-  script.Tap(at([&] { return scene->Layout().tabs[1]; }));
+  script.Tap(app.At([&] { return ComputePopupLayout(scene()->Layout(), true).ok; }));
+  script.Tap(app.At([&] { return scene()->Layout().tabs[1]; }));
   shoot("composer_colors.png");
-  script.Tap(at([&] { return scene->Layout().tabs[3]; }));
-  script.Tap(at([&] { return inScroll(ComputeWaterTabLayout(scene->Layout().scrollArea.w).presets[3]); }));
+  script.Tap(app.At([&] { return scene()->Layout().tabs[3]; }));
+  script.Tap(
+      app.At([&] { return app.InScroll(ComputeWaterTabLayout(scene()->Layout().scrollArea.w).presets[3]); }));
   shoot("composer_water.png");
   // What the screen was built from, read while the scene is alive.
   std::string riverTop;
   CellRect riverCell;
   const int middle = level->Cols() / 2;
   script.Do([&](InputState&) {
-    riverTop = scene->Manager().GetGrid()[0][middle];
-    riverCell = scene->Manager().GetGridEditor().CellAt(0, middle);
+    riverTop = scene()->Manager().GetGrid()[0][middle];
+    riverCell = scene()->Manager().GetGridEditor().CellAt(0, middle);
   });
 
   script.Attach(app);
@@ -365,17 +318,12 @@ TEST(ComposerAutoPlayTest, AutoPlayWinsInPlayAndComesBack) {
   ComposerBridge().SavedComposerJson = LevelJsonSerializer::Serialize(level);
 
   test::ScratchDir dir{"composer_autoplay"};
-  App app(test::ToolAppOptions(
-      {.persistentDir = dir / "persistent", .frames = 3000, .seed = 9, .width = 640, .height = 360}));
-  std::string error;
-  ASSERT_TRUE(app.Init(error)) << error;
-  app.Context().play = &ProcessPlayContext();
+  test::ToolApp app(
+      {.persistentDir = dir / "persistent", .frames = 3000, .seed = 9, .width = 640, .height = 360});
+  ASSERT_TRUE(app.Start());
   RegisterComposerAndPlay(app);
-  auto composer = [&] { return test::ActiveAs<ComposerScene>(app, "LevelComposer"); };
-  auto play = [&] { return test::ActiveAs<GameplayScene>(app, "Gameplay"); };
-  auto at = [&](std::function<ScreenRect()> rect) {
-    return test::CentreOf([&]() -> const ComposerLayout& { return composer()->Layout(); }, rect);
-  };
+  auto composer = [&] { return app.Composer(); };
+  auto play = [&] { return app.Play(); };
 
   test::ScreenScript script;
   // Each wait holds the script until it is done, from its sixth frame on.
@@ -384,9 +332,9 @@ TEST(ComposerAutoPlayTest, AutoPlayWinsInPlayAndComesBack) {
   std::vector<int> handedOver;
   waitFor([&] { return composer() && composer()->Manager().GetGridEditor().Built(); });
   script.Do([&](InputState&) { before = composer()->Manager().Document(); });
-  script.Tap(at([&] { return composer()->Layout().autoTest; }), 0);
+  script.Tap(app.At([&] { return composer()->Layout().autoTest; }), 0);
   waitFor([&] { return composer()->Manager().Popup().has_value(); });
-  script.Tap(at([&] { return ComputePopupLayout(composer()->Layout(), true).autoPlay; }), 0);
+  script.Tap(app.At([&] { return ComputePopupLayout(composer()->Layout(), true).autoPlay; }), 0);
   waitFor([&] {
     if (handedOver.empty() && play()) handedOver = {1};
     return play() && play()->Manager().State() == GameState::Won;
@@ -413,67 +361,61 @@ namespace {
 TEST(ComposerTabsTest, ControlsAnswerAtTheirLayoutRectangles) {
   test::ToolScreenState globals;
   test::ScratchDir dir{"composer_tabs"};
-  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 400, .seed = 4}));
-  std::string error;
-  ASSERT_TRUE(app.Init(error)) << error;
-  app.Context().play = &ProcessPlayContext();
-  ComposerScene* scene = nullptr;
-  test::RegisterKept(app, "LevelComposer", scene);
+  test::ToolApp app({.persistentDir = dir / "persistent", .frames = 400, .seed = 4});
+  ASSERT_TRUE(app.Start());
+  app.RegisterComposer();
+  auto scene = [&] { return app.Composer(); };
 
   test::ScreenScript script;
-  auto inScroll = [&](ScreenRect r) {
-    r.x += scene->Layout().scrollArea.x;
-    r.y += scene->Layout().scrollArea.y;
-    return r;
-  };
   // A press and release on a layout rectangle, then a frame.
-  auto click = [&](std::function<ScreenRect()> rect) {
-    script.Tap(test::CentreOf([&]() -> const ComposerLayout& { return scene->Layout(); }, rect), 1);
-  };
-  auto stacksTab = [&] { return ComputeStacksTabLayout(scene->Layout().scrollArea.w, 3); };
+  auto click = [&](std::function<ScreenRect()> rect) { script.Tap(app.At(rect), 1); };
+  auto stacksTab = [&] { return ComputeStacksTabLayout(scene()->Layout().scrollArea.w, 3); };
 
   script.Wait(6);
   ComposerManager* m = nullptr;
   script.Do([&](InputState&) {
-    m = &scene->Manager();
+    m = &scene()->Manager();
     for (int c = 0; c < 5; ++c) m->GetGrid()[0][c] = "blue";
   });
-  click([&] { return inScroll(stacksTab().autoFill); });
+  click([&] { return app.InScroll(stacksTab().autoFill); });
   script.Check("Auto-fill filled the stacks", [&] {
     return m->GetStacks()[0] == AntStackEdit{{"blue", 2, false, 0}} && m->UndoCount() == 1;
   });
-  click([&] { return inScroll(stacksTab().addStack); });
+  click([&] { return app.InScroll(stacksTab().addStack); });
   script.Check("+ added a stack", [&] { return m->GetStacks().size() == 4; });
-  click(
-      [&] { return inScroll(ComputeStacksTabLayout(scene->Layout().scrollArea.w, 4).BoxRow(0, 0).secret); });
+  click([&] {
+    return app.InScroll(ComputeStacksTabLayout(scene()->Layout().scrollArea.w, 4).BoxRow(0, 0).secret);
+  });
   script.Check("S marked the box secret", [&] { return m->GetStacks()[0][0].Secret; });
-  click([&] { return inScroll(ComputeStacksTabLayout(scene->Layout().scrollArea.w, 4).AddBox(3, 0)); });
+  click([&] { return app.InScroll(ComputeStacksTabLayout(scene()->Layout().scrollArea.w, 4).AddBox(3, 0)); });
   script.Check("+ Box added a box", [&] {
     return m->GetStacks()[3] == AntStackEdit{{"blue", 10, false, 0}};
   });
 
-  click([&] { return scene->Layout().tabs[1]; });
+  click([&] { return scene()->Layout().tabs[1]; });
   script.Check("the Colors tab", [&] { return m->ActiveTab() == TAB_COLORS; });
-  click([&] { return inScroll(ComputePaletteTabLayout(scene->Layout().scrollArea.w).addColor); });
+  click([&] { return app.InScroll(ComputePaletteTabLayout(scene()->Layout().scrollArea.w).addColor); });
   script.Check("+ Add Color appended color2 and selected it", [&] {
     return m->GetPaletteColors().size() == 2 && m->GetPaletteColors()[1].Key == "color2" &&
            m->GetSelectedColorKey() == "color2";
   });
-  click([&] { return inScroll(ComputePaletteTabLayout(scene->Layout().scrollArea.w).Entry(0).swatch); });
+  click(
+      [&] { return app.InScroll(ComputePaletteTabLayout(scene()->Layout().scrollArea.w).Entry(0).swatch); });
   script.Check("a click on an entry selects it", [&] { return m->GetSelectedColorKey() == "blue"; });
-  click([&] { return inScroll(ComputePaletteTabLayout(scene->Layout().scrollArea.w).Entry(1).remove); });
+  click(
+      [&] { return app.InScroll(ComputePaletteTabLayout(scene()->Layout().scrollArea.w).Entry(1).remove); });
   script.Check("X removed the entry", [&] { return m->GetPaletteColors().size() == 1; });
 
-  click([&] { return scene->Layout().tabs[3]; });
-  click([&] { return inScroll(ComputeWaterTabLayout(scene->Layout().scrollArea.w).plus); });
-  click([&] { return inScroll(ComputeWaterTabLayout(scene->Layout().scrollArea.w).eraser); });
+  click([&] { return scene()->Layout().tabs[3]; });
+  click([&] { return app.InScroll(ComputeWaterTabLayout(scene()->Layout().scrollArea.w).plus); });
+  click([&] { return app.InScroll(ComputeWaterTabLayout(scene()->Layout().scrollArea.w).eraser); });
   script.Check("size + and the eraser", [&] { return m->WaterBrushSize == 5 && !m->WaterBrushActive; });
-  click([&] { return inScroll(ComputeWaterTabLayout(scene->Layout().scrollArea.w).presets[1]); });
+  click([&] { return app.InScroll(ComputeWaterTabLayout(scene()->Layout().scrollArea.w).presets[1]); });
   script.Check("H-Line (Middle)",
                [&] { return m->GetGrid()[10][0] == "WATER" && m->GetGrid()[10][20] == "WATER"; });
-  click([&] { return scene->Layout().undo; });
+  click([&] { return scene()->Layout().undo; });
   script.Check("the Undo button", [&] { return m->GetGrid()[10][0].empty(); });
-  click([&] { return scene->Layout().redo; });
+  click([&] { return scene()->Layout().redo; });
   script.Check("the Redo button", [&] { return m->GetGrid()[10][0] == "WATER"; });
 
   script.Attach(app);

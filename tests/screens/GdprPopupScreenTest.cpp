@@ -13,8 +13,6 @@
 #include "core/PreferenceStore.h"
 #include "core/ScreenCapture.h"
 #include "frontend/MainMenuScreen.h"
-#include "platform/App.h"
-#include "process/GameSettings.h"
 #include "services/Varnet.h"
 #include "services/config/VarnetLocalization.h"
 #include "services/config/VarnetRemoteJSONConfig.h"
@@ -22,7 +20,7 @@
 #include "services/consent/GdprPopup.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
-#include "wiring/ProcessPlay.h"
+#include "support/ToolApp.h"
 
 namespace cakeants {
 namespace {
@@ -46,13 +44,10 @@ LocalizationData Link(const std::string& key, const std::string& address) {
 TEST(GdprPopupScreenTest, TheFourWindowsOverTheMainMenuAndAcceptByPress) {
   test::ScratchDir dir("gdpr_popup_screen");
   Log::SetStderrLevel(LogLevel::Error);
-  App app(
-      test::ToolAppOptions({.persistentDir = dir / "persistent", .seed = 5, .width = 390, .height = 844}));
-  std::string error;
-  ASSERT_TRUE(app.Init(error)) << error;
-  app.Context().play = &ProcessPlayContext();
+  test::ToolApp app({.persistentDir = dir / "persistent", .seed = 5, .width = 390, .height = 844});
+  ASSERT_TRUE(app.Start());
   AppContext& ctx = app.Context();
-  GameSettings::Bind(ctx.prefs);
+  app.BindSettings();
 
   VarnetLocalization localization;
   auto configure = [&](bool releaseTexts) {
@@ -133,7 +128,6 @@ TEST(GdprPopupScreenTest, TheFourWindowsOverTheMainMenuAndAcceptByPress) {
   ctx.frameUpdate->Unsubscribe(frameToken);
   ctx.appRoutines->Stop(drawing);
   GdprManager::Setup({});
-  GameSettings::Bind(nullptr);
   Log::SetStderrLevel(LogLevel::Info);
 }
 

@@ -5,15 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "composer/screen/ComposerScene.h"
 #include "core/Image.h"
-#include "platform/App.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
-#include "wiring/ProcessPlay.h"
+#include "support/ToolApp.h"
 
 namespace cakeants {
 namespace {
@@ -23,45 +21,40 @@ namespace fs = std::filesystem;
 TEST(GenerateTabScreenTest, PressingGenerateReplacesThePicture) {
   test::ToolScreenState globals;
   test::ScratchDir dir{"generate_tab"};
-  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 200}));
-  std::string error;
-  ASSERT_TRUE(app.Init(error)) << error;
-  app.Context().play = &ProcessPlayContext();
-  ComposerScene* scene = nullptr;
-  test::RegisterKept(app, "LevelComposer", scene);
+  test::ToolApp app({.persistentDir = dir / "persistent", .frames = 200});
+  ASSERT_TRUE(app.Start());
+  app.RegisterComposer();
+  auto scene = [&] { return app.Composer(); };
 
   test::ScreenScript script;
   // Rectangles of the panel are in units from the panel's top-left, 8 units
   // inside the scroll area.
   auto inPanel = [&](ScreenRect r) {
-    r.x += scene->Layout().scrollArea.x + 8;
-    r.y += scene->Layout().scrollArea.y + 8;
+    r.x += scene()->Layout().scrollArea.x + 8;
+    r.y += scene()->Layout().scrollArea.y + 8;
     return r;
   };
   auto panelLayout = [&] {
-    return scene->Manager().GetGeneratePanel().Layout(scene->Layout().scrollArea.w - 16);
-  };
-  auto at = [&](std::function<ScreenRect()> rect) {
-    return test::CentreOf([&]() -> const ComposerLayout& { return scene->Layout(); }, rect);
+    return scene()->Manager().GetGeneratePanel().Layout(scene()->Layout().scrollArea.w - 16);
   };
 
   script.Wait(8);
-  script.Tap(at([&] { return scene->Layout().tabs[2]; }));
-  script.Check("the Generate tab is open", [&] { return scene->Manager().ActiveTab() == TAB_GENERATE; });
-  script.Tap(at([&] { return inPanel(panelLayout().generatorButtons[5]); }));
+  script.Tap(app.At([&] { return scene()->Layout().tabs[2]; }));
+  script.Check("the Generate tab is open", [&] { return scene()->Manager().ActiveTab() == TAB_GENERATE; });
+  script.Tap(app.At([&] { return inPanel(panelLayout().generatorButtons[5]); }));
   script.Check("Quilt is selected", [&] {
-    return scene->Manager().GetGeneratePanel().State().generatorType == GeneratorKind::Quilt;
+    return scene()->Manager().GetGeneratePanel().State().generatorType == GeneratorKind::Quilt;
   });
-  script.Tap(at([&] { return inPanel(panelLayout().generate); }));
+  script.Tap(app.At([&] { return inPanel(panelLayout().generate); }));
   // Grid size 23 with blocks of 6: whole blocks make 18 rows.
   script.Check("an 18 x 18 quilt arrived", [&] {
-    return scene->Manager().GetGridRows() == 18 && scene->Manager().GetGridCols() == 18 &&
-           scene->Manager().LevelId().rfind("quilt_", 0) == 0 &&
-           scene->Manager().GetPaletteColors().size() == 10;
+    return scene()->Manager().GetGridRows() == 18 && scene()->Manager().GetGridCols() == 18 &&
+           scene()->Manager().LevelId().rfind("quilt_", 0) == 0 &&
+           scene()->Manager().GetPaletteColors().size() == 10;
   });
   script.Check("its cells hold palette keys", [&] {
     int cubes = 0;
-    for (const auto& row : scene->Manager().GetGrid())
+    for (const auto& row : scene()->Manager().GetGrid())
       for (const std::string& cell : row) cubes += cell.empty() ? 0 : 1;
     return cubes > 100;
   });

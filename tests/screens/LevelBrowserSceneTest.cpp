@@ -14,18 +14,10 @@
 
 #include "composer/ComposerLayout.h"
 #include "composer/screen/ComposerScene.h"
-#include "core/DrawBackend.h"
-#include "levels/LevelFileStore.h"
-#include "levels/LevelSequenceFile.h"
-#include "model/ComposerBridge.h"
-#include "platform/App.h"
-#include "process/GameSettings.h"
 #include "process/VarnetConfig.h"
-#include "services/Varnet.h"
-#include "services/VarnetStandIn.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
-#include "wiring/ProcessPlay.h"
+#include "support/ToolApp.h"
 
 namespace cakeants {
 namespace {
@@ -38,17 +30,7 @@ class LevelBrowserSceneTest : public test::WindowOrHeadless {
   void SetUp() override {
     WindowOrHeadless::SetUp();
     if (IsSkipped()) return;
-    const fs::path shipped = fs::path(CAKEANTS_ASSETS_DIR) / "Resources" / "Levels";
-    fs::create_directories(dir / "Resources" / "Levels");
-    for (const char* name : {"heart", "castle", "pizza"})
-      fs::copy_file(shipped / (std::string(name) + ".json"),
-                    dir / "Resources" / "Levels" / (std::string(name) + ".json"));
-    sequenceFile = LevelSequenceFile::PathIn(dir.Path().string());
-    test::WriteText(sequenceFile, "levelSequence = \"heart,castle\"\n");
-    LevelStorePaths paths;
-    paths.DataDir = dir.Path();
-    LevelFileStore::Configure(paths);
-    VarnetConfig::remoteConfig.levelSequence = *LevelSequenceFile::Read(sequenceFile);
+    sequenceFile = test::MakeToolDataFolder(dir.Path(), {"heart", "castle", "pizza"}, "heart,castle");
   }
   void TearDown() override { VarnetConfig::remoteConfig.levelSequence = savedSequence; }
 
@@ -59,74 +41,53 @@ class LevelBrowserSceneTest : public test::WindowOrHeadless {
 };
 
 TEST_P(LevelBrowserSceneTest, DragSaveEditAndBack) {
-  App app(test::ToolAppOptions({.persistentDir = dir / "persistent", .frames = 300, .window = windowed}));
-  std::string error;
-  ASSERT_TRUE(app.Init(error)) << error;
-  app.Context().play = &ProcessPlayContext();
-  GameSettings::Bind(app.Context().prefs);
-  Varnet::SetBackend(std::make_unique<VarnetStandIn>("test"));
-  app.Scenes().Register(LevelBrowserManager::SCENE_NAME, [](AppContext& c) {
-    return std::make_unique<LevelBrowserManager>(c, LevelBrowserManager::Options{});
-  });
-  app.Scenes().Register("LevelComposer", [](AppContext& c) { return std::make_unique<ComposerScene>(c); });
-
-  auto browser = [&] { return test::ActiveAs<LevelBrowserManager>(app, LevelBrowserManager::SCENE_NAME); };
-  auto composer = [&] { return test::ActiveAs<ComposerScene>(app, "LevelComposer"); };
-  // Reference units of the browser's canvas to top-left pixels.
-  auto px = [&](float x, float y) {
-    const float s = ToolCanvasScale(static_cast<float>(app.Context().draw->ScreenWidth()),
-                                    static_cast<float>(app.Context().draw->ScreenHeight()));
-    return std::make_pair(x * s, y * s);
-  };
-  auto canvasW = [&] {
-    const float sw = static_cast<float>(app.Context().draw->ScreenWidth());
-    return sw / ToolCanvasScale(sw, static_cast<float>(app.Context().draw->ScreenHeight()));
-  };
-  auto canvasH = [&] {
-    const float sh = static_cast<float>(app.Context().draw->ScreenHeight());
-    return sh / ToolCanvasScale(static_cast<float>(app.Context().draw->ScreenWidth()), sh);
-  };
+  test::ToolApp app({.persistentDir = dir / "persistent", .frames = 300, .window = windowed});
+  ASSERT_TRUE(app.Start());
+  app.BindPlayServices();
+  app.RegisterBrowser();
+  app.RegisterComposer();
 
   test::ScreenScript script(windowed);
   // The first sequence row, "heart", dragged 40 units down: into the second slot.
   auto seqRow = [&](float dy) {
-    return Point([&, dy] { return px(canvasW() - SEQ_PANEL_W + 60, TOP_BAR_H + 28 + 13 + dy); });
+    return Point([&, dy] { return app.Px(app.CanvasW() - SEQ_PANEL_W + 60, TOP_BAR_H + 28 + 13 + dy); });
   };
   script.Wait(4);
-  script.Check("the browser is open", [&] { return browser() && browser()->Cards().size() == 3; });
+  script.Check("the browser is open", [&] { return app.Browser() && app.Browser()->Cards().size() == 3; });
   script.Move(seqRow(0));
   script.Down(seqRow(0));
   for (int dy = 10; dy <= 40; dy += 10) script.Move(seqRow(static_cast<float>(dy)));
   script.Up(seqRow(40));
   script.Wait(2);
   script.Check("the row moved", [&] {
-    return browser() && browser()->Model().sequence == std::vector<std::string>{"castle", "heart"};
+    return app.Browser() && app.Browser()->Model().sequence == std::vector<std::string>{"castle", "heart"};
   });
-  script.Check("the cards follow", [&] { return browser() && browser()->Cards()[0].title == "1. castle"; });
-  script.Click([&] { return px(canvasW() - SEQ_PANEL_W / 2, canvasH() - 4 - 14); });
+  script.Check("the cards follow",
+               [&] { return app.Browser() && app.Browser()->Cards()[0].title == "1. castle"; });
+  script.Click([&] { return app.Px(app.CanvasW() - SEQ_PANEL_W / 2, app.CanvasH() - 4 - 14); });
   script.Check("Save wrote the file",
                [&] { return test::ReadText(sequenceFile) == "levelSequence = \"castle,heart\"\n"; });
   script.Check("and the running sequence",
                [&] { return VarnetConfig::remoteConfig.levelSequence == "castle,heart"; });
-  script.Check("the button flashes", [&] { return browser() && browser()->SaveLabel() == "Saved!"; });
+  script.Check("the button flashes", [&] { return app.Browser() && app.Browser()->SaveLabel() == "Saved!"; });
 
   // Card 0 is castle now; its second button is Edit.
   script.Click([&] {
-    const LevelBrowserModel& m = browser()->Model();
+    const LevelBrowserModel& m = app.Browser()->Model();
     const CanvasRect card = m.CardRect(0);
     const CardButton edit = m.CardButtons("castle", m.CardW(), m.CardH())[1];
-    return px(card.x + edit.rect.x + edit.rect.w / 2, TOP_BAR_H + card.y + edit.rect.y + edit.rect.h / 2);
+    return app.Px(card.x + edit.rect.x + edit.rect.w / 2, TOP_BAR_H + card.y + edit.rect.y + edit.rect.h / 2);
   });
   script.Wait(4);
   script.Check("the composer has castle",
-               [&] { return composer() && composer()->Manager().LevelId() == "castle"; });
+               [&] { return app.Composer() && app.Composer()->Manager().LevelId() == "castle"; });
   script.Click([&] {
-    const ComposerLayout& l = composer()->Layout();
+    const ComposerLayout& l = app.Composer()->Layout();
     return std::make_pair(l.Px(l.back.CenterX()), l.Px(l.back.CenterY()));
   });
   script.Wait(4);
   script.Check("back in the browser with the saved order", [&] {
-    return browser() && !browser()->Cards().empty() && browser()->Cards()[0].title == "1. castle";
+    return app.Browser() && !app.Browser()->Cards().empty() && app.Browser()->Cards()[0].title == "1. castle";
   });
 
   script.Attach(app);

@@ -20,8 +20,6 @@
 #include "frontend/GameplayScene.h"
 #include "levels/LevelFileStore.h"
 #include "model/ComposerBridge.h"
-#include "platform/App.h"
-#include "process/GameSettings.h"
 #include "process/VarnetConfig.h"
 #include "services/Varnet.h"
 #include "services/VarnetManager.h"
@@ -33,7 +31,7 @@
 #include "services/desktop/TestAdQuality.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
-#include "wiring/ProcessPlay.h"
+#include "support/ToolApp.h"
 
 namespace cakeants {
 namespace {
@@ -57,10 +55,8 @@ class TestAdsSceneTest : public test::WindowOrHeadless {
   void SetUp() override {
     WindowOrHeadless::SetUp();
     if (IsSkipped()) return;
-    LevelStorePaths paths;
-    paths.PackagedRoot = fs::path(CAKEANTS_ASSETS_DIR) / "Resources";
-    paths.DataDir = dir.Path();
-    LevelFileStore::Configure(paths);
+    LevelFileStore::Configure(
+        {.PackagedRoot = fs::path(CAKEANTS_ASSETS_DIR) / "Resources", .DataDir = dir.Path()});
     VarnetConfig::remoteConfig.levelSequence = "heart";
     VarnetConfig::remoteConfig.speedBoostMinLevel = 1;
   }
@@ -75,18 +71,15 @@ class TestAdsSceneTest : public test::WindowOrHeadless {
 };
 
 TEST_P(TestAdsSceneTest, ABoostBoughtWithTheRewardedAdNeedsTheAdWatchedToTheEnd) {
-  const AppOptions options = test::ToolAppOptions({.persistentDir = dir / "persistent",
-                                                   .frames = 3000,
-                                                   .seed = 9,
-                                                   .window = windowed,
-                                                   .width = 390,
-                                                   .height = 844});
-  App app(options);
-  std::string error;
-  ASSERT_TRUE(app.Init(error)) << error;
-  app.Context().play = &ProcessPlayContext();
+  test::ToolApp app({.persistentDir = dir / "persistent",
+                     .frames = 3000,
+                     .seed = 9,
+                     .window = windowed,
+                     .width = 390,
+                     .height = 844});
+  ASSERT_TRUE(app.Start());
   AppContext& ctx = app.Context();
-  GameSettings::Bind(ctx.prefs);
+  app.BindSettings();
   ctx.prefs->SetInt(GameManager::PREFS_SPEED_BOOST_USED, 1);  // the free boost is gone: it takes an ad
 
   // The services as the game executable wires them, with a quick test network.
@@ -111,7 +104,7 @@ TEST_P(TestAdsSceneTest, ABoostBoughtWithTheRewardedAdNeedsTheAdWatchedToTheEnd)
   env.routines = ctx.appRoutines;
   env.clock = ctx.clock;
   env.random = &random;
-  env.persistentDir = options.persistentDir;
+  env.persistentDir = (dir / "persistent").string();
   env.applicationVersion = "test";
   env.build = build;
   env.mediation = &network;
@@ -137,12 +130,8 @@ TEST_P(TestAdsSceneTest, ABoostBoughtWithTheRewardedAdNeedsTheAdWatchedToTheEnd)
 
   GameplayOptions play;
   play.startLevelId = "heart";
-  app.Scenes().Register("Gameplay",
-                        [play](AppContext& c) { return std::make_unique<GameplayScene>(c, play); });
-  auto game = [&]() -> GameManager* {
-    GameplayScene* scene = test::ActiveAs<GameplayScene>(app, "Gameplay");
-    return scene ? &scene->Manager() : nullptr;
-  };
+  app.RegisterPlay(play);
+  auto game = [&]() -> GameManager* { return app.Play() ? &app.Play()->Manager() : nullptr; };
 
   const bool docs = std::getenv("CAKEANTS_DOCS_DIR") != nullptr;
   const fs::path shots = test::ShotFolder(dir.Path());

@@ -12,10 +12,9 @@
 
 #include "core/ImmediateUi.h"
 #include "core/Scene.h"
-#include "platform/App.h"
 #include "support/ScratchDir.h"
 #include "support/ScreenScript.h"
-#include "wiring/ProcessPlay.h"
+#include "support/ToolApp.h"
 
 namespace cakeants {
 namespace {
@@ -45,20 +44,19 @@ struct TextFieldScene : Scene {
 // The field's scene in the App, 390 x 844, headless or in a real window.
 struct FieldApp {
   explicit FieldApp(bool window)
-      : app(test::ToolAppOptions({.persistentDir = scratch / "persistent",
-                                  .frames = 2000,
-                                  .seed = 1,
-                                  .window = window,
-                                  .width = 390,
-                                  .height = 844})),
+      : app({.persistentDir = scratch / "persistent",
+             .frames = 2000,
+             .seed = 1,
+             .window = window,
+             .width = 390,
+             .height = 844}),
         script(window) {}
 
-  // Starts the App; false with the reason in error.
-  bool Init(std::string& error) {
-    if (!app.Init(error)) return false;
-    app.Context().play = &ProcessPlayContext();
-    test::RegisterKept(app, "Field", scene);
-    return true;
+  // Starts the App with the field's scene.
+  ::testing::AssertionResult Start() {
+    ::testing::AssertionResult started = app.Start();
+    if (started) test::RegisterKept(app, "Field", scene);
+    return started;
   }
   // The script's first steps: the field is laid out in two frames, then a tap
   // gives it the keyboard.
@@ -74,7 +72,7 @@ struct FieldApp {
   }
 
   test::ScratchDir scratch{"cakeants_scene"};
-  App app;
+  test::ToolApp app;
   ScreenScript script;
   TextFieldScene* scene = nullptr;
 };
@@ -82,8 +80,7 @@ struct FieldApp {
 class ToolTextFieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(field.Init(error)) << error;
+    ASSERT_TRUE(field.Start());
     field.FocusTheField();
   }
   const std::string& Text() const { return field.scene->text; }
@@ -160,8 +157,7 @@ TEST_F(ToolTextFieldTest, NamedKeysEditTheText) {
 TEST(ToolTextFieldWindowTest, SdlEventsReachTheFieldInAWindow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/run-tests.sh provides one)";
   FieldApp field(true);
-  std::string error;
-  ASSERT_TRUE(field.Init(error)) << error;
+  ASSERT_TRUE(field.Start());
   ScreenScript& script = field.script;
   field.FocusTheField();
   script.Wait(1);

@@ -1,7 +1,8 @@
 // How a test's presses reach the application in a screen test: pushed SDL
 // events (a real window under Xvfb) or the frame's input state (headless).
-// Positions are top-left pixels; keys carry any modifiers and text goes in as
-// typed. Used by ScreenScript, the scene harness of the tests.
+// Positions are top-left pixels; keys carry any modifiers or stay held, text
+// goes in as typed, and the middle and right buttons press too. Used by ScreenScript, the scene harness of
+// the tests.
 #pragma once
 
 #include <SDL.h>
@@ -31,6 +32,11 @@ class Pointer {
   virtual void Type(InputState& in, const std::string& text) = 0;
   // Wheel steps (+ away from the user) with the pointer at a point.
   virtual void Wheel(InputState& in, float x, float y, float steps) = 0;
+  // A key held down from one step to another, or let go.
+  virtual void HoldKey(InputState& in, SDL_Keycode key, bool down) = 0;
+  // The middle or the right button down or up at a point, the pointer left
+  // where it is.
+  virtual void OtherButton(InputState& in, Uint8 button, float x, float y, bool down) = 0;
 };
 
 class SdlEventPointer : public Pointer {
@@ -91,6 +97,12 @@ class SdlEventPointer : public Pointer {
     e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     SDL_PushEvent(&e);
   }
+  void HoldKey(InputState&, SDL_Keycode key, bool down) override {
+    KeyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, key);
+  }
+  void OtherButton(InputState&, Uint8 button, float x, float y, bool down) override {
+    ButtonEvent(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, button, x, y);
+  }
 
  private:
   static void Motion(float x, float y) {
@@ -102,9 +114,12 @@ class SdlEventPointer : public Pointer {
   }
   static void Button(InputState&, Uint32 type, float x, float y) {
     Motion(x, y);
+    ButtonEvent(type, SDL_BUTTON_LEFT, x, y);
+  }
+  static void ButtonEvent(Uint32 type, Uint8 button, float x, float y) {
     SDL_Event e{};
     e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = button;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.x = static_cast<int>(x);
     e.button.y = static_cast<int>(y);
@@ -147,6 +162,19 @@ class InputStatePointer : public Pointer {
   void Wheel(InputState& in, float x, float y, float steps) override {
     in.mouse.position = At(in, x, y);
     in.wheelY += steps;
+  }
+  void HoldKey(InputState& in, SDL_Keycode key, bool down) override {
+    if (down)
+      PressKey(in, SDL_GetKeyName(key));
+    else
+      ReleaseKey(in, SDL_GetKeyName(key));
+  }
+  void OtherButton(InputState& in, Uint8 button, float x, float y, bool down) override {
+    PointerState& held = button == SDL_BUTTON_MIDDLE ? in.mouseMiddle : in.mouseRight;
+    if (down)
+      PressPointer(held, At(in, x, y));
+    else
+      ReleasePointer(held, At(in, x, y));
   }
   // Keys and modifiers held by the previous step come up at the next frame.
   void NextFrame(InputState& in) {

@@ -1,11 +1,11 @@
 // A scene run in the application's loop for a test: the App's options
 // (1280x720 unless given, mute, seeded, a scratch persistent folder, a frame
 // bound) and a script of steps, one a frame (waits, presses at a point, keys
-// with any modifiers, typed text, checks), which the input injector runs
+// with any modifiers or held, typed text, checks), which the input injector runs
 // before it asks the App to quit. Presses, keys and text go in as SDL events
 // in a real window and through the frame's input headless. The one scene
 // harness of the tests: the tool screens' tests, the tool UI's and the text
-// field's.
+// field's; the tool screens' App it runs in is ToolApp (support/ToolApp.h).
 #pragma once
 
 #include <SDL.h>
@@ -195,6 +195,16 @@ class ScreenScript {
   void Key(SDL_Keycode key, KeyModifiers mods) {
     Do([this, key, mods](InputState& in) { Input().KeyWith(in, key, mods); });
   }
+  // A key held down from this step until KeyUp lets it go.
+  void KeyDown(SDL_Keycode key) {
+    Do([this, key](InputState& in) { Input().HoldKey(in, key, true); });
+  }
+  void KeyUp(SDL_Keycode key) {
+    Do([this, key](InputState& in) { Input().HoldKey(in, key, false); });
+  }
+  // The middle or the right button down, and up, at a point.
+  void ButtonDown(Uint8 button, Point at) { OtherButton(button, std::move(at), true); }
+  void ButtonUp(Uint8 button, Point at) { OtherButton(button, std::move(at), false); }
   // Text typed in one frame (UTF-8), as the keyboard's text events give it.
   void Type(std::string text) {
     Do([this, typed = std::move(text)](InputState& in) { Input().Type(in, typed); });
@@ -251,6 +261,13 @@ class ScreenScript {
   }
 
  private:
+  void OtherButton(Uint8 button, Point at, bool down) {
+    Do([this, button, at = std::move(at), down](InputState& in) {
+      const auto [x, y] = at();
+      Input().OtherButton(in, button, x, y, down);
+    });
+  }
+
   bool windowed;
   SdlEventPointer sdl;
   InputStatePointer state;
