@@ -5,14 +5,14 @@
 namespace cakeants::BoundedJson {
 namespace {
 
-std::string DepthError() {
-  return "nested deeper than " + std::to_string(MAX_DEPTH) + " levels";
+std::string DepthError(int limit) {
+  return "nested deeper than " + std::to_string(limit) + " levels";
 }
 
 template <typename Json>
-std::optional<Json> ParseAny(std::string_view text, std::string* error) {
-  if (!DepthWithin(text)) {
-    if (error) *error = DepthError();
+std::optional<Json> ParseAny(std::string_view text, std::string* error, int limit) {
+  if (!DepthWithin(text, limit)) {
+    if (error) *error = DepthError(limit);
     return std::nullopt;
   }
   try {
@@ -99,12 +99,12 @@ bool DepthWithin(std::string_view text, int limit) {
   return true;
 }
 
-std::optional<nlohmann::json> Parse(std::string_view text, std::string* error) {
-  return ParseAny<nlohmann::json>(text, error);
+std::optional<nlohmann::json> Parse(std::string_view text, std::string* error, int limit) {
+  return ParseAny<nlohmann::json>(text, error, limit);
 }
 
-std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text, std::string* error) {
-  return ParseAny<nlohmann::ordered_json>(text, error);
+std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text, std::string* error, int limit) {
+  return ParseAny<nlohmann::ordered_json>(text, error, limit);
 }
 
 std::string Brief(const nlohmann::json& value, std::size_t maxChars) {

@@ -23,9 +23,10 @@ inline constexpr int MAX_DEPTH = 64;
 bool DepthWithin(std::string_view text, int limit = MAX_DEPTH);
 
 // The parsed text, or nullopt with the reason in error: nlohmann's message,
-// or "nested deeper than 64 levels". Never throws.
-std::optional<nlohmann::json> Parse(std::string_view text, std::string* error);
-std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text, std::string* error);
+// or "nested deeper than 64 levels" (a smaller limit names its own). Never throws.
+std::optional<nlohmann::json> Parse(std::string_view text, std::string* error, int limit = MAX_DEPTH);
+std::optional<nlohmann::ordered_json> ParseOrdered(std::string_view text, std::string* error,
+                                                   int limit = MAX_DEPTH);
 
 // A value as a log shows it: its type and the first characters of its compact
 // text ("object {"a":[1,2,3],"b":..."), made without ever writing more than

@@ -43,9 +43,8 @@ std::string OutboxRecord::FormatLine(std::string_view id, std::string_view name,
   // Ordered, so the payload's members keep the order they were handed over in.
   // A payload nested so deep that the collector's batch would pass the depth
   // limit is kept as text too.
-  std::optional<nlohmann::ordered_json> parsed;
-  if (BoundedJson::DepthWithin(payload, MAX_PAYLOAD_DEPTH))
-    parsed = BoundedJson::ParseOrdered(payload, nullptr);
+  std::optional<nlohmann::ordered_json> parsed =
+      BoundedJson::ParseOrdered(payload, nullptr, MAX_PAYLOAD_DEPTH);
   record["payload"] = parsed ? std::move(*parsed) : nlohmann::ordered_json(std::string(payload));
   record["fps"] = std::string(fps);
   return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
