@@ -14,16 +14,9 @@
 #include "core/BoundedJson.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
+#include "services/common/SteadySeconds.h"
 
 namespace cakeants {
-namespace {
-
-double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
-
 OutboxSender::OutboxSender(const OutboxSettings& s, OutboxQueue& q, OutboxSegments& files)
     : settings(s), queue(q), segments(files), sendTimeout(s.requestTimeoutSeconds) {}
 

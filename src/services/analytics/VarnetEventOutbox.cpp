@@ -1,22 +1,14 @@
 #include "services/analytics/VarnetEventOutbox.h"
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
 
 #include "core/Log.h"
+#include "services/common/SteadySeconds.h"
 
 namespace cakeants {
-namespace {
-
-double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
-
 VarnetEventOutbox::VarnetEventOutbox(Settings s)
     : settings(std::move(s)),
       queue(settings.maxEvents, settings.maxBytes),

@@ -3,14 +3,12 @@
 #include <chrono>
 #include <utility>
 
+#include "services/common/SteadySeconds.h"
+
 namespace cakeants {
 
 VarnetOfflineManager::VarnetOfflineManager(VarnetServerManager s, int waitMilliseconds, bool workerThread)
     : server(std::move(s)), waitMs(waitMilliseconds), threaded(workerThread) {}
-
-double VarnetOfflineManager::SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 VarnetOfflineManager::~VarnetOfflineManager() {
   CancelOfflineTask();
@@ -47,8 +45,7 @@ std::vector<VarnetOfflineManager::Sample> VarnetOfflineManager::TakeSamples() {
 void VarnetOfflineManager::Loop() {
   while (!cancelled) {
     Sample sample;
-    sample.realSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    sample.realSeconds = SteadySeconds();
     sample.serverTime = server.GetServerTime(&cancelled);
     if (cancelled) break;
     // -1 while offline: a stale time is never handed out.

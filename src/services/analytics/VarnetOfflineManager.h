@@ -42,7 +42,6 @@ class VarnetOfflineManager {
  private:
   void Loop();
   void Step();
-  static double SteadySeconds();
 
   VarnetServerManager server;
   int waitMs = 1000;

@@ -1,11 +1,11 @@
 #include "services/analytics/VarnetServerTime.h"
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <utility>
 
 #include "core/HttpClient.h"
+#include "services/common/SteadySeconds.h"
 
 namespace cakeants {
 
@@ -14,7 +14,7 @@ VarnetServerTime::VarnetServerTime(VarnetServerManager s, std::function<double()
 
 double VarnetServerTime::Steady() const {
   if (steadySeconds) return steadySeconds();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return SteadySeconds();
 }
 
 void VarnetServerTime::Record(int serverTime, double atSeconds) {

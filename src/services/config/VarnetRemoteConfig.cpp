@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "core/PreferenceStore.h"
 #include "core/Random.h"
 #include "core/Url.h"
+#include "services/common/SteadySeconds.h"
 #include "services/common/VarnetNativeLayer.h"
 #include "services/config/IRemoteGameConfig.h"
 #include "services/config/RemoteConfigHost.h"
@@ -27,10 +27,6 @@
 
 namespace cakeants {
 namespace {
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::string Lower(std::string_view text) {
   std::string out;
@@ -125,8 +121,8 @@ Routine VarnetRemoteConfig::GetRemoteConfig(std::string url, bool useAuth, doubl
   request.maxBodyBytes = maxBodyBytes;
   std::shared_ptr<HttpTransfer> transfer = host.Http()->Get(request);
   // The client keeps its own time-out; this only guards against one that does not.
-  const double giveUpAt = WallSeconds() + timeoutSeconds + 1.0;
-  co_await WaitUntil([&] { return !transfer || transfer->Done() || WallSeconds() > giveUpAt; });
+  const double giveUpAt = SteadySeconds() + timeoutSeconds + 1.0;
+  co_await WaitUntil([&] { return !transfer || transfer->Done() || SteadySeconds() > giveUpAt; });
   if (!transfer || !transfer->Done()) {
     onError(prefix + "Timeout was reached");
     co_return;
@@ -166,13 +162,13 @@ Routine VarnetRemoteConfig::Stages() {
     ApplyLocalCopy();
     co_return;
   }
-  const double deadline = WallSeconds() + fetchDeadlineSeconds;
+  const double deadline = SteadySeconds() + fetchDeadlineSeconds;
   // Every argument of a routine awaited here is a named local: g++ 12 destroys
   // the temporaries of a co_await expression twice (a string built there is
   // freed twice).
   std::string first;
   const std::string firstUrl = GetRemoteConfigUrl();
-  const double firstTimeout = deadline - WallSeconds();
+  const double firstTimeout = deadline - SteadySeconds();
   const std::function<void(std::string)> onFirst = [&](std::string body) { first = std::move(body); };
   const std::function<void(std::string)> onFirstError = [&](std::string message) {
     first.clear();
@@ -194,7 +190,7 @@ Routine VarnetRemoteConfig::Stages() {
   }
   std::string second;
   const std::string secondUrl = response->url;
-  const double secondTimeout = deadline - WallSeconds();
+  const double secondTimeout = deadline - SteadySeconds();
   const std::function<void(std::string)> onSecond = [&](std::string body) { second = std::move(body); };
   const std::function<void(std::string)> onSecondError = [&](std::string message) {
     second.clear();
