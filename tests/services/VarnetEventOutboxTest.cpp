@@ -19,8 +19,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HeldHttpClient.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
+#include "services/common/SteadySeconds.h"
 
 namespace cakeants {
 namespace {
@@ -37,7 +39,7 @@ class FakeCollector : public HttpClient {
     lastUrl = request.url;
     lastHeaders = request.headers;
     const nlohmann::json body = nlohmann::json::parse(request.body);
-    requests.push_back({SteadyNow(), body["events"].size(), request.totalTimeoutSeconds});
+    requests.push_back({SteadySeconds(), body["events"].size(), request.totalTimeoutSeconds});
     if (batches <= failures) return std::make_shared<FinishedHttpTransfer>(failure);
     if (hold) {
       // Answered by the test, with the acknowledgement of this batch.
@@ -68,16 +70,6 @@ class FakeCollector : public HttpClient {
     std::size_t events;
     double timeoutSeconds;
   };
-  class HeldTransfer : public HttpTransfer {
-   public:
-    bool Done() const override { return done.load(); }
-    HttpResponse Result() const override { return response; }
-    std::atomic<bool> done{false};
-    HttpResponse response;
-  };
-  static double SteadyNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  }
   std::vector<Request> Requests() {
     std::lock_guard<std::mutex> lock(mutex);
     return requests;
@@ -404,32 +396,18 @@ TEST_F(OutboxTest, BeyondTheCapTheOldestAreDroppedWithOneWarning) {
 
 // Transfers that stay open until the test answers them, as the browser's do
 // between frames.
-class HeldCollector : public HttpClient {
+class HeldCollector : public HeldHttpClient {
  public:
-  struct Held : HttpTransfer {
-    bool Done() const override { return done; }
-    HttpResponse Result() const override { return response; }
-    bool done = false;
-    HttpResponse response;
-  };
-  std::shared_ptr<HttpTransfer> Get(const HttpRequest& request) override {
-    requests.push_back(request);
-    transfers.push_back(std::make_shared<Held>());
-    return transfers.back();
-  }
   // Answers the last request: acknowledged (200) or refused (503).
   void Answer(bool ok) {
     // The collector's answer counts the events it stored.
     const std::string stored = "{\"accepted\": " + std::to_string(EventsIn(requests.size() - 1)) + "}";
-    transfers.back()->response =
-        ok ? HttpResponse{true, 200, stored, ""} : HttpResponse{false, 503, "", "HTTP 503"};
-    transfers.back()->done = true;
+    HeldHttpClient::Answer(ok ? HttpResponse{true, 200, stored, ""}
+                              : HttpResponse{false, 503, "", "HTTP 503"});
   }
   std::size_t EventsIn(std::size_t request) const {
     return nlohmann::json::parse(requests.at(request).body)["events"].size();
   }
-  std::vector<HttpRequest> requests;
-  std::vector<std::shared_ptr<Held>> transfers;
 };
 
 TEST_F(OutboxTest, WithoutThreadsPollSendsOneBatchAtATimeAndRetriesARefusedOne) {

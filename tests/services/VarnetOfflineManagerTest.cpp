@@ -5,45 +5,24 @@
 #include <memory>
 #include <vector>
 
+#include "HeldHttpClient.h"
 #include "core/HttpClient.h"
 
 namespace cakeants {
 namespace {
 
-// Server-time asks that stay open until the test answers them.
-class HeldServer : public HttpClient {
- public:
-  struct Held : HttpTransfer {
-    bool Done() const override { return done; }
-    HttpResponse Result() const override { return response; }
-    bool done = false;
-    HttpResponse response;
-  };
-  std::shared_ptr<HttpTransfer> Get(const HttpRequest& request) override {
-    urls.push_back(request.url);
-    open.push_back(std::make_shared<Held>());
-    return open.back();
-  }
-  void Answer(long status, std::string body) {
-    open.back()->response = HttpResponse{status == 200, status, std::move(body), ""};
-    open.back()->done = true;
-  }
-  std::vector<std::string> urls;
-  std::vector<std::shared_ptr<Held>> open;
-};
-
 TEST(OfflineTrackerWithoutThreads, EachAskIsStartedAndAnsweredBetweenFramesWithoutWaiting) {
-  HeldServer server;
+  HeldHttpClient server;
   VarnetOfflineManager tracker(VarnetServerManager{&server, "http://127.0.0.1:1", "tok", "sig"}, 0, false);
   EXPECT_TRUE(tracker.TakeSamples().empty());  // not tracking yet: nothing asked
-  EXPECT_TRUE(server.urls.empty());
+  EXPECT_TRUE(server.requests.empty());
   tracker.StartTracking();
 
   EXPECT_TRUE(tracker.TakeSamples().empty());  // the first ask starts
-  ASSERT_EQ(server.urls.size(), 1u);
-  EXPECT_EQ(server.urls[0], "http://127.0.0.1:1/info");
+  ASSERT_EQ(server.requests.size(), 1u);
+  EXPECT_EQ(server.requests[0].url, "http://127.0.0.1:1/info");
   EXPECT_TRUE(tracker.TakeSamples().empty());  // unanswered: no sample, no second ask
-  EXPECT_EQ(server.urls.size(), 1u);
+  EXPECT_EQ(server.requests.size(), 1u);
 
   server.Answer(200, R"({"ts_int": 1767225600})");
   std::vector<VarnetOfflineManager::Sample> samples = tracker.TakeSamples();
@@ -52,7 +31,7 @@ TEST(OfflineTrackerWithoutThreads, EachAskIsStartedAndAnsweredBetweenFramesWitho
   EXPECT_EQ(tracker.LastServerTime(), 1767225600);
 
   tracker.TakeSamples();  // the next ask (no wait between asks here)
-  ASSERT_EQ(server.urls.size(), 2u);
+  ASSERT_EQ(server.requests.size(), 2u);
   server.Answer(503, "");
   samples = tracker.TakeSamples();
   ASSERT_EQ(samples.size(), 1u);
@@ -61,7 +40,7 @@ TEST(OfflineTrackerWithoutThreads, EachAskIsStartedAndAnsweredBetweenFramesWitho
 
   tracker.CancelOfflineTask();
   tracker.TakeSamples();
-  EXPECT_EQ(server.urls.size(), 2u);
+  EXPECT_EQ(server.requests.size(), 2u);
 }
 
 TEST(OfflineTrackerWithoutThreads, WithoutAServerEveryAskIsOffline) {

@@ -5,36 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "HeldHttpClient.h"
 #include "core/HttpClient.h"
 #include "core/Log.h"
 
 namespace cakeants {
 namespace {
-
-// A transfer the test finishes by hand.
-class HeldTransfer : public HttpTransfer {
- public:
-  bool Done() const override { return done; }
-  HttpResponse Result() const override { return response; }
-  bool done = false;
-  HttpResponse response;
-};
-
-class HeldHttpClient : public HttpClient {
- public:
-  std::shared_ptr<HttpTransfer> Get(const HttpRequest& request) override {
-    requests.push_back(request);
-    transfers.push_back(std::make_shared<HeldTransfer>());
-    return transfers.back();
-  }
-  void Answer(long status, std::string body) {
-    HeldTransfer& t = *transfers.back();
-    t.response = {status == 200, status, std::move(body), status == 200 ? "" : "HTTP error"};
-    t.done = true;
-  }
-  std::vector<HttpRequest> requests;
-  std::vector<std::shared_ptr<HeldTransfer>> transfers;
-};
 
 class ServerTimeTest : public ::testing::Test {
  protected:
