@@ -139,8 +139,6 @@ bool OutboxSegments::Open() {
     segments.emplace(key, std::move(segment));
     previous = current;
     current = key;
-    currentFd = fd;
-    currentPath = path;
     currentBytes = 0;
     if (const auto it = segments.find(previous); it != segments.end()) {
       it->second.closed = true;
@@ -298,21 +296,22 @@ void OutboxSegments::Close(bool nothingWaits) {
 }
 
 bool OutboxSegments::WriteLocked(std::string_view text, std::uint64_t* key, std::uint64_t* offset) {
-  if (currentFd >= 0 && WriteAll(currentFd, text)) {
+  const auto it = segments.find(current);
+  if (it == segments.end()) return false;
+  Segment& segment = it->second;
+  if (WriteAll(segment.fd, text)) {
     *offset = currentBytes;
     *key = current;
-    ++segments.find(current)->second.live;
+    ++segment.live;
     currentBytes += text.size();
     return true;
   }
-  if (currentFd >= 0) {
-    // A part of the line may be there: later lines start at the file's end.
-    const off_t end = ::lseek(currentFd, 0, SEEK_END);
-    if (end >= 0) currentBytes = static_cast<std::size_t>(end);
-    if (!warnedWrite) {
-      warnedWrite = true;
-      Log::Error("[Varnet] Event outbox " + currentPath + " cannot be written; events are kept in memory");
-    }
+  // A part of the line may be there: later lines start at the file's end.
+  const off_t end = ::lseek(segment.fd, 0, SEEK_END);
+  if (end >= 0) currentBytes = static_cast<std::size_t>(end);
+  if (!warnedWrite) {
+    warnedWrite = true;
+    Log::Error("[Varnet] Event outbox " + segment.path + " cannot be written; events are kept in memory");
   }
   return false;
 }
@@ -326,6 +325,16 @@ bool OutboxSegments::DrainedLocked() const {
   return it != segments.end() && currentBytes > 0 && it->second.live == 0;
 }
 
+int OutboxSegments::CurrentFdLocked() const {
+  const auto it = segments.find(current);
+  return it == segments.end() ? -1 : it->second.fd;
+}
+
+std::string OutboxSegments::CurrentPathLocked() const {
+  const auto it = segments.find(current);
+  return it == segments.end() ? std::string() : it->second.path;
+}
+
 std::vector<std::uint64_t> OutboxSegments::ReleaseLocked(const std::map<std::uint64_t, std::size_t>& gone,
                                                          bool* rotate) {
   std::vector<std::uint64_t> empty;
@@ -335,9 +344,7 @@ std::vector<std::uint64_t> OutboxSegments::ReleaseLocked(const std::map<std::uin
   for (const auto& [key, segment] : segments) {
     if (segment.closed && segment.live == 0) empty.push_back(key);
   }
-  const auto it = segments.find(current);
-  *rotate =
-      it != segments.end() && (currentBytes >= SEGMENT_BYTES || (currentBytes > 0 && it->second.live == 0));
+  *rotate = FullLocked() || DrainedLocked();
   return empty;
 }
 

@@ -85,9 +85,9 @@ class OutboxSegments {
   void DoneReading(int fd) const;
   // Any thread: the entry's line read back through fd.
   static bool ReadBack(int fd, const OutboxEntry& entry, std::string& line);
-  // Under the lock.
-  int CurrentFdLocked() const { return currentFd; }
-  const std::string& CurrentPathLocked() const { return currentPath; }
+  // Under the lock: the current segment's descriptor and name; -1 and "" when there is none.
+  int CurrentFdLocked() const;
+  std::string CurrentPathLocked() const;
 
   // Every record waiting in the folder's outbox files, in file order, less those
   // their acknowledgement files name; a torn or broken line is skipped and
@@ -109,8 +109,6 @@ class OutboxSegments {
   std::mutex& mutex;
   std::map<std::uint64_t, Segment> segments;
   std::uint64_t current = 0;  // the segment WriteLocked writes; 0: none
-  int currentFd = -1;
-  std::string currentPath;
   std::size_t currentBytes = 0;
   std::uint64_t nextSegment = 1;  // keeper only
   std::string baseName;           // VarnetEvents-<pid>-<random>
