@@ -33,7 +33,7 @@ std::string LanguageCode() {
 
 PublisherServices::PublisherServices(AppContext& context, std::string gameId, std::string appVersion,
                                      AdsMode ads, bool drawAds, HttpClient& httpClient, bool threads)
-    : ctx(context), http(httpClient), workerThreads(threads), random(context.seed ^ 0x5A17C0DEull) {
+    : ctx(context), http(httpClient), random(context.seed ^ 0x5A17C0DEull) {
   VarnetBuildSettings build;
   build.gameId = std::move(gameId);
   build.appToken = CAKEANTS_APP_TOKEN;
@@ -49,7 +49,7 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   outboxSettings.endpoint = build.eventsEndpoint;
   outboxSettings.token = build.appToken;
   outboxSettings.http = &http;
-  outboxSettings.threads = workerThreads;
+  outboxSettings.threads = threads;
   native = std::make_unique<DesktopVarnetNative>(build, ctx.seed, language);
   native->UseOutbox(std::move(outboxSettings));
 
@@ -57,7 +57,7 @@ PublisherServices::PublisherServices(AppContext& context, std::string gameId, st
   env.prefs = ctx.prefs;
   env.native = native.get();
   env.http = &http;
-  env.workerThreads = workerThreads;
+  env.workerThreads = threads;
   env.routines = ctx.appRoutines;
   env.clock = ctx.clock;
   env.random = &random;

@@ -49,7 +49,6 @@ class PublisherServices {
 
   AppContext& ctx;
   HttpClient& http;
-  bool workerThreads = true;
   // The services' own generator: the engine's shared one drives play, and a
   // request id or a first device id must not shift it.
   Random random;
