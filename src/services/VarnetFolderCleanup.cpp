@@ -7,6 +7,7 @@
 #include "core/DurableFile.h"
 #include "core/Log.h"
 #include "services/VarnetSavedSettings.h"
+#include "services/analytics/OutboxSegments.h"
 
 namespace cakeants {
 
@@ -14,7 +15,7 @@ void CleanUpPersistentFolder(const std::string& persistentDir, const std::string
   if (persistentDir.empty()) return;
   const auto ours = [](std::string_view target) {
     return target == VarnetSavedSettings::FILE_NAME || target.starts_with("GameConfig_") ||
-           target.starts_with("VarnetEvents-");
+           target.starts_with(OutboxSegments::FILE_PREFIX);
   };
   for (const std::filesystem::path& leftover : RemoveLeftoverTemporaryFiles(persistentDir, ours))
     Log::Info("[Varnet] Removed " + leftover.string() + ", left by a save that did not finish");
