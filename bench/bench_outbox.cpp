@@ -118,21 +118,29 @@ void BM_AppendAtTheCap(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendAtTheCap)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A folder holding an earlier run's BACKLOG events, and a devserver to
+// deliver them to over real HTTP.
+struct Backlogged {
+  Backlogged() {
+    folder.Backlog(BACKLOG);
+    settings.dir = folder.path.string();
+    settings.endpoint = server.base;
+    settings.token = "bench";
+    settings.http = &http;
+  }
+  Folder folder;
+  DevServerChild server{folder.path / "server", {}};
+  cakeants::CurlHttpClient http;
+  VarnetEventOutbox::Settings settings;
+};
+
 void BM_AppendWhileDraining(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Folder folder;
-    folder.Backlog(BACKLOG);
-    DevServerChild server(folder.path / "server", {});
-    cakeants::CurlHttpClient http;
-    VarnetEventOutbox::Settings s;
-    s.dir = folder.path.string();
-    s.endpoint = server.base;
-    s.token = "bench";
-    s.http = &http;
+    Backlogged backlog;
     state.ResumeTiming();
     const double start = Now();
-    VarnetEventOutbox outbox(s);
+    VarnetEventOutbox outbox(backlog.settings);
     WaitFor([&] { return outbox.Adopted(); }, 30.0);
     TimeAppends(state, outbox);
     WaitFor([&] { return outbox.PendingCount() == 0; }, 60.0);
@@ -147,18 +155,10 @@ BENCHMARK(BM_AppendWhileDraining)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_Drain50000(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Folder folder;
-    folder.Backlog(BACKLOG);
-    DevServerChild server(folder.path / "server", {});
-    cakeants::CurlHttpClient http;
-    VarnetEventOutbox::Settings s;
-    s.dir = folder.path.string();
-    s.endpoint = server.base;
-    s.token = "bench";
-    s.http = &http;
+    Backlogged backlog;
     state.ResumeTiming();
     const double start = Now();
-    VarnetEventOutbox outbox(s);
+    VarnetEventOutbox outbox(backlog.settings);
     WaitFor([&] { return outbox.Adopted() && outbox.PendingCount() == 0; }, 60.0);
     state.counters["drain_s"] = Now() - start;
     state.counters["left"] = static_cast<double>(outbox.PendingCount());
