@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -165,8 +164,7 @@ TEST_F(GameStartHostileFilesTest, TheOwnerRemovesOnlyItsSavesOldTemporaryFilesAn
   EXPECT_EQ(run.status, 0) << run.err;
   for (const Leftover& l : leftovers) EXPECT_EQ(fs::exists(persistent / l.name), !l.removed) << l.name;
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(persistent / "prefs.json")));
-  std::ifstream in(root / "elsewhere" / "prefs.json");
-  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string saved = test::ReadText(root / "elsewhere" / "prefs.json");
   EXPECT_NE(saved.find("varnet_"), std::string::npos) << "the run saved through the link: " << saved;
 }
 

@@ -36,10 +36,6 @@ class HostileServerTest : public ::testing::Test {
     std::ofstream(dir / "cfg" / "config.json") << REMOTE_DOC;
   }
   fs::path LocalCopy() const { return dir / "persistent" / "GameConfig_01JGCAKEANTS5QRZ8X4M2N7WVB_0.1.0"; }
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   // A second of play with every services endpoint on the server.
   ProcessResult Play(const std::string& base) const {
     return testing::RunProcess(
@@ -93,7 +89,7 @@ TEST_F(HostileServerTest, EveryHostileAnswerIsAFailedFetchAndPlayStartsWithTheSt
     const ProcessResult run = Play(server.Base());
     EXPECT_TRUE(run.status == 0 || run.status == 3) << run.status << run.err;
     EXPECT_EQ(LevelPlayed(run), "pizza") << run.err;
-    EXPECT_EQ(Read(LocalCopy()), STORED_DOC);
+    EXPECT_EQ(test::ReadText(LocalCopy()), STORED_DOC);
     const std::size_t waiting = VarnetEventOutbox::ReadFolder((dir / "persistent").string()).size();
     if (!c.collectorAnswers) {
       // The collector may have stored them, but they were not acknowledged.
