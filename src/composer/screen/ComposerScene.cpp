@@ -53,11 +53,11 @@ constexpr const char* FILLER_TIPS[] = {
     "Celtic: fill the empty cells with Celtic knots (the Generate tab's seed)",
 };
 
-// A scroll area's child window at the layout's scroll rectangle; its content
-// is placed in units from the content's top-left.
 // More characters than the Auto Test popup's body box shows at any size.
 constexpr std::size_t POPUP_BODY_CHARS = 8000;
 
+// A scroll area's child window at the layout's scroll rectangle; its content
+// is placed in units from the content's top-left.
 bool BeginScrollArea(const char* id, const ComposerLayout& layout) {
   const ScreenRect& r = layout.scrollArea;
   ImGui::SetCursorScreenPos(ImVec2(layout.Px(r.x), layout.Px(r.y)));
