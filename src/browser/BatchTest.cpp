@@ -96,6 +96,7 @@ void BatchTest::TakeBand() {
     const double share = *job->share;
     rows[job->row].band =
         std::string(DifficultyBand(share)) + " " + std::to_string(std::lround(100.0 * share)) + " %";
+    if (bandSink) bandSink(names[job->row], rows[job->row].band);
   }
   StartNextBand();
 }
