@@ -1,7 +1,6 @@
 #include "browser/BatchTest.h"
 
 #include <algorithm>
-#include <cmath>
 #include <thread>
 
 #include "levels/LevelAutoTester.h"
@@ -93,9 +92,8 @@ void BatchTest::TakeBand() {
   const std::shared_ptr<BandJob> job = std::move(active);
   active.reset();
   if (job->share && !cancel->load()) {
-    const double share = *job->share;
-    rows[job->row].band =
-        std::string(DifficultyBand(share)) + " " + std::to_string(std::lround(100.0 * share)) + " %";
+    rows[job->row].band = DifficultyBandText(*job->share);
+    if (bandSink) bandSink(names[job->row], rows[job->row].band);
   }
   StartNextBand();
 }

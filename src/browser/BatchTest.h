@@ -41,8 +41,13 @@ class BatchTest {
   BatchTest(const BatchTest&) = delete;
   BatchTest& operator=(const BatchTest&) = delete;
 
+  // Told of each band (the level's name and its text) as it is filled in,
+  // on the thread that steps the run.
+  using BandSink = std::function<void(const std::string& name, const std::string& band)>;
+
   // Replaces the simulated plays behind the bands (before the first Step).
   void SetEstimator(Estimator estimator) { estimate = std::move(estimator); }
+  void SetBandSink(BandSink sink) { bandSink = std::move(sink); }
 
   // One frame of the run: takes the bands that are ready, then tests the next
   // level. Returns false once the run has ended (bands may still be coming).
@@ -78,6 +83,7 @@ class BatchTest {
   void PollBands();
 
   Estimator estimate;
+  BandSink bandSink;
   std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
   std::deque<std::shared_ptr<BandJob>> queued;
   std::shared_ptr<BandJob> active;

@@ -358,20 +358,11 @@ std::string LevelBrowserManager::SaveLabel() const {
 }
 
 void LevelBrowserManager::StepBatchTest() {
-  if (!batch) return;
-  batch->Step();
-  TakeBatchBands();
+  if (batch) batch->Step();
 }
 
 void LevelBrowserManager::WaitForBatchBands() {
-  if (!batch) return;
-  batch->WaitForBands();
-  TakeBatchBands();
-}
-
-void LevelBrowserManager::TakeBatchBands() {
-  for (std::size_t i = 0; i < batch->Rows().size(); ++i)
-    if (!batch->Rows()[i].band.empty()) bands[batch->Names()[i]] = batch->Rows()[i].band;
+  if (batch) batch->WaitForBands();
 }
 
 std::string LevelBrowserManager::BandOf(const std::string& name) const {
@@ -389,6 +380,7 @@ void LevelBrowserManager::StartBatchTest() {
   batch.emplace(std::move(names), std::move(labels), [folder](const std::string& name) {
     return LevelFileStore::LoadFromResourceFolder(folder, name);
   });
+  batch->SetBandSink([this](const std::string& name, const std::string& band) { bands[name] = band; });
 }
 
 void LevelBrowserManager::CloseBatchTest() {

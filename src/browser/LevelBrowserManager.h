@@ -109,8 +109,6 @@ class LevelBrowserManager : public Scene {
   void WaitForCards();
 
  private:
-  // Copies the batch test's bands that are ready onto the cards.
-  void TakeBatchBands();
   void Fail(const std::string& text);
   void LoadFolder(const std::string& folder);
   // Play, Edit and New leave the browser for a while: its unsaved sequence

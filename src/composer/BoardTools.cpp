@@ -165,17 +165,22 @@ void BoardTools::PickColor(GridCellPos cell) {
   if (composer->ActiveTab() == TAB_WATER) composer->SwitchTab(TAB_COLORS);
 }
 
+void BoardTools::PaintCells(const std::vector<GridCellPos>& cells, const std::string& key) {
+  Grid& grid = composer->GetGrid();
+  GridEditor& editor = composer->GetGridEditor();
+  for (const GridCellPos& p : cells) {
+    grid[static_cast<std::size_t>(p.row)][static_cast<std::size_t>(p.col)] = key;
+    editor.SetCellColor(p.row, p.col, key);
+  }
+}
+
 void BoardTools::Fill(GridCellPos cell) {
   const std::string key = PaintKey();
   Grid& grid = composer->GetGrid();
   if (grid[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(cell.col)] == key) return;
   const std::vector<GridCellPos> region = FloodRegion(grid, cell);
   composer->PushUndo();
-  GridEditor& editor = composer->GetGridEditor();
-  for (const GridCellPos& p : region) {
-    composer->GetGrid()[static_cast<std::size_t>(p.row)][static_cast<std::size_t>(p.col)] = key;
-    editor.SetCellColor(p.row, p.col, key);
-  }
+  PaintCells(region, key);
 }
 
 void BoardTools::CommitShape() {
@@ -189,11 +194,7 @@ void BoardTools::CommitShape() {
   });
   if (cells.empty()) return;
   composer->PushUndo();
-  GridEditor& editor = composer->GetGridEditor();
-  for (const GridCellPos& p : cells) {
-    composer->GetGrid()[static_cast<std::size_t>(p.row)][static_cast<std::size_t>(p.col)] = key;
-    editor.SetCellColor(p.row, p.col, key);
-  }
+  PaintCells(cells, key);
 }
 
 void BoardTools::PlaceFloating() {

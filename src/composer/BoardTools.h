@@ -84,6 +84,8 @@ class BoardTools {
   void PickColor(GridCellPos cell);
   void Fill(GridCellPos cell);
   void CommitShape();
+  // Cells on the board take `key`, in the document and on the board's view.
+  void PaintCells(const std::vector<GridCellPos>& cells, const std::string& key);
   void PlaceFloating();
   void Repaint();
   std::string PaintKey() const;

@@ -30,9 +30,6 @@ std::vector<GridCellPos> LineCells(GridCellPos from, GridCellPos to) {
   return cells;
 }
 
-}  // namespace cakeants
-
-namespace cakeants {
 namespace {
 
 bool OnBoard(const Grid& grid, int r, int c) {

@@ -25,10 +25,6 @@ struct GridCellPos {
 // off the board.
 std::vector<GridCellPos> LineCells(GridCellPos from, GridCellPos to);
 
-}  // namespace cakeants
-
-namespace cakeants {
-
 // A rectangle of cells, top-left corner and size; empty when either size is 0.
 struct GridRect {
   int row = 0;

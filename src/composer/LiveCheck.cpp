@@ -1,7 +1,6 @@
 #include "composer/LiveCheck.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -82,8 +81,7 @@ void LiveCheck::Work() {
       const DifficultyResult estimate = EstimateDifficulty(level, options);
       lock.lock();
       if (!estimate.Cancelled && !cancel && !job && !pending) {
-        const double share = estimate.Policies.front().Share;
-        band = std::string(DifficultyBand(share)) + " " + std::to_string(std::lround(100.0 * share)) + " %";
+        band = DifficultyBandText(estimate.Policies.front().Share);
       }
     }
     running = false;

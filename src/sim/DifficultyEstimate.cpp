@@ -22,6 +22,10 @@ std::string_view DifficultyBand(double share) {
   return "very hard";
 }
 
+std::string DifficultyBandText(double share) {
+  return std::string(DifficultyBand(share)) + " " + std::to_string(std::lround(100.0 * share)) + " %";
+}
+
 void WilsonInterval(int wins, int plays, double& low, double& high) {
   if (plays <= 0) {
     low = 0.0;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,9 @@ DifficultyResult EstimateDifficulty(const LevelDef& level, const DifficultyOptio
 // The band of a colour-matcher win share: "trivial" (97 % or more), "easy"
 // (80 % to 97 %), "medium" (55 % to 80 %), "hard" (30 % to 55 %), "very hard".
 std::string_view DifficultyBand(double share);
+// The band with the share in whole percent, as the tools' screens show it:
+// "easy 84 %".
+std::string DifficultyBandText(double share);
 
 // The 95 % Wilson score interval of `wins` out of `plays`.
 void WilsonInterval(int wins, int plays, double& low, double& high);

@@ -53,11 +53,11 @@ constexpr const char* FILLER_TIPS[] = {
     "Celtic: fill the empty cells with Celtic knots (the Generate tab's seed)",
 };
 
-// A scroll area's child window at the layout's scroll rectangle; its content
-// is placed in units from the content's top-left.
 // More characters than the Auto Test popup's body box shows at any size.
 constexpr std::size_t POPUP_BODY_CHARS = 8000;
 
+// A scroll area's child window at the layout's scroll rectangle; its content
+// is placed in units from the content's top-left.
 bool BeginScrollArea(const char* id, const ComposerLayout& layout) {
   const ScreenRect& r = layout.scrollArea;
   ImGui::SetCursorScreenPos(ImVec2(layout.Px(r.x), layout.Px(r.y)));
@@ -69,6 +69,21 @@ bool BeginScrollArea(const char* id, const ComposerLayout& layout) {
   ImGui::PopStyleVar();
   ImGui::PopStyleColor();
   return open;
+}
+
+// The Auto Test popup's window at its place and in front, around what `body`
+// draws in it (while it runs and once its result is in).
+template <typename Body>
+void AutoTestWindow(const ComposerLayout& layout, const PopupLayout& p, Body body) {
+  ImGui::SetNextWindowPos(ImVec2(layout.Px(p.popup.x), layout.Px(p.popup.y)));
+  ImGui::SetNextWindowSize(ImVec2(layout.Px(p.popup.w), layout.Px(p.popup.h)));
+  ImGui::SetNextWindowFocus();
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ToVec4({0.15f, 0.15f, 0.18f, 0.95f}));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse;
+  if (ImGui::Begin("AutoTestPopup", nullptr, flags)) body(Widgets(layout, 0, 0));
+  ImGui::End();
+  ImGui::PopStyleColor();
 }
 }  // namespace
 
@@ -592,20 +607,11 @@ void ComposerScene::DrawWaterTab() {
 // and a Cancel button in place of OK.
 void ComposerScene::DrawCheckingPopup() {
   const PopupLayout p = ComputePopupLayout(layout, false);
-  ImGui::SetNextWindowPos(ImVec2(layout.Px(p.popup.x), layout.Px(p.popup.y)));
-  ImGui::SetNextWindowSize(ImVec2(layout.Px(p.popup.w), layout.Px(p.popup.h)));
-  ImGui::SetNextWindowFocus();
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, ToVec4({0.15f, 0.15f, 0.18f, 0.95f}));
-  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse;
-  if (ImGui::Begin("AutoTestPopup", nullptr, flags)) {
-    const Widgets ui(layout, 0, 0);
+  AutoTestWindow(layout, p, [&](const Widgets& ui) {
     ui.Fill(p.header, {0.35f, 0.35f, 0.4f, 1});
     ui.CenteredText("Checking...", p.header, WHITE);
     if (ui.Button("ok", "Cancel", p.ok, {0.35f, 0.35f, 0.4f, 1})) manager.ClosePopup();
-  }
-  ImGui::End();
-  ImGui::PopStyleColor();
+  });
 }
 
 void ComposerScene::DrawPopup() {
@@ -617,14 +623,7 @@ void ComposerScene::DrawPopup() {
   if (!popup) return;
   const bool autoPlay = popup->Success && !popup->AutoPlayPath.empty();
   const PopupLayout p = ComputePopupLayout(layout, autoPlay);
-  ImGui::SetNextWindowPos(ImVec2(layout.Px(p.popup.x), layout.Px(p.popup.y)));
-  ImGui::SetNextWindowSize(ImVec2(layout.Px(p.popup.w), layout.Px(p.popup.h)));
-  ImGui::SetNextWindowFocus();
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, ToVec4({0.15f, 0.15f, 0.18f, 0.95f}));
-  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse;
-  if (ImGui::Begin("AutoTestPopup", nullptr, flags)) {
-    const Widgets ui(layout, 0, 0);
+  AutoTestWindow(layout, p, [&](const Widgets& ui) {
     ui.Fill(p.header, popup->Success ? Color{0.2f, 0.55f, 0.25f, 1} : Color{0.7f, 0.25f, 0.2f, 1});
     {
       const ScopedTextSize heading(layout.Px(14.0f * LINE_HEIGHT_PER_EM), true);
@@ -643,9 +642,7 @@ void ComposerScene::DrawPopup() {
     if (ui.Button("ok", "OK", p.ok, {0.35f, 0.35f, 0.4f, 1})) manager.ClosePopup();
     if (autoPlay && ui.Button("autoplay", "Auto Play", p.autoPlay, {0.2f, 0.55f, 0.25f, 1}, 11.0f))
       manager.OnAutoPlay();
-  }
-  ImGui::End();
-  ImGui::PopStyleColor();
+  });
 }
 
 void ComposerScene::DrawQuestion() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <unordered_map>
 
 #include "composer/ColorHex.h"
 #include "composer/screen/ComposerWidgets.h"
@@ -159,20 +161,26 @@ void GridPanelView::DrawToolOverlay(const ComposerLayout& layout, ComposerManage
       key.empty() ? Color{0.1f, 0.1f, 0.12f, 0.85f} : WithAlpha(manager.GetPaletteFillColor(key), 0.8f);
   for (const GridCellPos& p : tools.Preview()) block(p.row, p.col, 1, 1, ToU32(paint));
   if (const auto& f = tools.FloatingBlock()) {
+    // The block's own colours, also for keys this palette does not have yet;
+    // worked out once per key, not for each of a large block's cells.
+    std::unordered_map<std::string_view, ImU32> colors;
+    auto colorOf = [&](const std::string& k) {
+      const auto known = colors.find(k);
+      if (known != colors.end()) return known->second;
+      Color color = FALLBACK_GREY;
+      if (k == WATER_KEY) {
+        color = ComposerManager::WATER_COLOR;
+      } else {
+        color = manager.GetPaletteFillColor(k);
+        for (const PaletteColor& pc : f->clip.palette)
+          if (pc.Key == k) color = HtmlColorOrGrey(pc.FillHex);
+      }
+      return colors.emplace(k, ToU32(WithAlpha(color, 0.85f))).first->second;
+    };
     for (int r = 0; r < f->clip.rows; ++r)
       for (int c = 0; c < f->clip.cols; ++c) {
         const std::string& k = f->clip.At(r, c);
-        if (k.empty()) continue;
-        // The block's own colours, also for keys this palette does not have yet.
-        Color color = FALLBACK_GREY;
-        if (k == WATER_KEY) {
-          color = ComposerManager::WATER_COLOR;
-        } else {
-          color = manager.GetPaletteFillColor(k);
-          for (const PaletteColor& pc : f->clip.palette)
-            if (pc.Key == k) color = HtmlColorOrGrey(pc.FillHex);
-        }
-        block(f->at.row + r, f->at.col + c, 1, 1, ToU32(WithAlpha(color, 0.85f)));
+        if (!k.empty()) block(f->at.row + r, f->at.col + c, 1, 1, colorOf(k));
       }
     outline({f->at.row, f->at.col, f->clip.rows, f->clip.cols});
   } else if (const std::optional<GridRect> sel = tools.Selection()) {
