@@ -414,12 +414,12 @@ void PlayFieldDrawing::DrawAnt(const Ant& ant, const ColorData& colors, const Pa
   const AntTextureCache::Picture* picture =
       s == 1.0f ? antPictures.Find(colors.Fill, colors.Dark, theta, w, r.Projection().scale) : nullptr;
   if (picture != nullptr) {
-    const float half = static_cast<float>(picture->Size) / 2.0f;
+    const float half = static_cast<float>(picture->Width) / 2.0f;
     const CanvasProjection canvas = r.Projection();
     r.SetProjection({});
     r.DrawTexturedQuad(picture->Texture, std::round(canvas.offsetX + canvas.scale * f.x) - half,
                        std::round(canvas.offsetY + canvas.scale * f.y) - half,
-                       static_cast<float>(picture->Size), static_cast<float>(picture->Size), WHITE);
+                       static_cast<float>(picture->Width), static_cast<float>(picture->Height), WHITE);
     r.SetProjection(canvas);
   } else {
     AntTextureCache::DrawShapes(r, f.x, f.y, s, theta, w, colors.Fill, colors.Dark);
