@@ -1,6 +1,7 @@
 // Replaces the global allocation functions to count heap bytes in use and
-// their peak, so a benchmark can report what one call needs at most. Include
-// it from exactly one source file of a benchmark program.
+// their peak, so a benchmark can report what one call needs at most, and the
+// allocations made, so it can show that a warm frame makes none. Include it
+// from exactly one source file of a benchmark program.
 #pragma once
 
 #include <atomic>
@@ -11,10 +12,12 @@
 namespace heap {
 std::atomic<long long> inUse{0};
 std::atomic<long long> peak{0};
+std::atomic<long long> allocations{0};
 constexpr std::size_t HEADER = alignof(std::max_align_t);
 }  // namespace heap
 
 [[gnu::noinline]] void* operator new(std::size_t size) {
+  heap::allocations.fetch_add(1, std::memory_order_relaxed);
   void* raw = std::malloc(size + heap::HEADER);
   if (!raw) throw std::bad_alloc();
   *static_cast<std::size_t*>(raw) = size;

@@ -5,10 +5,6 @@
 // the play renderer, HUD and text layer included.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "NullDrawBackend.h"
 #include "PlayBenchScene.h"
 #include "core/DrawBackend.h"
@@ -17,23 +13,9 @@
 #include "render/PlayFieldDrawing.h"
 #include "render/PlayRenderer.h"
 
-// Counts heap allocations, so the benchmark can show that a warm frame makes none.
-// GCC pairs the replaced new and delete with its built-in ones and takes the
-// free below for a mismatch; here both sides are malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-std::atomic<long> allocationCount{0};
-
-void* operator new(std::size_t size) {
-  allocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+// Counts heap allocations (HeapCounter.h), so the benchmark can show that a
+// warm frame makes none.
+#include "HeapCounter.h"
 
 namespace {
 
@@ -54,13 +36,13 @@ void BM_PlayFieldFrame(benchmark::State& state) {
   constexpr float dt = 1.0f / 60.0f;
   FrameInput emptyFrame;
   emptyFrame.Initialized = true;
-  long allocationsBefore = 0;
+  long long allocationsBefore = 0;
   bool warm = false;
   for (auto _ : state) {
     if (!warm) {
       warm = true;
     } else if (allocationsBefore == 0) {
-      allocationsBefore = allocationCount.load();
+      allocationsBefore = heap::allocations.load();
     }
     field.DrawBackground();
     field.DrawHole(gm.Hole());
@@ -81,9 +63,9 @@ void BM_PlayFieldFrame(benchmark::State& state) {
   }
   const long warmFrames = static_cast<long>(state.iterations()) - 1;
   state.counters["allocs/warm frame"] =
-      warmFrames > 0
-          ? static_cast<double>(allocationCount.load() - allocationsBefore) / static_cast<double>(warmFrames)
-          : 0.0;
+      warmFrames > 0 ? static_cast<double>(heap::allocations.load() - allocationsBefore) /
+                           static_cast<double>(warmFrames)
+                     : 0.0;
   state.counters["ants"] = static_cast<double>(gm.AntManagerSystem().ActiveAnts());
   state.counters["vertices/frame"] =
       static_cast<double>(backend.vertexCount) / static_cast<double>(state.iterations());

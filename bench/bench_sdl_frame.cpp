@@ -8,33 +8,16 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "PlayBenchScene.h"
 #include "platform/SdlDrawBackend.h"
 #include "render/PlayRenderer.h"
 
-// Counts the program's own heap allocations (SDL's are not seen), so the
-// benchmark shows that a warm frame, box pictures included, makes none.
-// GCC pairs the replaced new and delete with its built-in ones and takes the
-// free below for a mismatch; here both sides are malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-std::atomic<long> allocationCount{0};
-
-void* operator new(std::size_t size) {
-  allocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+// Counts the program's own heap allocations (HeapCounter.h; SDL's are not
+// seen), so the benchmark shows that a warm frame, box pictures included,
+// makes none.
+#include "HeapCounter.h"
 
 namespace {
 
@@ -98,14 +81,14 @@ void RunFrames(benchmark::State& state, int surfaceW, int surfaceH, bool clear) 
   play.Start();
   target.Frame(play, clear);  // warm: textures, fonts, texts and box pictures are made once
   long drawCalls = 0;
-  const long allocationsBefore = allocationCount.load();
+  const long long allocationsBefore = heap::allocations.load();
   for (auto _ : state) {
     target.Frame(play, clear);
     drawCalls += target.draw->FrameStats().drawCalls;
   }
   const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   state.counters["draw calls/frame"] = static_cast<double>(drawCalls) / frames;
-  state.counters["allocs/frame"] = static_cast<double>(allocationCount.load() - allocationsBefore) / frames;
+  state.counters["allocs/frame"] = static_cast<double>(heap::allocations.load() - allocationsBefore) / frames;
 }
 
 // The application's side of a phone frame, on a 108 x 234 surface.

@@ -14,23 +14,9 @@ Vec2 WindowToScreen(float x, float y, const SdlInputScale& s) {
   return TopLeftToScreen({x * sx, y * sy}, s.outputHeight);
 }
 
-// SDL's modifier state, or the modifier keys held by the events seen so far
-// (events pushed by a program do not change SDL's state).
-void UpdateModifiers(InputState& input) {
-  const SDL_Keymod mods = SDL_GetModState();
-  auto held = [&input](const char* left, const char* right) {
-    return input.KeyHeld(left) || input.KeyHeld(right);
-  };
-  input.controlHeld = (mods & KMOD_CTRL) != 0 || held("Left Ctrl", "Right Ctrl");
-  input.shiftHeld = (mods & KMOD_SHIFT) != 0 || held("Left Shift", "Right Shift");
-  input.altHeld = (mods & KMOD_ALT) != 0 || held("Left Alt", "Right Alt");
-  input.commandHeld = (mods & KMOD_GUI) != 0 || held("Left GUI", "Right GUI");
-}
-
-// The modifiers the key event carries (SDL's state when it was queued), and
-// the modifier keys held by the events seen so far, for events a program pushed.
-KeyModifiers EventModifiers(const InputState& input, const SDL_KeyboardEvent& key) {
-  const Uint16 mods = key.keysym.mod;
+// The modifiers of SDL's state `mods`, or the modifier keys held by the
+// events seen so far (events pushed by a program do not change SDL's state).
+KeyModifiers ModifiersOf(const InputState& input, unsigned mods) {
   auto held = [&input](const char* left, const char* right) {
     return input.KeyHeld(left) || input.KeyHeld(right);
   };
@@ -40,6 +26,15 @@ KeyModifiers EventModifiers(const InputState& input, const SDL_KeyboardEvent& ke
   m.alt = (mods & KMOD_ALT) != 0 || held("Left Alt", "Right Alt");
   m.command = (mods & KMOD_GUI) != 0 || held("Left GUI", "Right GUI");
   return m;
+}
+
+// The modifiers held now.
+void UpdateModifiers(InputState& input) {
+  const KeyModifiers m = ModifiersOf(input, SDL_GetModState());
+  input.controlHeld = m.control;
+  input.shiftHeld = m.shift;
+  input.altHeld = m.alt;
+  input.commandHeld = m.command;
 }
 
 }  // namespace
@@ -109,8 +104,9 @@ void ApplySdlEvent(InputState& input, const SDL_Event& e, const SdlInputScale& s
       if (key == SDLK_z) input.zPressed = true;
       if (!name.empty()) {
         input.keysPressed.push_back(name);
-        // Read now, not at the end of the frame: Ctrl may be up again by then.
-        input.keyPresses.push_back({name, EventModifiers(input, e.key)});
+        // Read now, not at the end of the frame: Ctrl may be up again by
+        // then. The event carries SDL's state when it was queued.
+        input.keyPresses.push_back({name, ModifiersOf(input, e.key.keysym.mod)});
       }
       break;
     }

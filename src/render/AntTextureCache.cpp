@@ -103,18 +103,8 @@ float AntTextureCache::PoseSwing(int pose) {
   return (2.0f * static_cast<float>(pose) / static_cast<float>(POSES - 1) - 1.0f) * MAX_SWING;
 }
 
-AntTextureCache::AntTextureCache(DrawBackend& drawBackend) : backend(drawBackend) {
-  entries.reserve(MAX_PICTURES);
-}
-
-AntTextureCache::~AntTextureCache() {
-  Clear();
-}
-
-void AntTextureCache::Clear() {
-  for (const Entry& e : entries) backend.ReleaseTexture(e.picture.Texture);
-  entries.clear();
-}
+AntTextureCache::AntTextureCache(DrawBackend& drawBackend)
+    : backend(drawBackend), pictures(drawBackend, MAX_PICTURES) {}
 
 bool AntTextureCache::HaveImages() {
   // Pictures only where the backend gives images, as for the boxes: one that
@@ -142,34 +132,12 @@ void AntTextureCache::Compose(Color fill, Color dark, int facing, int pose, floa
 const AntTextureCache::Picture* AntTextureCache::Find(Color fill, Color dark, float angle, float swing,
                                                       float pixelsPerUnit) {
   if (!(pixelsPerUnit > 0.0f) || !HaveImages()) return nullptr;
-  if (pixelsPerUnit != scale) {
-    Clear();
-    scale = pixelsPerUnit;
-  }
   const Key key{PackColor(fill), PackColor(dark), static_cast<std::uint8_t>(FacingOf(angle)),
                 static_cast<std::uint8_t>(PoseOf(swing))};
-  ++uses;
-  for (Entry& e : entries) {
-    if (e.key == key) {
-      e.lastUse = uses;
-      return &e.picture;
-    }
-  }
-  // Made from the packed colours, so equal keys give equal pictures.
-  Compose(UnpackColor(key.fill), UnpackColor(key.dark), key.facing, key.pose, pixelsPerUnit, scratch);
-  const TextureId texture = backend.CreateTexture(scratch);
-  if (texture == 0) return nullptr;
-  if (entries.size() >= MAX_PICTURES) {
-    const auto oldest = std::min_element(
-        entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-    backend.ReleaseTexture(oldest->picture.Texture);
-    entries.erase(oldest);
-  }
-  Entry& e = entries.emplace_back();
-  e.key = key;
-  e.picture = {texture, scratch.width};
-  e.lastUse = uses;
-  return &e.picture;
+  return pictures.Find(key, pixelsPerUnit, [&](Image& out) {
+    // Made from the packed colours, so equal keys give equal pictures.
+    Compose(UnpackColor(key.fill), UnpackColor(key.dark), key.facing, key.pose, pixelsPerUnit, out);
+  });
 }
 
 }  // namespace cakeants

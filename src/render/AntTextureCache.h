@@ -11,11 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "core/Color.h"
 #include "core/DrawBackend.h"
 #include "core/Image.h"
+#include "render/PictureCache.h"
 
 namespace cakeants {
 
@@ -35,16 +35,11 @@ class AntTextureCache {
   // every pose of a few dozen ants walking different ways.
   static constexpr std::size_t MAX_PICTURES = 384;
 
-  // A picture: a square whose centre (Size / 2, Size / 2) is the ant's.
-  struct Picture {
-    TextureId Texture = 0;
-    int Size = 0;  // pixels
-  };
+  // A picture: a square of an even size whose centre (Width / 2, Height / 2)
+  // is the ant's.
+  using Picture = CachedPicture;
 
   explicit AntTextureCache(DrawBackend& backend);
-  ~AntTextureCache();
-  AntTextureCache(const AntTextureCache&) = delete;
-  AntTextureCache& operator=(const AntTextureCache&) = delete;
 
   // The shapes of an ant of `fill` and `dark` centred on (x, y), `scale`
   // times its size, facing `angle` (radians, 0 is up) with the legs swung by
@@ -68,7 +63,7 @@ class AntTextureCache {
   static void Compose(Color fill, Color dark, int facing, int pose, float pixelsPerUnit, Image& out);
 
   // Releases every picture.
-  void Clear();
+  void Clear() { pictures.Clear(); }
 
  private:
   struct Key {
@@ -78,21 +73,13 @@ class AntTextureCache {
     std::uint8_t pose = 0;
     friend bool operator==(const Key&, const Key&) = default;
   };
-  struct Entry {
-    Key key;
-    Picture picture;
-    std::uint64_t lastUse = 0;
-  };
 
   bool HaveImages();
 
   DrawBackend& backend;
   enum class Images { NotLoaded, Loaded, Missing };
   Images images = Images::NotLoaded;
-  float scale = 0.0f;
-  std::uint64_t uses = 0;
-  std::vector<Entry> entries;
-  Image scratch;  // the picture being made, kept so its pixels are reused
+  PictureCache<Key> pictures;
 };
 
 }  // namespace cakeants

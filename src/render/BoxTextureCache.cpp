@@ -66,18 +66,8 @@ void BoxTextureCache::ComposeSlotFrame(Color fill, Color outline, float s, Image
   canvas.FlushBatch();
 }
 
-BoxTextureCache::BoxTextureCache(DrawBackend& drawBackend) : backend(drawBackend) {
-  entries.reserve(MAX_PICTURES);
-}
-
-BoxTextureCache::~BoxTextureCache() {
-  Clear();
-}
-
-void BoxTextureCache::Clear() {
-  for (const Entry& e : entries) backend.ReleaseTexture(e.picture.Texture);
-  entries.clear();
-}
+BoxTextureCache::BoxTextureCache(DrawBackend& drawBackend)
+    : backend(drawBackend), pictures(drawBackend, MAX_PICTURES) {}
 
 bool BoxTextureCache::HaveImages() {
   if (images == Images::NotLoaded) {
@@ -93,53 +83,24 @@ bool BoxTextureCache::HaveImages() {
 }
 
 const BoxTextureCache::Picture* BoxTextureCache::Find(const BoxLook& look, float pixelsPerUnit) {
+  if (!(pixelsPerUnit > 0.0f) || !HaveImages()) return nullptr;
   Key key{Kind::Box, PackColor(look.Body), PackColor(look.Icon), look.Shadow};
   if (key.icon.a == 0) key.icon = {0, 0, 0, 0};
-  return FindOrMake(key, pixelsPerUnit, [&] {
+  return pictures.Find(key, pixelsPerUnit, [&](Image& out) {
     // Made from the packed tints, so equal keys give equal pictures
     // whatever float colours they came from.
     const BoxLook packed{UnpackColor(key.body), UnpackColor(key.icon), key.shadow};
-    Compose(packed, pixelsPerUnit, box, highlight, icon, scratch);
+    Compose(packed, pixelsPerUnit, box, highlight, icon, out);
   });
 }
 
 const BoxTextureCache::Picture* BoxTextureCache::FindSlotFrame(Color fill, Color outline,
                                                                float pixelsPerUnit) {
-  const Key key{Kind::SlotFrame, PackColor(fill), PackColor(outline), false};
-  return FindOrMake(key, pixelsPerUnit, [&] {
-    ComposeSlotFrame(UnpackColor(key.body), UnpackColor(key.icon), pixelsPerUnit, scratch);
-  });
-}
-
-template <typename ComposeInto>
-const BoxTextureCache::Picture* BoxTextureCache::FindOrMake(const Key& key, float pixelsPerUnit,
-                                                            ComposeInto&& compose) {
   if (!(pixelsPerUnit > 0.0f) || !HaveImages()) return nullptr;
-  if (pixelsPerUnit != scale) {
-    Clear();
-    scale = pixelsPerUnit;
-  }
-  ++uses;
-  for (Entry& e : entries) {
-    if (e.key == key) {
-      e.lastUse = uses;
-      return &e.picture;
-    }
-  }
-  compose();
-  const TextureId texture = backend.CreateTexture(scratch);
-  if (texture == 0) return nullptr;
-  if (entries.size() >= MAX_PICTURES) {
-    const auto oldest = std::min_element(
-        entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-    backend.ReleaseTexture(oldest->picture.Texture);
-    entries.erase(oldest);
-  }
-  Entry& e = entries.emplace_back();
-  e.key = key;
-  e.picture = {texture, scratch.width, scratch.height};
-  e.lastUse = uses;
-  return &e.picture;
+  const Key key{Kind::SlotFrame, PackColor(fill), PackColor(outline), false};
+  return pictures.Find(key, pixelsPerUnit, [&](Image& out) {
+    ComposeSlotFrame(UnpackColor(key.body), UnpackColor(key.icon), pixelsPerUnit, out);
+  });
 }
 
 void BoxTextureCache::Compose(const BoxLook& look, float s, const Image& box, const Image& highlight,

@@ -9,12 +9,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <vector>
 
 #include "core/Color.h"
 #include "core/DrawBackend.h"
 #include "core/Image.h"
+#include "render/PictureCache.h"
 
 namespace cakeants {
 
@@ -54,16 +53,9 @@ class BoxTextureCache {
 
   // A picture: the box's top-left is its top-left; with a shadow it is
   // wider and higher by the shadow's offset.
-  struct Picture {
-    TextureId Texture = 0;
-    int Width = 0;   // pixels
-    int Height = 0;  // pixels
-  };
+  using Picture = CachedPicture;
 
   explicit BoxTextureCache(DrawBackend& backend);
-  ~BoxTextureCache();
-  BoxTextureCache(const BoxTextureCache&) = delete;
-  BoxTextureCache& operator=(const BoxTextureCache&) = delete;
 
   // The picture of `look` for boxes drawn at `pixelsPerUnit`, made on first
   // use. Null when the backend gives no box image or no texture (the caller
@@ -77,8 +69,8 @@ class BoxTextureCache {
   const Picture* FindSlotFrame(Color fill, Color outline, float pixelsPerUnit);
 
   // Releases every picture.
-  void Clear();
-  std::size_t Size() const { return entries.size(); }
+  void Clear() { pictures.Clear(); }
+  std::size_t Size() const { return pictures.Size(); }
 
   // Composes the picture of `look` into `out`: box images sampled at the
   // pixel centres, layers blended in order; `highlight` and `icon` may be
@@ -97,17 +89,8 @@ class BoxTextureCache {
     bool shadow = false;
     friend bool operator==(const Key&, const Key&) = default;
   };
-  struct Entry {
-    Key key;
-    Picture picture;
-    std::uint64_t lastUse = 0;
-  };
 
   bool HaveImages();
-  // The entry of `key` for `pixelsPerUnit`, made by `compose` into the
-  // scratch image when missing.
-  template <typename Compose>
-  const Picture* FindOrMake(const Key& key, float pixelsPerUnit, Compose&& compose);
 
   DrawBackend& backend;
   enum class Images { NotLoaded, Loaded, Missing };
@@ -115,10 +98,7 @@ class BoxTextureCache {
   Image box;
   Image highlight;
   Image icon;
-  float scale = 0.0f;
-  std::uint64_t uses = 0;
-  std::vector<Entry> entries;
-  Image scratch;  // the picture being made, kept so its pixels are reused
+  PictureCache<Key> pictures;
 };
 
 }  // namespace cakeants

@@ -81,16 +81,6 @@ class PaletteCache {
   const ColorData* last = nullptr;
 };
 
-// Where the ant is drawn: its centre on the canvas, its scale and the cosine
-// and sine of its heading.
-struct AntFrame {
-  float x = 0.0f;
-  float y = 0.0f;
-  float s = 1.0f;
-  float cosT = 1.0f;
-  float sinT = 0.0f;
-};
-
 }  // namespace
 
 PlayFieldDrawing::PlayFieldDrawing(GameRenderer& renderer, Random& rng)
@@ -377,9 +367,10 @@ void PlayFieldDrawing::DrawAnts(const AntManager& ants, const CakeSystem& cake, 
 
 void PlayFieldDrawing::DrawAnt(const Ant& ant, const ColorData& colors, const Palette& palette,
                                float cubeSize, const HoleSystem& hole) {
-  AntFrame f;
-  f.x = ant.X;
-  f.y = ant.Y;
+  // Where the ant is drawn: its centre on the canvas and its scale.
+  float x = ant.X;
+  float y = ant.Y;
+  float s = 1.0f;
   if (ant.State == AntState::ReturnToHole) {
     const float dist = Distance({ant.X, ant.Y}, {hole.X, hole.Y});
     if (dist < 5.0f) return;  // already in the hole
@@ -387,23 +378,20 @@ void PlayFieldDrawing::DrawAnt(const Ant& ant, const ColorData& colors, const Pa
       // Sinking in: pulled towards the centre and shrinking by up to 35 %.
       const float k = 1.0f - (dist - 5.0f) / 25.0f;
       const float pull = std::min(0.5f * k * k, 1.0f);
-      f.s = 1.0f - 0.35f * std::min(k * k, 1.0f);
-      f.x += (hole.X - ant.X) * pull;
-      f.y += (hole.Y - ant.Y) * pull;
+      s = 1.0f - 0.35f * std::min(k * k, 1.0f);
+      x += (hole.X - ant.X) * pull;
+      y += (hole.Y - ant.Y) * pull;
     }
   }
   // The antenna tips reach 22.4 units from the centre; a carried cube's far
   // corner 16.1 plus 1.21 of its side.
-  const float extent = f.s * (24.0f + 1.25f * cubeSize);
-  const bool visible = CircleOverlapsCanvas(f.x, f.y, extent);
+  const float extent = s * (24.0f + 1.25f * cubeSize);
+  const bool visible = CircleOverlapsCanvas(x, y, extent);
   if (!visible) {
     QueueNameTag(ant);
     return;
   }
   const float theta = ant.FacingAngle;
-  f.cosT = std::cos(theta);
-  f.sinT = std::sin(theta);
-  const float s = f.s;
   const Color outline{0.4f * colors.Dark.r, 0.4f * colors.Dark.g, 0.4f * colors.Dark.b, 1.0f};
 
   const bool walking = ant.State == AntState::MoveToCake || ant.State == AntState::MoveToCube ||
@@ -414,15 +402,9 @@ void PlayFieldDrawing::DrawAnt(const Ant& ant, const ColorData& colors, const Pa
   const AntTextureCache::Picture* picture =
       s == 1.0f ? antPictures.Find(colors.Fill, colors.Dark, theta, w, r.Projection().scale) : nullptr;
   if (picture != nullptr) {
-    const float half = static_cast<float>(picture->Size) / 2.0f;
-    const CanvasProjection canvas = r.Projection();
-    r.SetProjection({});
-    r.DrawTexturedQuad(picture->Texture, std::round(canvas.offsetX + canvas.scale * f.x) - half,
-                       std::round(canvas.offsetY + canvas.scale * f.y) - half,
-                       static_cast<float>(picture->Size), static_cast<float>(picture->Size), WHITE);
-    r.SetProjection(canvas);
+    DrawPictureAt(*picture, x, y, true);
   } else {
-    AntTextureCache::DrawShapes(r, f.x, f.y, s, theta, w, colors.Fill, colors.Dark);
+    AntTextureCache::DrawShapes(r, x, y, s, theta, w, colors.Fill, colors.Dark);
   }
 
   if (ant.State == AntState::ReturnToHole && ant.CarriedCube != nullptr) {
@@ -430,8 +412,8 @@ void PlayFieldDrawing::DrawAnt(const Ant& ant, const ColorData& colors, const Pa
       // Held out in front of the head.
       const float size = s * cubeSize;
       const float reach = s * (14.0f + size / 2.0f);
-      const float u = f.x + f.sinT * reach - size / 2.0f;
-      const float v = f.y - f.cosT * reach - size / 2.0f;
+      const float u = x + std::sin(theta) * reach - size / 2.0f;
+      const float v = y - std::cos(theta) * reach - size / 2.0f;
       r.FillRect(u - 1.5f, v - 1.5f, size + 3.0f, size + 3.0f, outline);
       r.FillRect(u, v, size, size, cube->Fill);
       r.FillRect(u + 1.0f, v + 1.0f, std::max(size / 3.0f, 2.0f), std::max(size / 6.0f, 1.0f), cube->Light);
@@ -450,13 +432,15 @@ void PlayFieldDrawing::QueueNameTag(const Ant& ant) {
 
 // --- Boxes ---------------------------------------------------------------------
 
-void PlayFieldDrawing::DrawPictureAt(const BoxTextureCache::Picture& picture, float x, float y) {
+void PlayFieldDrawing::DrawPictureAt(const CachedPicture& picture, float x, float y, bool centred) {
   // Pixel for pixel from the nearest whole pixel.
   const CanvasProjection canvas = r.Projection();
+  const float w = static_cast<float>(picture.Width);
+  const float h = static_cast<float>(picture.Height);
+  const float left = std::round(canvas.offsetX + canvas.scale * x) - (centred ? w / 2.0f : 0.0f);
+  const float top = std::round(canvas.offsetY + canvas.scale * y) - (centred ? h / 2.0f : 0.0f);
   r.SetProjection({});
-  r.DrawTexturedQuad(picture.Texture, std::round(canvas.offsetX + canvas.scale * x),
-                     std::round(canvas.offsetY + canvas.scale * y), static_cast<float>(picture.Width),
-                     static_cast<float>(picture.Height), WHITE);
+  r.DrawTexturedQuad(picture.Texture, left, top, w, h, WHITE);
   r.SetProjection(canvas);
 }
 

@@ -94,8 +94,9 @@ class PlayFieldDrawing {
 
  private:
   void SpawnLandingDust(float x, float y);
-  // A cached picture with its top-left at canvas (x, y), on whole pixels.
-  void DrawPictureAt(const BoxTextureCache::Picture& picture, float x, float y);
+  // A cached picture with its top-left (`centred`: its centre) at canvas
+  // (x, y), on whole pixels.
+  void DrawPictureAt(const CachedPicture& picture, float x, float y, bool centred = false);
   // The name of a special ant over its head, also when the ant itself lies
   // outside the canvas.
   void QueueNameTag(const Ant& ant);
