@@ -67,12 +67,7 @@ target_include_directories(cakeants PRIVATE ${PROJECT_SOURCE_DIR}/apps/cakeants)
 target_link_libraries(cakeants PRIVATE cakeants_wiring cakeants_process cakeants_frontend cakeants_render cakeants_game cakeants_services
   cakeants_ui cakeants_generators cakeants_sim cakeants_levels cakeants_model cakeants_core cakeants_platform
   cakeants_warnings)
-target_compile_definitions(cakeants PRIVATE CAKEANTS_GAME_ID="${CAKEANTS_GAME_ID}"
-  CAKEANTS_VERSION="${PROJECT_VERSION}"
-  CAKEANTS_APP_TOKEN="${CAKEANTS_APP_TOKEN}" CAKEANTS_MEDIATION_KEY="${CAKEANTS_MEDIATION_KEY}"
-  CAKEANTS_CONFIG_ENDPOINT="${CAKEANTS_CONFIG_ENDPOINT}"
-  CAKEANTS_SERVER_TIME_ENDPOINT="${CAKEANTS_SERVER_TIME_ENDPOINT}"
-  CAKEANTS_EVENTS_ENDPOINT="${CAKEANTS_EVENTS_ENDPOINT}"
+target_compile_definitions(cakeants PRIVATE ${CAKEANTS_BUILD_SETTINGS}
   CAKEANTS_WEB_DATA_DIR="/data" CAKEANTS_WEB_PERSISTENT_DIR="/persistent")
 target_compile_definitions(cakeants_levels PRIVATE CAKEANTS_PACKAGED_DIR="/data/Resources"
   CAKEANTS_DEFAULT_DATA_DIR="/data")

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "composer/AntStackEditor.h"
+#include "levels/LevelAutoTester.h"
 #include "levels/PathCounter.h"
 #include "levels/Reachability.h"
 
@@ -319,8 +320,7 @@ SimulationOutcome SimulateWithoutSlotLimit(const Grid& grid, const std::vector<A
 
 std::pair<std::string, std::optional<std::vector<int>>> RunPathSimulation(
     const Grid& grid, const std::vector<AntStackEdit>& stacks, const std::atomic<bool>* cancel) {
-  const PathCount count =
-      PathCounter::Count(grid, ToAntStacks(stacks), PathCounter::MAX_NODES_OF_TESTER, cancel);
+  const PathCount count = PathCounter::Count(grid, ToAntStacks(stacks), LevelAutoTester::MAX_NODES, cancel);
   return {PathCounter::Report(count), count.SampleCols};
 }
 

@@ -55,6 +55,43 @@ std::size_t TargetNameLength(std::string_view fileName) {
   return mark;
 }
 
+// Flushes a folder's entries (a rename into it) to the disk; "" is the
+// current folder. Failures are ignored: the data itself is already safe.
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// The steps of a save: the temporary file is created, filled through Write(),
+// then Commit() puts it in place. Destroyed uncommitted, it removes its file.
+class DurableTemporaryFile {
+ public:
+  DurableTemporaryFile() = default;
+  DurableTemporaryFile(const DurableTemporaryFile&) = delete;
+  DurableTemporaryFile& operator=(const DurableTemporaryFile&) = delete;
+  ~DurableTemporaryFile() {
+    if (!committed) Abandon();
+    if (fd >= 0) ::close(fd);
+  }
+
+  // False with *error set when the target is refused or the file cannot be created.
+  bool Create(const fs::path& target, std::string* error);
+  bool Write(std::string_view text, std::string* error);
+  // fsync, rename over the target, fsync of the folder. The destructor closes
+  // the descriptor.
+  bool Commit(std::string* error);
+
+ private:
+  void Abandon();
+
+  SaveTarget target;
+  fs::path temp;
+  int fd = -1;
+  bool committed = false;
+};
+
 }  // namespace
 
 std::string TemporaryFileName(std::string_view targetName, unsigned long processId, unsigned long serial) {
@@ -116,11 +153,6 @@ bool IsSameFile(const fs::path& a, const fs::path& b) {
   return !ec && same;
 }
 
-DurableTemporaryFile::~DurableTemporaryFile() {
-  if (!committed) Abandon();
-  if (fd >= 0) ::close(fd);
-}
-
 void DurableTemporaryFile::Abandon() {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -128,7 +160,7 @@ void DurableTemporaryFile::Abandon() {
   temp.clear();
 }
 
-bool DurableTemporaryFile::Create(const fs::path& path, std::string* error, int extraFlags) {
+bool DurableTemporaryFile::Create(const fs::path& path, std::string* error) {
   Abandon();
   committed = false;
   target = InspectSaveTarget(path);
@@ -139,7 +171,7 @@ bool DurableTemporaryFile::Create(const fs::path& path, std::string* error, int 
     // Exclusive: a name that happens to exist already is never truncated.
     const fs::path candidate =
         target.File.parent_path() / TemporaryFileName(name, static_cast<unsigned long>(::getpid()), serial++);
-    fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | extraFlags, 0644);
+    fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
       temp = candidate;
       break;
@@ -201,13 +233,6 @@ bool WriteFileDurably(const fs::path& target, std::string_view text, std::string
 // seconds of margin keeps those; a leftover that young waits for the next run.
 bool ModifiedBeforeThisProcess(fs::file_time_type modified) {
   return modified < PROCESS_START - std::chrono::seconds(2);
-}
-
-void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 std::vector<fs::path> RemoveLeftoverTemporaryFiles(const fs::path& folder,

@@ -58,37 +58,6 @@ struct DurableWriteOptions {
 bool WriteFileDurably(const std::filesystem::path& target, std::string_view text, std::string* error,
                       const DurableWriteOptions& options = {});
 
-// The steps behind WriteFileDurably: the temporary file is created, filled
-// through Write(), then Commit() puts it in place. Destroyed uncommitted, it
-// removes its file.
-class DurableTemporaryFile {
- public:
-  DurableTemporaryFile() = default;
-  DurableTemporaryFile(const DurableTemporaryFile&) = delete;
-  DurableTemporaryFile& operator=(const DurableTemporaryFile&) = delete;
-  ~DurableTemporaryFile();
-
-  // extraFlags are added to open(2)'s (e.g. O_APPEND). False with *error set
-  // when the target is refused or the file cannot be created.
-  bool Create(const std::filesystem::path& target, std::string* error, int extraFlags = 0);
-  bool Write(std::string_view text, std::string* error);
-  // fsync, rename over the target, fsync of the folder. The destructor closes
-  // the descriptor.
-  bool Commit(std::string* error);
-
- private:
-  void Abandon();
-
-  SaveTarget target;
-  std::filesystem::path temp;
-  int fd = -1;
-  bool committed = false;
-};
-
-// Flushes a folder's entries (a rename into it) to the disk; "" is the
-// current folder. Failures are ignored: the data itself is already safe.
-void SyncFolder(const std::filesystem::path& folder);
-
 // Whether a file's modification time lies before this process started: only
 // such leftovers can be another run's abandoned work rather than a file some
 // writer of this process, or of a run started after it, is still making.

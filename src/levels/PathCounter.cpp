@@ -5,8 +5,6 @@
 
 namespace cakeants {
 
-static_assert(PathCounter::MAX_NODES_OF_TESTER == LevelAutoTester::MAX_NODES);
-
 PathCount PathCounter::Count(const Grid& grid, const std::vector<AntStack>& stacks, int nodeCap,
                              const std::atomic<bool>* cancel) {
   PathCount count;

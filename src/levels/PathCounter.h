@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/LevelAutoTester.h"
 #include "model/LevelDef.h"
 
 namespace cakeants {
@@ -27,14 +28,13 @@ struct PathCount {
 };
 
 struct PathCounter {
-  static constexpr int MAX_NODES_OF_TESTER = 50000;  // LevelAutoTester::MAX_NODES
   // Rows are the grid's rows, columns the length of row 0; no ant count check
   // comes first. Water blocks and is never eaten.
   // nodeCap other than the tester's is for tests that compare with the
   // reference on large pictures. A set `cancel` ends the count early (the
   // answer is then meaningless).
   static PathCount Count(const Grid& grid, const std::vector<AntStack>& stacks,
-                         int nodeCap = MAX_NODES_OF_TESTER, const std::atomic<bool>* cancel = nullptr);
+                         int nodeCap = LevelAutoTester::MAX_NODES, const std::atomic<bool>* cancel = nullptr);
   // "Paths: 2 ways to complete", " (stopped at 50000 explored)" when capped,
   // then "\nSample: C1:a > C2:a"; "Paths: grid empty" when nothing was searched.
   static std::string Report(const PathCount& count);

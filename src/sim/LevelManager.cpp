@@ -119,7 +119,7 @@ void LevelManager::ApplyLevel(const LevelDef& level) {
   cake.Init(level.Grid, palette);
   boxes.Init(level.AntStacks, palette);
   ants.Reset();
-  hole.Init(195.0f, HoleYForPicture(cake.GetBottomY()));
+  hole.Init(HOLE_X, HoleYForPicture(cake.GetBottomY()));
   OnLevelLoaded.Invoke();
 }
 

@@ -100,6 +100,8 @@ class LevelManager {
   bool levelLoaded = false;
 };
 
+// The hole's x, the middle of the play field.
+inline constexpr float HOLE_X = 195.0f;
 // The hole's y for a picture whose bottom edge is at `bottomY`: midway to the
 // slot row, halves going to the even neighbour (401 gives 494, 403 gives 494).
 float HoleYForPicture(float bottomY);

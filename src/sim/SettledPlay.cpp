@@ -116,7 +116,7 @@ PreparedLevel::PreparedLevel(const LevelDef& level) {
   StartX = cake.StartX();
   OffsetY = cake.OffsetY();
   CakeLine = cake.GetBottomY() + Ant::CAKE_MARGIN;
-  HoleX = 195.0f;
+  HoleX = HOLE_X;
   HoleY = HoleYForPicture(cake.GetBottomY());
 }
 
@@ -163,12 +163,6 @@ SettledPlay::SettledPlay(std::shared_ptr<const PreparedLevel> prepared, std::uin
     seedAt(r, -1);
     seedAt(r, cols);
   }
-  const auto openArea = [&](int a) {
-    const int r = a / areaCols - 1;
-    const int c = a % areaCols - 1;
-    if (r < 0 || r >= rows || c < 0 || c >= cols) return true;
-    return lv.CellColor[static_cast<std::size_t>(r * cols + c)] == -1;
-  };
   for (std::size_t head = 0; head < queue.size(); ++head) {
     const int a = queue[head];
     const int r = a / areaCols - 1;
@@ -178,7 +172,7 @@ SettledPlay::SettledPlay(std::shared_ptr<const PreparedLevel> prepared, std::uin
       const int nc = c + Reachability::DIR_C[d];
       if (nr < -1 || nr > rows || nc < -1 || nc > cols) continue;
       const int b = (nr + 1) * areaCols + (nc + 1);
-      if (dist[static_cast<std::size_t>(b)] != UNREACHED || !openArea(b)) continue;
+      if (dist[static_cast<std::size_t>(b)] != UNREACHED || !OpenAt(nr, nc)) continue;
       dist[static_cast<std::size_t>(b)] = dist[static_cast<std::size_t>(a)] + 1;
       entryX[static_cast<std::size_t>(b)] = entryX[static_cast<std::size_t>(a)];
       entryY[static_cast<std::size_t>(b)] = entryY[static_cast<std::size_t>(a)];
@@ -207,6 +201,19 @@ SettledPlay::SettledPlay(std::shared_ptr<const PreparedLevel> prepared, std::uin
 int SettledPlay::AreaIndexOfCell(int cell) const {
   const int cols = level->Cols;
   return (cell / cols + 1) * (cols + 2) + (cell % cols + 1);
+}
+
+bool SettledPlay::OpenAt(int r, int c) const {
+  const PreparedLevel& lv = *level;
+  if (r < 0 || r >= lv.Rows || c < 0 || c >= lv.Cols)
+    return r >= -1 && r <= lv.Rows && c >= -1 && c <= lv.Cols;
+  const auto n = static_cast<std::size_t>(r * lv.Cols + c);
+  return lv.CellColor[n] == -1 || eaten[n] != 0;
+}
+
+float SettledPlay::SlotCentreX(int slot) {
+  return AntBoxSystem::BASE_SLOT_START_X + AntBoxSystem::COL_PITCH * static_cast<float>(slot) +
+         AntBoxSystem::BOX_WIDTH / 2.0f;
 }
 
 int SettledPlay::FreeSlots() const {
@@ -338,8 +345,7 @@ void SettledPlay::Release(int i, int cell) {
   reserved[k] = 1;
   MakeUnavailable(cell);
 
-  const float slotX = AntBoxSystem::BASE_SLOT_START_X + AntBoxSystem::COL_PITCH * static_cast<float>(i);
-  const float x = slotX + AntBoxSystem::BOX_WIDTH / 2.0f + (random.Value() - 0.5f) * SPAWN_JITTER;
+  const float x = SlotCentreX(i) + (random.Value() - 0.5f) * SPAWN_JITTER;
   const float y = AntBoxSystem::SLOT_ROW_Y;
   const float idle = Ant::IDLE_TIME + random.Value() * Ant::IDLE_JITTER;
   // The ant is first moved in the frame it leaves the slot.
@@ -365,10 +371,7 @@ void SettledPlay::Release(int i, int cell) {
     const int nr = r0 + Reachability::DIR_R[d];
     const int nc = c0 + Reachability::DIR_C[d];
     const int a = (nr + 1) * (cols + 2) + (nc + 1);
-    const bool inside = nr >= 0 && nr < lv.Rows && nc >= 0 && nc < cols;
-    if (inside && !(eaten[static_cast<std::size_t>(nr * cols + nc)] != 0 ||
-                    lv.CellColor[static_cast<std::size_t>(nr * cols + nc)] == -1))
-      continue;
+    if (!OpenAt(nr, nc)) continue;
     if (dist[static_cast<std::size_t>(a)] == UNREACHED) continue;
     if (bestArea < 0 || dist[static_cast<std::size_t>(a)] < dist[static_cast<std::size_t>(bestArea)])
       bestArea = a;
@@ -411,9 +414,7 @@ void SettledPlay::TryRelease(int i) {
   SlotState& slot = slots[static_cast<std::size_t>(i)];
   // The interval is spent whether or not an ant can leave.
   ++slot.Releases;
-  const float fromX = AntBoxSystem::BASE_SLOT_START_X + AntBoxSystem::COL_PITCH * static_cast<float>(i) +
-                      AntBoxSystem::BOX_WIDTH / 2.0f;
-  const int cell = NearestAvailable(slot.Color, fromX, AntBoxSystem::SLOT_ROW_Y);
+  const int cell = NearestAvailable(slot.Color, SlotCentreX(i), AntBoxSystem::SLOT_ROW_Y);
   if (cell < 0) return;
   Release(i, cell);
   slot.Count -= 1;
@@ -429,15 +430,10 @@ void SettledPlay::OpenCell(int cell) {
   int from = -1;
   const int r0 = cell / cols;
   const int c0 = cell % cols;
-  const auto openAt = [&](int r, int c) {
-    if (r < 0 || r >= lv.Rows || c < 0 || c >= cols) return r >= -1 && r <= lv.Rows && c >= -1 && c <= cols;
-    const auto n = static_cast<std::size_t>(r * cols + c);
-    return lv.CellColor[n] == -1 || eaten[n] != 0;
-  };
   for (int d = 0; d < 4; ++d) {
     const int nr = r0 + Reachability::DIR_R[d];
     const int nc = c0 + Reachability::DIR_C[d];
-    if (!openAt(nr, nc)) continue;
+    if (!OpenAt(nr, nc)) continue;
     const int b = (nr + 1) * areaCols + (nc + 1);
     if (dist[static_cast<std::size_t>(b)] < best) {
       best = dist[static_cast<std::size_t>(b)];
@@ -472,7 +468,7 @@ void SettledPlay::OpenCell(int cell) {
     for (int d = 0; d < 4; ++d) {
       const int nr = r + Reachability::DIR_R[d];
       const int nc = c + Reachability::DIR_C[d];
-      if (!openAt(nr, nc)) continue;
+      if (!OpenAt(nr, nc)) continue;
       const int b = (nr + 1) * areaCols + (nc + 1);
       const int wanted = dist[static_cast<std::size_t>(u)] + 1;
       if (dist[static_cast<std::size_t>(b)] <= wanted) continue;

@@ -112,6 +112,11 @@ class SettledPlay {
   bool GroupCanMove(int group) const;
   bool Settled() const;
   int AreaIndexOfCell(int cell) const;
+  // Whether an ant can walk cell (r, c) of the search area: the ring around
+  // the picture, an empty cell or one whose cube is taken.
+  bool OpenAt(int r, int c) const;
+  // Where an ant of slot `slot` starts from, before its jitter.
+  static float SlotCentreX(int slot);
   int NearestAvailable(int color, float fromX, float fromY) const;
   void MakeAvailable(int cell);
   void MakeUnavailable(int cell);

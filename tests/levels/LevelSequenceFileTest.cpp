@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>  // Required for: mkfifo()
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,18 +9,13 @@
 
 #include "core/Log.h"
 #include "levels/LevelSequenceFile.h"
+#include "support/ScratchDir.h"
 
 namespace cakeants {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadText;
 
 TEST(LevelSequenceFileTest, ReplacesOnlyTheQuotedValues) {
   const std::string text =
@@ -40,8 +34,7 @@ TEST(LevelSequenceFileTest, RejectsNamesTheLineCannotHold) {
 }
 
 TEST(LevelSequenceFileTest, UpdateWritesOnlyWhenTheValueChanges) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("seqfile_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  test::ScratchDir dir("seqfile");
   const fs::path file = dir / "LevelSequence.txt";
   std::ofstream(file) << "levelSequence = \"a,b\"\n";
   const auto before = fs::last_write_time(file);
@@ -51,12 +44,11 @@ TEST(LevelSequenceFileTest, UpdateWritesOnlyWhenTheValueChanges) {
             LevelSequenceFile::WriteResult::Unchanged);
   EXPECT_EQ(fs::last_write_time(file), before);
   EXPECT_EQ(LevelSequenceFile::Update(file.string(), "b,a", &error), LevelSequenceFile::WriteResult::Written);
-  EXPECT_EQ(Slurp(file), "levelSequence = \"b,a\"\n");
+  EXPECT_EQ(ReadText(file), "levelSequence = \"b,a\"\n");
   EXPECT_EQ(LevelSequenceFile::Update(file.string(), "x\"y", &error), LevelSequenceFile::WriteResult::Failed);
   EXPECT_EQ(LevelSequenceFile::Update((dir / "missing.txt").string(), "a", &error),
             LevelSequenceFile::WriteResult::Failed);
   EXPECT_NE(error.find("missing.txt"), std::string::npos);
-  fs::remove_all(dir);
 }
 
 TEST(LevelSequenceFileTest, EveryLevelOfTheShippedSequenceIsShipped) {
@@ -74,16 +66,8 @@ TEST(LevelSequenceFileTest, EveryLevelOfTheShippedSequenceIsShipped) {
   EXPECT_GT(count, 0);
 }
 
-}  // namespace
-}  // namespace cakeants
-
-namespace cakeants {
-namespace {
-
 TEST(LevelSequenceFileTest, AnUnusableFileAtTheStartIsWarnedAboutByNameAndReason) {
-  const fs::path dir = fs::temp_directory_path() / ("cakeants_seq_start_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::ScratchDir dir("cakeants_seq_start");
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> make;
@@ -134,7 +118,6 @@ TEST(LevelSequenceFileTest, AnUnusableFileAtTheStartIsWarnedAboutByNameAndReason
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0].first, LogLevel::Info) << "a data folder without the file is not a fault";
   Log::RemoveListener(listener);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -839,12 +839,12 @@ def tune_level(path, number, plays):
     texts = [level_json(lid, g, od, src.palette, st) for _, g, od, st in built]
     shares = [r["colour-matcher"] for r in sim_shares(texts, plays // 4)]
     alones = [None] * len(built)
+    plain = [None] * len(built)
     if new is not None:
         # Without the new mechanic, for every dealing: it must make a difference.
-        plain = []
-        for _, g, od, st in built:
+        for i, (_, g, od, st) in enumerate(built):
             g2, st2 = without(g, st, new)
-            plain.append(level_json(lid, g2, od, src.palette, st2))
+            plain[i] = level_json(lid, g2, od, src.palette, st2)
         alones = [r["colour-matcher"] for r in sim_shares(plain, plays // 4)]
     # A new mechanic should make the level harder, and by a clear margin.
     ranked = sorted(range(len(built)), key=lambda i: (new is not None and alones[i] - shares[i] < 0.15,
@@ -852,15 +852,14 @@ def tune_level(path, number, plays):
                                                       abs(shares[i] - target)))
     best = None
     for i in ranked[:40]:
-        o, grid, order, stacks = built[i]
+        o = built[i][0]
         text = texts[i]
         if not tester_passes(text):
             continue
         share = sim_shares([text], plays)[0]["colour-matcher"]
         alone = None
         if new is not None:
-            g2, st2 = without(grid, stacks, new)
-            alone = sim_shares([level_json(lid, g2, order, src.palette, st2)], plays)[0]["colour-matcher"]
+            alone = sim_shares([plain[i]], plays)[0]["colour-matcher"]
             if abs(alone - share) < 0.10:
                 continue
         score = abs(share - target)
