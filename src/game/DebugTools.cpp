@@ -1,5 +1,7 @@
 #include "game/DebugTools.h"
 
+#include <optional>
+
 #include "game/DebugOverlay.h"
 
 namespace cakeants {
@@ -11,6 +13,12 @@ void Run(const std::function<void()>& action) {
 }
 
 }  // namespace
+
+bool DebugTools::TryTapSimSpeed(Vec2 p) {
+  const std::optional<int> speed = DebugOverlay::SimSpeedAt(p);
+  if (speed) SimSpeed = *speed;
+  return speed.has_value();
+}
 
 void DebugTools::Close() {
   DebugOverlayOpen = false;

@@ -30,6 +30,8 @@ class DebugTools {
 
   // A press at p (canvas units) while the overlay is open.
   void HandlePress(Vec2 p, const Actions& actions);
+  // Picks the simulation speed whose button holds p; false when none does.
+  bool TryTapSimSpeed(Vec2 p);
   // Closes the overlay; the clear-data question is asked afresh next time.
   void Close();
 
